@@ -68,6 +68,7 @@ private slots:
     void friendsPersisted();
     void findFriend_data();
     void findFriend();
+    void findFriendAmongManyContacts();
     void magicSearch_data();
     void magicSearch();
     void searchEveryScript_data();
@@ -465,6 +466,86 @@ void TalvioContactsTest::findFriend() {
     std::shared_ptr<Friend> f = byPhone ? core->findFriendByPhoneNumber(query.toStdString())
                                         : core->findFriend(address(query.toStdString()));
     QCOMPARE(f ? QString::fromStdString(f->getName()) : QString(), expected);
+}
+
+// A user's book, ten thousand contacts of two addresses each, and twenty thousand calls' worth of look-ups, half of
+// addresses no contact has: a look-up reads an index, not every card. The index follows the friends as they join and
+// leave the list and as their addresses change, however they change; of two friends with one address, the earlier
+// in the list is found, as a walk of the list finds it.
+void TalvioContactsTest::findFriendAmongManyContacts() {
+    auto core = newCore("many");
+    auto list = core->createFriendList();
+    list->setDisplayName("book");
+    core->addFriendList(list);
+    constexpr int Contacts = 10000;
+    for (int i = 0; i < Contacts; ++i) {
+        const std::string n = std::to_string(i);
+        list->addLocalFriend(makeFriend(core, "Contact " + n,
+                                        {"sip:contact" + n + "@example.org", "sip:+3361" + n + "@example.org"}, {}));
+    }
+    std::vector<std::shared_ptr<Address>> wanted;
+    for (int i = 0; i < 2 * Contacts; ++i)
+        wanted.push_back(address(i % 2 ? "sip:stranger" + std::to_string(i) + "@example.org"
+                                       : "sip:+3361" + std::to_string(i / 2) + "@example.org"));
+    QElapsedTimer timer;
+    timer.start();
+    int named = 0;
+    for (const auto &a : wanted)
+        if (auto f = core->findFriend(a)) named += f->getName() == "Contact " + a->getUsername().substr(5);
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(named, Contacts);
+    // A walk of every card per look-up takes minutes here; the index, milliseconds.
+    QVERIFY2(elapsed < 5000, qPrintable(QString("%1 ms").arg(elapsed)));
+
+    auto found = [&](const char *text) {
+        auto f = list->findFriendByAddress(address(text));
+        if (core->findFriend(address(text)) != f) return QString("the core's look-up differs");
+        return f ? QString::fromStdString(f->getName()) : QString();
+    };
+    auto ann = makeFriend(core, "Ann", {"sip:ann@example.org"}, {});
+    auto bob = makeFriend(core, "Bob", {"sip:bob@example.org", "sip:desk@example.org"}, {});
+    QCOMPARE(found("sip:ann@example.org"), QString()); // not in the list yet
+    list->addFriend(ann);
+    list->addFriend(bob);
+    QCOMPARE(found("sip:ANN@example.org"), QString()); // the user's case counts
+    QCOMPARE(found("sip:ann@EXAMPLE.org:5060"), QString("Ann"));
+    QCOMPARE(found("sip:desk@example.org"), QString("Bob"));
+
+    // Ann is earlier in the list than Bob, who had the address first.
+    ann->addAddress(address("sip:desk@example.org"));
+    QCOMPARE(found("sip:desk@example.org"), QString("Ann"));
+    ann->removeAddress(address("sip:desk@example.org"));
+    QCOMPARE(found("sip:desk@example.org"), QString("Bob"));
+    bob->removeAddress(address("sip:desk@example.org"));
+    QCOMPARE(found("sip:desk@example.org"), QString());
+    ann->setAddress(address("sip:ann.new@example.org"));
+    QCOMPARE(found("sip:ann.new@example.org"), QString("Ann"));
+
+    // A change made inside an edition, and a card replaced whole.
+    bob->edit();
+    bob->addAddress(address("sip:bob.home@example.org"));
+    bob->done();
+    QCOMPARE(found("sip:bob.home@example.org"), QString("Bob"));
+    auto card = bob->getVcard()->clone();
+    card->removeSipAddress("sip:bob@example.org");
+    card->addSipAddress("sip:robert@example.org");
+    bob->setVcard(card);
+    QCOMPARE(found("sip:bob@example.org"), QString());
+    QCOMPARE(found("sip:robert@example.org"), QString("Bob"));
+
+    // A friend that leaves, and comes back after the others.
+    auto carl = makeFriend(core, "Carl", {"sip:robert@example.org"}, {});
+    list->addFriend(carl);
+    QCOMPARE(list->removeFriend(bob), FriendList::Status::OK);
+    QCOMPARE(found("sip:robert@example.org"), QString("Carl"));
+    QCOMPARE(found("sip:bob.home@example.org"), QString());
+    bob->addAddress(address("sip:bob.new@example.org")); // changed while in no list
+    QCOMPARE(found("sip:bob.new@example.org"), QString());
+    QCOMPARE(list->addFriend(bob), FriendList::Status::OK);
+    QCOMPARE(found("sip:bob.new@example.org"), QString("Bob"));
+    QCOMPARE(found("sip:robert@example.org"), QString("Carl"));
+    carl->remove();
+    QCOMPARE(found("sip:robert@example.org"), QString("Bob"));
 }
 
 void TalvioContactsTest::magicSearch_data() {

@@ -550,11 +550,13 @@ void TalvioDirectoriesTest::carddavSync() {
     dave->setName("Dave Local");
     dave->addAddress(Factory::get()->createAddress("sip:dave@pbx.test"));
     QCOMPARE(list->addFriend(dave), FriendList::Status::OK);
-    writeCard("carol.vcf", card("carol", "Carol Changed", "sip:carol@pbx.test"));
+    writeCard("carol.vcf", card("carol", "Carol Changed", "sip:carol.new@pbx.test"));
     writeCard("erin.vcf", card("erin", "Erin Server", "sip:erin@pbx.test"));
     QVERIFY2(sync(core, list, waiter), waiter->message.c_str());
     QCOMPARE(list->getFriends().size(), size_t(4));
-    QCOMPARE(QString::fromStdString(list->findFriendByUri("sip:carol@pbx.test")->getName()),
+    // Found by the address the server's card now gives, no longer by the one before.
+    QVERIFY(!list->findFriendByUri("sip:carol@pbx.test"));
+    QCOMPARE(QString::fromStdString(list->findFriendByUri("sip:carol.new@pbx.test")->getName()),
              QStringLiteral("Carol Changed"));
     QVERIFY(list->findFriendByUri("sip:erin@pbx.test"));
     const QStringList files = mBooks.entryList({"*.vcf"}, QDir::Files);
@@ -570,7 +572,7 @@ void TalvioDirectoriesTest::carddavSync() {
 
     // Deletions: one on each side.
     QVERIFY(mBooks.remove("erin.vcf"));
-    QCOMPARE(list->removeFriend(list->findFriendByUri("sip:carol@pbx.test")), FriendList::Status::OK);
+    QCOMPARE(list->removeFriend(list->findFriendByUri("sip:carol.new@pbx.test")), FriendList::Status::OK);
     QVERIFY2(sync(core, list, waiter), waiter->message.c_str());
     QCOMPARE(list->getFriends().size(), size_t(2));
     QVERIFY(!list->findFriendByUri("sip:erin@pbx.test"));

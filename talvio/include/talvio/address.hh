@@ -40,6 +40,9 @@ public:
     bool equal(const std::shared_ptr<const Address> &other) const;
     /// Same user, domain (case-insensitive) and port.
     bool weakEqual(const std::shared_ptr<const Address> &other) const;
+    /// A text that two addresses share exactly when they are weakly equal (user, domain in lower case, port or the
+    /// scheme's default): the key of an index of addresses.
+    std::string weakKey() const;
     /// Same user and domain (case-insensitive), whatever the ports: one account's address however a caller wrote it
     /// (with the registrar's port or without).
     bool sameUserAndDomain(const std::shared_ptr<const Address> &other) const;

@@ -69,7 +69,9 @@ public:
     /// OK, or NonExistentFriend when the friend is not in this list. Listeners get onContactDeleted.
     Status removeFriend(const std::shared_ptr<Friend> &talvioFriend);
     std::list<std::shared_ptr<Friend>> getFriends() const;
-    /// Friend with an address equal to this one (user, host and port compared; URI parameters ignored).
+    /// Friend with an address equal to this one (user, host and port compared; URI parameters ignored), the earliest
+    /// in the list when several have it. Read from an index of the friends' addresses that follows every change, so a
+    /// look-up costs the same with ten thousand friends as with ten, an address no friend has too.
     std::shared_ptr<Friend> findFriendByAddress(const std::shared_ptr<const Address> &address) const;
     /// Friend with this phone number (spaces, dashes, dots and brackets ignored; "00" taken as "+").
     std::shared_ptr<Friend> findFriendByPhoneNumber(const std::string &phoneNumber) const;

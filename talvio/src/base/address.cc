@@ -353,6 +353,12 @@ bool Address::weakEqual(const std::shared_ptr<const Address> &other) const {
     return mUsername == other->mUsername && lower(mDomain) == lower(other->mDomain) && port == otherPort;
 }
 
+std::string Address::weakKey() const {
+    const int port = mPort ? mPort : (mSecure ? 5061 : 5060);
+    // The user is kept whole (it may hold any character); the domain and the port cannot hold a line break.
+    return lower(mDomain) + ':' + std::to_string(port) + '\n' + mUsername;
+}
+
 bool Address::sameUserAndDomain(const std::shared_ptr<const Address> &other) const {
     return other && mUsername == other->mUsername && lower(mDomain) == lower(other->mDomain);
 }

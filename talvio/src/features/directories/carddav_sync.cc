@@ -498,6 +498,7 @@ void apply(const std::shared_ptr<FriendList> &list, const SyncOutcome &out, cons
             auto f = it->second;
             auto old = std::make_shared<Friend>(core, f->d->vcard->clone());
             f->d->vcard = vcard;
+            reindexFriend(f);
             f->d->davEtag = etag;
             f->d->davDirty = false;
             storeFriend(f, true);
@@ -517,6 +518,7 @@ void apply(const std::shared_ptr<FriendList> &list, const SyncOutcome &out, cons
         auto f = *it;
         if (!f->d->davHref.empty() && !out.listing.count(f->d->davHref) && !f->d->davDirty) {
             unstoreFriend(*list, *f);
+            leaveIndex(*list, *f);
             it = list->d->friends.erase(it);
             f->d->list.reset();
             f->d->davHref.clear();

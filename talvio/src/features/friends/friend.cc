@@ -55,6 +55,7 @@ int Friend::setAddress(const std::shared_ptr<const Address> &address) {
     for (const auto &a : getAddresses())
         if (a->weakEqual(address)) d->vcard->removeSipAddress(a->asStringUriOnly());
     d->vcard->editMainSipAddress(address->asStringUriOnly());
+    reindexFriend(shared_from_this());
     changed(*this);
     return 0;
 }
@@ -64,6 +65,7 @@ void Friend::addAddress(const std::shared_ptr<const Address> &address) {
     for (const auto &a : getAddresses())
         if (a->weakEqual(address)) return;
     d->vcard->addSipAddress(address->asStringUriOnly());
+    reindexFriend(shared_from_this());
     changed(*this);
 }
 
@@ -75,6 +77,7 @@ void Friend::removeAddress(const std::shared_ptr<const Address> &address) {
         auto a = Factory::get()->createAddress(text);
         if (text == address->asStringUriOnly() || (a && a->weakEqual(address))) d->vcard->removeSipAddress(text);
     }
+    reindexFriend(shared_from_this());
     changed(*this);
 }
 
@@ -139,6 +142,7 @@ std::shared_ptr<Vcard> Friend::getVcard() const { return d->vcard; }
 void Friend::setVcard(const std::shared_ptr<Vcard> &vcard) {
     if (!vcard) return;
     d->vcard = vcard;
+    reindexFriend(shared_from_this());
     changed(*this);
 }
 

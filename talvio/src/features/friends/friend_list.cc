@@ -80,6 +80,48 @@ std::string normalizePhoneNumber(const std::string &number) {
     return out == "+" ? std::string() : out;
 }
 
+namespace {
+void indexAddresses(FriendList &list, const std::shared_ptr<Friend> &f) {
+    for (const auto &a : f->getAddresses()) {
+        std::string key = a->weakKey();
+        if (std::find(f->d->addressKeys.begin(), f->d->addressKeys.end(), key) != f->d->addressKeys.end()) continue;
+        auto &bucket = list.d->byAddress[key];
+        // In list order: a friend re-indexed keeps its place before the friends added after it.
+        auto at = std::find_if(bucket.begin(), bucket.end(), [&](const std::shared_ptr<Friend> &other) {
+            return other->d->position > f->d->position;
+        });
+        bucket.insert(at, f);
+        f->d->addressKeys.push_back(std::move(key));
+    }
+}
+} // namespace
+
+void leaveIndex(FriendList &list, Friend &f) {
+    for (const auto &key : f.d->addressKeys) {
+        auto bucket = list.d->byAddress.find(key);
+        if (bucket == list.d->byAddress.end()) continue;
+        auto &friends = bucket->second;
+        friends.erase(std::remove_if(friends.begin(), friends.end(),
+                                     [&](const std::shared_ptr<Friend> &other) { return other.get() == &f; }),
+                      friends.end());
+        if (friends.empty()) list.d->byAddress.erase(bucket);
+    }
+    f.d->addressKeys.clear();
+}
+
+void joinIndex(FriendList &list, const std::shared_ptr<Friend> &f) {
+    leaveIndex(list, *f);
+    f->d->position = list.d->nextPosition++;
+    indexAddresses(list, f);
+}
+
+void reindexFriend(const std::shared_ptr<Friend> &f) {
+    auto list = f ? f->d->list.lock() : nullptr;
+    if (!list) return;
+    leaveIndex(*list, *f);
+    indexAddresses(*list, f);
+}
+
 void storeFriend(const std::shared_ptr<Friend> &f, bool fromServer) {
     auto list = f->d->list.lock();
     if (!list) return;
@@ -148,6 +190,7 @@ FriendList::Status FriendList::addLocalFriend(const std::shared_ptr<Friend> &f) 
     if (f->getAddresses().empty() && f->getPhoneNumbers().empty() && f->getName().empty()) return Status::InvalidFriend;
     f->d->list = weak_from_this();
     d->friends.push_back(f);
+    joinIndex(*this, f);
     friendsChanged(*this);
     return Status::OK;
 }
@@ -166,6 +209,7 @@ FriendList::Status FriendList::removeFriend(const std::shared_ptr<Friend> &f) {
     auto it = std::find(d->friends.begin(), d->friends.end(), f);
     if (it == d->friends.end()) return Status::NonExistentFriend;
     unstoreFriend(*this, *f);
+    leaveIndex(*this, *f);
     d->friends.erase(it);
     friendsChanged(*this);
     if (d->type == Type::CardDAV && !f->d->davHref.empty()) {
@@ -185,10 +229,8 @@ std::list<std::shared_ptr<Friend>> FriendList::getFriends() const { return d->fr
 
 std::shared_ptr<Friend> FriendList::findFriendByAddress(const std::shared_ptr<const Address> &address) const {
     if (!address) return nullptr;
-    for (const auto &f : d->friends)
-        for (const auto &a : f->getAddresses())
-            if (a->weakEqual(address)) return f;
-    return nullptr;
+    auto bucket = d->byAddress.find(address->weakKey());
+    return bucket == d->byAddress.end() || bucket->second.empty() ? nullptr : bucket->second.front();
 }
 
 std::shared_ptr<Friend> FriendList::findFriendByPhoneNumber(const std::string &phoneNumber) const {
@@ -293,6 +335,7 @@ void Core::Private::loadFriends() {
                 f->d->starred = friends.integer(3) != 0;
                 f->d->list = list;
                 list->d->friends.push_back(f);
+                joinIndex(*list, f);
             }
             if (list->d->type == FriendList::Type::CardDAV) loadDavState(db, *list);
             if (fresh) {

@@ -11,7 +11,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace talvio {
 
@@ -33,6 +35,9 @@ struct Friend::Private {
     // since (to be sent at the next synchronisation).
     std::string davHref, davEtag;
     bool davDirty = false;
+    // Its place in its list (later friends have greater ones) and the keys of its addresses in the list's index.
+    uint64_t position = 0;
+    std::vector<std::string> addressKeys;
 };
 
 struct FriendList::Private {
@@ -49,6 +54,10 @@ struct FriendList::Private {
     bool syncing = false;
     std::mutex listenersMutex;
     std::list<std::shared_ptr<FriendListListener>> listeners;
+    // The friends by the weak key of each of their addresses (Address::weakKey), each bucket in list order: a look-up
+    // by address reads one bucket, and parses no card. Kept as friends join, leave or change their addresses.
+    std::unordered_map<std::string, std::vector<std::shared_ptr<Friend>>> byAddress;
+    uint64_t nextPosition = 1;
 };
 
 /// Friend lists of a core (Core::Private::friendStore).
@@ -73,6 +82,12 @@ template <typename F> void forEachListener(const std::shared_ptr<FriendList> &li
 inline void friendsChanged(const FriendList &list) {
     if (list.d->corePrivate) ++list.d->corePrivate->friendsVersion;
 }
+
+/// The list's index of addresses (friend_list.cc). A friend joins it when it joins the list (placed after the
+/// friends there), is indexed again whenever its addresses may have changed, and leaves it when it leaves the list.
+void joinIndex(FriendList &list, const std::shared_ptr<Friend> &f);
+void reindexFriend(const std::shared_ptr<Friend> &f);
+void leaveIndex(FriendList &list, Friend &f);
 
 /// Database writes (friend_list.cc); each does nothing without an open database or for a list not stored. A friend
 /// of a CardDAV list stored for a local change (not fromServer) is marked to be sent at the next synchronisation.
