@@ -62,9 +62,12 @@ bool SafeConnectionGate::runsOutside(const QThread *thread) const {
 namespace {
 // The gates of each connected object. An entry outlives its object only until that object's deletion or until its
 // gates are gone (the functions that hold them went with their connections).
+struct Gates : QList<std::weak_ptr<SafeConnectionGate>> {
+    qsizetype sweptSize = 0; // the size after the last removal of the gates gone
+};
 struct Registry {
     QMutex mutex;
-    QHash<const QObject *, QList<std::weak_ptr<SafeConnectionGate>>> gates;
+    QHash<const QObject *, Gates> gates;
     int attachedSinceSweep = 0;
 };
 Registry &registry() {
@@ -78,13 +81,19 @@ void SafeConnectionGate::attach(const QObject *end, const std::shared_ptr<SafeCo
     Registry &r = registry();
     QMutexLocker locker(&r.mutex);
     auto &list = r.gates[end];
-    list.removeIf([](const std::weak_ptr<SafeConnectionGate> &weak) { return weak.expired(); });
+    // The gates gone leave once the list has doubled since they last did: an object at the end of tens of thousands
+    // of connections (the SIP core's model, one for each call history entry) is not walked at every new one.
+    if (list.size() >= 2 * list.sweptSize + 16) {
+        list.removeIf([](const std::weak_ptr<SafeConnectionGate> &weak) { return weak.expired(); });
+        list.sweptSize = list.size();
+    }
     list.append(gate);
     // Objects deleted otherwise (by a parent, on the stack) leave their entries: swept now and then.
     if (++r.attachedSinceSweep >= 4096) {
         r.attachedSinceSweep = 0;
         for (auto it = r.gates.begin(); it != r.gates.end();) {
             it->removeIf([](const std::weak_ptr<SafeConnectionGate> &weak) { return weak.expired(); });
+            it->sweptSize = it->size();
             it = it->isEmpty() ? r.gates.erase(it) : std::next(it);
         }
     }
