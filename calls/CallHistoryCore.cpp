@@ -2,6 +2,7 @@
 
 #include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
+#include "calls/CallHistoryContacts.hpp"
 #include "calls/CallHistoryModel.hpp"
 #include "conference/ConferenceInfoCore.hpp"
 #include "conference/ConferenceInfoGui.hpp"
@@ -42,6 +43,7 @@ CallHistoryCore::CallHistoryCore(const std::shared_ptr<talvio::CallLog> &callLog
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
     Thread::mustBeInTalvioThread(QStringLiteral("CallHistoryCore"));
     mCallHistoryModel = std::make_shared<CallHistoryModel>(callLog);
+    mLogKey = callLog.get();
     if (!callLog) return;
     auto remote = callLog->getRemoteAddress();
     mStatus = TalvioEnums::fromTalvio(callLog->getStatus());
@@ -74,8 +76,9 @@ CallHistoryCore::CallHistoryCore(const std::shared_ptr<talvio::CallLog> &callLog
 
 CallHistoryCore::~CallHistoryCore() {
     Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
-    // The contact reports are handled on the SIP-core thread with this object's members: they end first, then the
-    // contact's link they may have replaced.
+    // The contact reports are handled on the SIP-core thread with this object's members: they end first (the
+    // follower of the contacts holds the entry while it tells it), then the contact's link they may have replaced.
+    if (auto contacts = mContacts.lock()) contacts->forget(this);
     if (mCoreModelConnection) mCoreModelConnection->cut();
     if (mContactConnection) mContactConnection->cut();
     if (mModelConnection) mModelConnection->cut();
@@ -88,12 +91,13 @@ void CallHistoryCore::setSelf(QSharedPointer<CallHistoryCore> me) {
     mCoreModelConnection = SafeConnection<CallHistoryCore, CoreModel>::create(me, coreModel);
     if (!coreModel) return;
     if (mContactModel) followContactName(me);
-    auto onContact = [this](const std::shared_ptr<talvio::Friend> &contact) { onContactChanged(contact); };
-    if (!ToolModel::findFriendByAddress(mRemoteAddress))
-        mCoreModelConnection->makeConnectToModel(&CoreModel::friendCreated, onContact);
-    mCoreModelConnection->makeConnectToModel(&CoreModel::friendUpdated, onContact);
-    mCoreModelConnection->makeConnectToModel(
-            &CoreModel::friendRemoved, [this](const std::shared_ptr<talvio::Friend> &contact) { onRemoved(contact); });
+    // The contacts made, changed and removed reach the entry through the one follower of every entry's contacts,
+    // only when they concern its address (or the contact it is named after); those made only while it has none.
+    auto contacts = CallHistoryContacts::get();
+    if (!contacts) return;
+    mContacts = contacts;
+    contacts->follow(me, ToolModel::interpretUrl(mRemoteAddress), !ToolModel::findFriendByAddress(mRemoteAddress));
+    if (mContactModel) contacts->setNamedAfter(this, mContactModel->getFriend());
 }
 
 void CallHistoryCore::followContactName(const QSharedPointer<CallHistoryCore> &me) {
@@ -112,6 +116,7 @@ void CallHistoryCore::onContactChanged(const std::shared_ptr<talvio::Friend> &co
     if (!contactHasAddress(candidate->getAddresses(), ToolModel::interpretUrl(mRemoteAddress))) return;
     const QString name = candidate->getFullName();
     mContactModel = candidate;
+    if (auto follower = mContacts.lock()) follower->setNamedAfter(this, contact);
     if (mContactConnection) mContactConnection->cut();
     if (auto me = mSelf.toStrongRef()) followContactName(me);
     mCoreModelConnection->invokeToCore([this, name]() {
@@ -130,6 +135,7 @@ void CallHistoryCore::onRemoved(const std::shared_ptr<talvio::Friend> &contact) 
     if (mContactConnection) mContactConnection->cut();
     mContactConnection.reset();
     mContactModel.reset();
+    if (auto follower = mContacts.lock()) follower->setNamedAfter(this, nullptr);
     mCoreModelConnection->invokeToCore([this, name]() {
         mDisplayName = name;
         emit displayNameChanged();

@@ -10,6 +10,7 @@
 #include <QString>
 #include <memory>
 
+class CallHistoryContacts;
 class CallHistoryModel;
 class ConferenceInfoCore;
 class ConferenceInfoGui;
@@ -58,10 +59,15 @@ public:
     QString getCallId() const { return mCallId; }
     int getDuration() const { return mDuration; }
     std::shared_ptr<CallHistoryModel> getModel() const { return mCallHistoryModel; }
+    // The call log's identity (its object's address, which the entry keeps alive): two entries of one log share it.
+    // Compared on any thread, never followed.
+    const void *getLogKey() const { return mLogKey; }
     // Removes the call from the SIP core's history, then announces it with removed (SIP-core thread).
     Q_INVOKABLE void remove();
     // A contact went: an entry named after it takes the name its address gives again (SIP-core thread).
     void onRemoved(const std::shared_ptr<talvio::Friend> &contact);
+    // A contact made or changed: it names the entry when it has the entry's address (SIP-core thread).
+    void onContactChanged(const std::shared_ptr<talvio::Friend> &contact);
 
 Q_SIGNALS:
     void durationChanged(int duration);
@@ -71,8 +77,6 @@ Q_SIGNALS:
     void removed();
 
 private:
-    // A contact made or changed: it names the entry when it has the entry's address (SIP-core thread).
-    void onContactChanged(const std::shared_ptr<talvio::Friend> &contact);
     // Follows the full name of the contact the entry is named after (SIP-core thread).
     void followContactName(const QSharedPointer<CallHistoryCore> &me);
 
@@ -84,6 +88,7 @@ private:
     bool mIsConference = false;
     TalvioEnums::CallStatus mStatus = TalvioEnums::CallStatus::Success;
     QString mCallId;
+    const void *mLogKey = nullptr;
     int mDuration = 0;
     bool mHasChat = false;
     QSharedPointer<ConferenceInfoCore> mConferenceInfo;
@@ -94,6 +99,8 @@ private:
     QSharedPointer<SafeConnection<CallHistoryCore, CallHistoryModel>> mModelConnection;
     QSharedPointer<SafeConnection<CallHistoryCore, CoreModel>> mCoreModelConnection;
     QWeakPointer<CallHistoryCore> mSelf;
+    // The follower of the contacts that told the entry of its contact's changes.
+    std::weak_ptr<CallHistoryContacts> mContacts;
 
     DECLARE_ABSTRACT_OBJECT
 };

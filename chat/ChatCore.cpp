@@ -20,6 +20,7 @@
 #include "talvio/chat_room.hh"
 #include "talvio/event_log.hh"
 #include "talvio/friend.hh"
+#include "talvio/friend_list.hh"
 #include "talvio/participant.hh"
 
 #include <QCoreApplication>
@@ -605,6 +606,19 @@ void ChatCore::connectContacts(const QSharedPointer<ChatCore> &me) {
     mCoreModelConnection->makeConnectToModel(
             &CoreModel::friendRemoved,
             [this](const std::shared_ptr<talvio::Friend> &contact) { updateInfo(contact, true); });
+    // A whole list of friends at once: the one of the peer's address, if the list has it.
+    auto inList = [this](const std::shared_ptr<talvio::FriendList> &list) {
+        auto peer = list ? ToolModel::interpretUrl(getPeerAddressForModel()) : nullptr;
+        return peer ? list->findFriendByAddress(peer) : nullptr;
+    };
+    mCoreModelConnection->makeConnectToModel(&CoreModel::friendsCreated,
+                                             [this, inList](const std::shared_ptr<talvio::FriendList> &list) {
+                                                 if (auto contact = inList(list)) updateInfo(contact, false);
+                                             });
+    mCoreModelConnection->makeConnectToModel(&CoreModel::friendsRemoved,
+                                             [this, inList](const std::shared_ptr<talvio::FriendList> &list) {
+                                                 if (auto contact = inList(list)) updateInfo(contact, true);
+                                             });
 }
 
 // ---- Accessors -----------------------------------------------------------------------------------------------------

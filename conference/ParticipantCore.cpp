@@ -10,6 +10,7 @@
 
 #include "talvio/address.hh"
 #include "talvio/friend.hh"
+#include "talvio/friend_list.hh"
 #include "talvio/participant.hh"
 
 #include <QJSEngine>
@@ -78,6 +79,19 @@ void ParticipantCore::setSelf(QSharedPointer<ParticipantCore> me) {
             &CoreModel::friendUpdated, [this](const std::shared_ptr<talvio::Friend> &f) { followContact(f, false); });
     mCoreModelConnection->makeConnectToModel(
             &CoreModel::friendRemoved, [this](const std::shared_ptr<talvio::Friend> &f) { followContact(f, true); });
+    // A whole list of friends at once: the one of the participant's address, if the list has it.
+    auto inList = [this](const std::shared_ptr<talvio::FriendList> &list) {
+        auto address = mParticipantModel->getAddress();
+        return list && address ? list->findFriendByAddress(address) : nullptr;
+    };
+    mCoreModelConnection->makeConnectToModel(&CoreModel::friendsCreated,
+                                             [this, inList](const std::shared_ptr<talvio::FriendList> &list) {
+                                                 if (auto f = inList(list)) followContact(f, false);
+                                             });
+    mCoreModelConnection->makeConnectToModel(&CoreModel::friendsRemoved,
+                                             [this, inList](const std::shared_ptr<talvio::FriendList> &list) {
+                                                 if (auto f = inList(list)) followContact(f, true);
+                                             });
 }
 
 void ParticipantCore::followContact(const std::shared_ptr<talvio::Friend> &contact, bool removed) {

@@ -14,6 +14,7 @@
 #include "talvio/address.hh"
 #include "talvio/core.hh"
 #include "talvio/friend.hh"
+#include "talvio/friend_list.hh"
 
 namespace {
 bool asyncCoreStarted() {
@@ -47,6 +48,13 @@ void requestAgainOnFriendChanges(VariantObject *object, const QString &address) 
     object->makeUpdate(model.get(), &CoreModel::friendCreated, concerns);
     object->makeUpdate(model.get(), &CoreModel::friendUpdated, concerns);
     object->makeUpdate(model.get(), &CoreModel::friendRemoved, concerns);
+    // A whole list at once: it concerns the request when it has a friend of the address.
+    auto listConcerns = [address](const std::shared_ptr<talvio::FriendList> &list) {
+        auto requested = list ? ToolModel::interpretUrl(address) : nullptr;
+        return requested && list->findFriendByAddress(requested);
+    };
+    object->makeUpdate(model.get(), &CoreModel::friendsCreated, listConcerns);
+    object->makeUpdate(model.get(), &CoreModel::friendsRemoved, listConcerns);
 }
 
 TalvioEnums::SecurityLevel toAppSecurityLevel(talvio::SecurityLevel level) {

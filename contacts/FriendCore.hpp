@@ -143,6 +143,8 @@ public:
     // what each took when it was linked to its friend: a weak reference, never used to reach the friend, that keeps
     // the friend's place taken even once the friend is gone, so that a friend made later is never taken for it.
     bool isSameFriend(const FriendCore &other) const;
+    // The identity of its friend, compared without reaching the friend (any thread); empty without a friend.
+    std::weak_ptr<const void> getFriendKey() const { return mHasFriendKey ? mFriendKey : std::weak_ptr<const void>(); }
 
     Q_INVOKABLE QString getVCard() const { return mVCardString; }
     // The security level of the device with exactly this address; None when no device has it.

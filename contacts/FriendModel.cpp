@@ -62,6 +62,12 @@ FriendModel::FriendModel(const std::shared_ptr<talvio::Friend> &contact, const Q
             setMonitor(nullptr);
             Q_EMIT removed();
         });
+        // Its list removed, with every friend in it.
+        connect(core.get(), &CoreModel::friendsRemoved, this, [this](const std::shared_ptr<talvio::FriendList> &list) {
+            if (!mMonitor || !list || mMonitor->getFriendList() != list) return;
+            setMonitor(nullptr);
+            Q_EMIT removed();
+        });
     }
 }
 

@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QJSEngine>
+#include <set>
 #include <unordered_set>
 
 DEFINE_ABSTRACT_OBJECT(MagicSearchList)
@@ -72,6 +73,10 @@ void MagicSearchList::setSelf(QSharedPointer<MagicSearchList> me) {
     mCoreModelConnection->makeConnectToModel(&CoreModel::friendCreatedByUser,
                                              [this, weakConnection](const std::shared_ptr<talvio::Friend> &f) {
                                                  onFriendCreated(weakConnection, f, true);
+                                             });
+    mCoreModelConnection->makeConnectToModel(&CoreModel::friendsCreated,
+                                             [this, weakConnection](const std::shared_ptr<talvio::FriendList> &list) {
+                                                 onFriendsCreated(weakConnection, list);
                                              });
     mCoreModelConnection->makeConnectToModel(&CoreModel::friendsReset, [this, weakConnection]() {
         if (auto connection = weakConnection.toStrongRef()) connection->invokeToCore([this]() { searchAgain(); });
@@ -235,6 +240,81 @@ void MagicSearchList::onFriendCreated(const QWeakPointer<SafeConnection<MagicSea
         }
         if (byUser) Q_EMIT friendCreated(item);
     });
+}
+
+void MagicSearchList::onFriendsCreated(const QWeakPointer<SafeConnection<MagicSearchList, CoreModel>> &weakConnection,
+                                       const std::shared_ptr<talvio::FriendList> &list) {
+    if (!list) return;
+    auto connection = weakConnection.toStrongRef();
+    if (!connection || !connection->tryLock()) return;
+    const qint64 request = mRequestId;
+    connection->unlock();
+    std::vector<std::shared_ptr<talvio::Friend>> friends;
+    for (auto &f : list->getFriends())
+        if (f) friends.push_back(std::move(f));
+    connection->invokeToCore([this, friends, request]() {
+        if (mRequestId != request) return;
+        auto wanted = friendsToAdd(friends);
+        if (wanted.empty()) return;
+        mCoreModelConnection->invokeToModel([this, wanted, request]() {
+            QList<QSharedPointer<FriendCore>> contacts;
+            contacts.reserve(int(wanted.size()));
+            for (const auto &f : wanted)
+                contacts.append(FriendCore::create(f, true, 0));
+            mCoreModelConnection->invokeToCore([this, contacts, request]() {
+                if (mRequestId == request) addContacts(contacts);
+            });
+        });
+    });
+}
+
+namespace {
+// The rows' friends, compared by identity without reaching them.
+using FriendKeys = std::set<std::weak_ptr<const void>, std::owner_less<std::weak_ptr<const void>>>;
+bool hasKey(const std::weak_ptr<const void> &key) {
+    const std::weak_ptr<const void> none;
+    return key.owner_before(none) || none.owner_before(key);
+}
+} // namespace
+
+std::vector<std::shared_ptr<talvio::Friend>>
+MagicSearchList::friendsToAdd(const std::vector<std::shared_ptr<talvio::Friend>> &friends) const {
+    Thread::mustBeInMainThread(getClassName());
+    FriendKeys rows;
+    for (const auto &row : itemsAs<FriendCore>())
+        if (row) rows.insert(row->getFriendKey());
+    const qsizetype room =
+            mMaxResults > 0 ? std::max<qsizetype>(0, mMaxResults - mList.size()) : qsizetype(friends.size());
+    std::vector<std::shared_ptr<talvio::Friend>> wanted;
+    for (const auto &f : friends) {
+        if (qsizetype(wanted.size()) >= room) break;
+        if (!rows.count(std::weak_ptr<const void>(f))) wanted.push_back(f);
+    }
+    return wanted;
+}
+
+void MagicSearchList::addContacts(const QList<QSharedPointer<FriendCore>> &contacts) {
+    Thread::mustBeInMainThread(getClassName());
+    FriendKeys friends;
+    QSet<QString> addresses;
+    for (const auto &row : itemsAs<FriendCore>()) {
+        if (!row) continue;
+        if (hasKey(row->getFriendKey())) friends.insert(row->getFriendKey());
+        if (!row->getDefaultAddress().isEmpty()) addresses.insert(row->getDefaultAddress());
+    }
+    const qsizetype room = mMaxResults > 0 ? std::max<qsizetype>(0, mMaxResults - mList.size()) : contacts.size();
+    QList<QSharedPointer<QObject>> rows;
+    for (const auto &contact : contacts) {
+        if (rows.size() >= room) break;
+        const auto key = contact->getFriendKey();
+        const QString address = contact->getDefaultAddress();
+        if ((hasKey(key) && friends.count(key)) || (!address.isEmpty() && addresses.contains(address))) continue;
+        if (hasKey(key)) friends.insert(key);
+        if (!address.isEmpty()) addresses.insert(address);
+        connectItem(contact);
+        rows.append(contact);
+    }
+    if (!rows.isEmpty()) add(rows);
 }
 
 void MagicSearchList::searchAgain() {

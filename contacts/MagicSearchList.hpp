@@ -10,8 +10,11 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace talvio {
+class Friend;
+class FriendList;
 class SearchResult;
 } // namespace talvio
 
@@ -81,6 +84,15 @@ private:
     // a contact created meanwhile is then ignored.
     void onFriendCreated(const QWeakPointer<SafeConnection<MagicSearchList, CoreModel>> &weakConnection,
                          const std::shared_ptr<talvio::Friend> &f, bool byUser);
+    // SIP-core thread: the friends of a list the core made, taken in one step: the GUI thread picks, by an index of
+    // its rows, those the rows lack within the list's limit; only those are made into contacts, added at once.
+    void onFriendsCreated(const QWeakPointer<SafeConnection<MagicSearchList, CoreModel>> &weakConnection,
+                          const std::shared_ptr<talvio::FriendList> &list);
+    // GUI thread: of these friends, those no row holds, as many as the limit leaves room for.
+    std::vector<std::shared_ptr<talvio::Friend>>
+    friendsToAdd(const std::vector<std::shared_ptr<talvio::Friend>> &friends) const;
+    // GUI thread: the new contacts no row holds (same friend or same default address), within the limit, added at once.
+    void addContacts(const QList<QSharedPointer<FriendCore>> &contacts);
 
     int mSourceFlags = int(TalvioEnums::MagicSearchSource::Friends) | int(TalvioEnums::MagicSearchSource::LdapServers);
     TalvioEnums::MagicSearchAggregation mAggregationFlag = TalvioEnums::MagicSearchAggregation::Friend;

@@ -913,14 +913,12 @@ void CoreModel::onLogCollectionUploadProgressIndication(const std::shared_ptr<ta
     Q_EMIT logCollectionUploadProgressIndication(core, offset, total);
 }
 
-// A friend list is reported 500 ms after the core announced it, with the friends it holds by then, one by one.
+// A friend list is reported 500 ms after the core announced it, with the friends it holds by then, all at once.
 void CoreModel::onFriendListCreated(const std::shared_ptr<talvio::Core> &core,
                                     const std::shared_ptr<talvio::FriendList> &friendList) {
     QTimer::singleShot(500, this, [this, core, friendList]() {
         Q_EMIT friendListCreated(core, friendList);
-        if (!friendList) return;
-        for (const auto &f : friendList->getFriends())
-            Q_EMIT friendCreated(f);
+        if (friendList && !friendList->getFriends().empty()) Q_EMIT friendsCreated(friendList);
     });
 }
 
@@ -928,9 +926,7 @@ void CoreModel::onFriendListRemoved(const std::shared_ptr<talvio::Core> &core,
                                     const std::shared_ptr<talvio::FriendList> &friendList) {
     QTimer::singleShot(500, this, [this, core, friendList]() {
         Q_EMIT friendListRemoved(core, friendList);
-        if (!friendList) return;
-        for (const auto &f : friendList->getFriends())
-            Q_EMIT friendRemoved(f);
+        if (friendList && !friendList->getFriends().empty()) Q_EMIT friendsRemoved(friendList);
     });
 }
 

@@ -267,6 +267,11 @@ Q_SIGNALS:
     void friendCreated(const std::shared_ptr<talvio::Friend> &f);
     void friendCreatedByUser(const std::shared_ptr<talvio::Friend> &f);
     void friendRemoved(const std::shared_ptr<talvio::Friend> &f);
+    // Every friend of a list the SIP core reported made (read, at the start, from its database) or removed, at once,
+    // after friendListCreated or friendListRemoved: one announcement per list, not per friend, which every follower of
+    // a contact reads with the list's own look-up by address (SIP-core thread). A list without friends announces none.
+    void friendsCreated(const std::shared_ptr<talvio::FriendList> &friendList);
+    void friendsRemoved(const std::shared_ptr<talvio::FriendList> &friendList);
     void friendsReset();
     // A contact search found this contact at this address (SIP-core thread); the contact caches keep it.
     void friendFoundBySearch(const std::shared_ptr<const talvio::Address> &address,

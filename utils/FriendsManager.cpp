@@ -3,6 +3,7 @@
 #include "sipcore/CoreModel.hpp"
 #include "talvio/address.hh"
 #include "talvio/friend.hh"
+#include "talvio/friend_list.hh"
 #include "utils/Utils.hpp"
 
 #include <QDebug>
@@ -27,6 +28,10 @@ FriendsManager::FriendsManager(QObject *parent) : QObject(parent) {
             [this](const std::shared_ptr<talvio::Friend> &f) { forgetFriend(f, false); });
     connect(coreModel.get(), &CoreModel::friendUpdated, this,
             [this](const std::shared_ptr<talvio::Friend> &f) { forgetFriend(f, true); });
+    connect(coreModel.get(), &CoreModel::friendsCreated, this,
+            [this](const std::shared_ptr<talvio::FriendList> &list) { forgetFriendsOf(list, false); });
+    connect(coreModel.get(), &CoreModel::friendsRemoved, this,
+            [this](const std::shared_ptr<talvio::FriendList> &list) { forgetFriendsOf(list, true); });
     connect(coreModel.get(), &CoreModel::friendsReset, this, &FriendsManager::clearMaps);
     connect(coreModel.get(), &CoreModel::friendFoundBySearch, this, &FriendsManager::onFriendFoundBySearch);
 }
@@ -58,6 +63,35 @@ void FriendsManager::forgetFriend(const std::shared_ptr<talvio::Friend> &f, bool
     if (auto address = f->getAddress()) removeOtherAddress(QString::fromStdString(address->asStringUriOnly()));
 }
 
+void FriendsManager::forgetFriendsOf(const std::shared_ptr<talvio::FriendList> &list, bool includingKnown) {
+    if (!list) return;
+    auto inList = [&list](const QVariant &value) {
+        auto f = value.value<std::shared_ptr<talvio::Friend>>();
+        return f && f->getFriendList() == list;
+    };
+    auto removeListed = [&inList](QVariantMap &map, QStringList &order) {
+        for (auto it = map.begin(); it != map.end();) {
+            if (inList(it.value()))
+                it = map.erase(it);
+            else
+                ++it;
+        }
+        order.removeIf([&map](const QString &key) { return !map.contains(key); });
+    };
+    if (includingKnown) removeListed(mKnownFriends, mKnownOrder);
+    removeListed(mUnknownFriends, mUnknownOrder);
+    if (includingKnown) return;
+    // An address nothing was found for may now have its contact.
+    for (auto it = mOtherAddresses.begin(); it != mOtherAddresses.end();) {
+        auto address = talvio::Address::parse(Utils::toCoreString(*it));
+        if (address && list->findFriendByAddress(address))
+            it = mOtherAddresses.erase(it);
+        else
+            ++it;
+    }
+    mOtherOrder.removeIf([this](const QString &key) { return !mOtherAddresses.contains(key); });
+}
+
 bool FriendsManager::isInKnownFriends(const QString &address) const {
     return mKnownFriends.contains(knownFriendKey(talvio::Address::parse(Utils::toCoreString(address))));
 }
@@ -71,13 +105,18 @@ void FriendsManager::appendOtherAddress(const QString &address) {
         qDebug() << "friend is already in other addresses, return";
         return;
     }
-    // Any caller's address lands here: the oldest go first beyond the bound.
-    while (mOtherAddresses.size() >= MaxPeerEntries)
-        mOtherAddresses.removeFirst();
-    mOtherAddresses.append(address);
+    // Any caller's address lands here: the oldest go first beyond the bound (a set, and the order beside it, so that
+    // a look-up among thousands of callers is not a walk of them all).
+    while (mOtherAddresses.size() >= MaxPeerEntries && !mOtherOrder.isEmpty())
+        mOtherAddresses.remove(mOtherOrder.takeFirst());
+    mOtherAddresses.insert(address);
+    mOtherOrder.append(address);
 }
 
-void FriendsManager::removeOtherAddress(const QString &address) { mOtherAddresses.removeAll(address); }
+void FriendsManager::removeOtherAddress(const QString &address) {
+    // Rare (a contact made or found for it): the order's walk is paid then only.
+    if (mOtherAddresses.remove(address)) mOtherOrder.removeOne(address);
+}
 
 namespace {
 QString keyOf(const std::shared_ptr<const talvio::Address> &address) {
@@ -150,4 +189,5 @@ void FriendsManager::clearMaps() {
     mUnknownFriends.clear();
     mUnknownOrder.clear();
     mOtherAddresses.clear();
+    mOtherOrder.clear();
 }

@@ -3,6 +3,7 @@
 #include "bridge/AbstractObject.hpp"
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QVariantMap>
 #include <memory>
@@ -10,6 +11,7 @@
 namespace talvio {
 class Address;
 class Friend;
+class FriendList;
 } // namespace talvio
 
 // Process-wide cache of the contacts found (or not found) for SIP address
@@ -49,6 +51,11 @@ public:
     void onFriendFoundBySearch(const std::shared_ptr<const talvio::Address> &address,
                                const std::shared_ptr<talvio::Friend> &f);
 
+    // Every friend of a list the core made or removed at once (CoreModel::friendsCreated, friendsRemoved): as
+    // forgetFriend of each of them, in one pass over the maps; a made list's friends also take their addresses out of
+    // the others.
+    void forgetFriendsOf(const std::shared_ptr<talvio::FriendList> &list, bool includingKnown);
+
     // Takes the contact object out of the unknown friends (and, when includingKnown, the known friends) under every
     // key that holds it, and its main address out of the other addresses. Run when the core announces that a
     // contact was created (known friends kept), changed or removed.
@@ -67,7 +74,9 @@ protected:
     QStringList mKnownOrder; // keys of mKnownFriends, oldest first
     QVariantMap mUnknownFriends;
     QStringList mUnknownOrder; // keys of mUnknownFriends, oldest first
-    QStringList mOtherAddresses;
+    // The other addresses, and the order they came in (oldest first; one removed stays there until its turn to go).
+    QSet<QString> mOtherAddresses;
+    QStringList mOtherOrder;
 
 private:
     static std::shared_ptr<FriendsManager> gFriendsManager;

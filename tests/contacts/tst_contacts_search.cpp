@@ -15,11 +15,13 @@
 
 #include "talvio/talvio.hh"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 #include <clocale>
 
@@ -295,6 +297,71 @@ private Q_SLOTS:
             QVERIFY(row);
         }
         QTRY_VERIFY(row.isNull());
+    }
+
+    // A book of ten thousand contacts the SIP core adds while nine lists are open, as many as the contacts page
+    // and the forms have: each list takes the book's contacts in one step, as many as its limit leaves room for,
+    // and the window (this thread) answers throughout. The book's removal takes its contacts out of the rows.
+    void aNewBookJoinsTheListsAtOnce() {
+        std::vector<std::unique_ptr<MagicSearchProxy>> proxies;
+        for (int i = 0; i < 9; ++i) {
+            proxies.push_back(std::make_unique<MagicSearchProxy>());
+            QSignalSpy ready(proxies.back().get(), &MagicSearchProxy::initialized);
+            QVERIFY(ready.wait(10000));
+            // Some show a few contacts already, the others none.
+            QVERIFY(searchFor(*proxies.back(), i % 3 ? "zzz" : "ali"));
+        }
+        QVERIFY(proxies.front()->getList()->rowCount() > 0);
+        constexpr int Book = 10000;
+        std::shared_ptr<talvio::FriendList> book;
+        runOnSipThread([&]() {
+            auto core = mSip.model()->getCore();
+            book = core->createFriendList();
+            book->enableDatabaseStorage(false);
+            book->setDisplayName("company book");
+            for (int i = 0; i < Book; ++i)
+                book->addLocalFriend(makeFriend(core, ("Colleague " + std::to_string(i)).c_str(),
+                                                ("sip:colleague" + std::to_string(i) + "@example.org").c_str()));
+        });
+        // The longest time this thread went without handling its events, from now on.
+        QElapsedTimer sinceTick;
+        qint64 longest = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&]() { longest = std::max(longest, sinceTick.restart()); });
+        sinceTick.start();
+        tick.start(10);
+        QSignalSpy announced(mSip.model().get(), &CoreModel::friendListCreated);
+        runOnSipThread([&]() { mSip.model()->getCore()->addFriendList(book); });
+        QVERIFY(announced.wait(10000));
+        for (const auto &proxy : proxies)
+            QTRY_COMPARE(proxy->getList()->rowCount(), proxy->getList()->getMaxResults());
+        // Settled: what the SIP core and this thread still had to do for the book has been done.
+        for (int round = 0; round < 3; ++round) {
+            runOnSipThread([]() {});
+            QTest::qWait(100);
+        }
+        tick.stop();
+        for (const auto &proxy : proxies) {
+            auto list = proxy->getList();
+            QCOMPARE(list->rowCount(), list->getMaxResults());
+            std::unique_ptr<FriendGui> last(list->data(list->index(list->rowCount() - 1, 0)).value<FriendGui *>());
+            QVERIFY(last && last->getCore()->getFullName().startsWith("Colleague "));
+        }
+        qInfo("the window answered within %lld ms throughout", longest);
+        QVERIFY2(longest < 1000, qPrintable(QString("%1 ms without an answer").arg(longest)));
+
+        runOnSipThread([&]() { mSip.model()->getCore()->removeFriendList(book); });
+        auto colleagues = [](MagicSearchList &list) {
+            int n = 0;
+            for (int i = 0; i < list.rowCount(); ++i) {
+                std::unique_ptr<FriendGui> row(list.data(list.index(i, 0)).value<FriendGui *>());
+                n += row && row->getCore()->getFullName().startsWith("Colleague ");
+            }
+            return n;
+        };
+        for (const auto &proxy : proxies)
+            QTRY_COMPARE(colleagues(*proxy->getList()), 0);
+        runOnSipThread([&]() { book.reset(); });
     }
 
     // Results being turned into rows when their list goes are released with it: the contacts they hold are let go.
