@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QJSEngine>
 #include <QPointer>
+#include <QTimer>
+#include <algorithm>
 
 DEFINE_ABSTRACT_OBJECT(CallHistoryList)
 
@@ -55,22 +57,21 @@ void CallHistoryList::setSelf(QSharedPointer<CallHistoryList> me) {
     mModelConnection->makeConnectToCore(&CallHistoryList::lUpdate, [this](bool signalReset) {
         Thread::mustBeInMainThread(log().arg(QStringLiteral("lUpdate")));
         if (signalReset) emit listAboutToBeReset();
-        mModelConnection->invokeToModel([this]() {
+        const quint64 load = ++mLoad;
+        mPaging = true;
+        setLoading(true);
+        const bool posted = mModelConnection->invokeToModel([this, load]() {
             Thread::mustBeInTalvioThread(sFunctionName);
             auto core = sipCore();
             auto account = core ? core->getDefaultAccount() : nullptr;
-            QList<QSharedPointer<QObject>> entries;
-            for (const auto &callLog :
-                 account ? account->getCallLogs() : std::list<std::shared_ptr<talvio::CallLog>>()) {
-                auto entry = CallHistoryCore::create(callLog);
-                trackRemoval(entry);
-                entries << entry.objectCast<QObject>();
-            }
-            mModelConnection->invokeToCore([this, entries]() {
-                Thread::mustBeInMainThread(sFunctionName);
-                resetData(entries);
-            });
+            auto logs = std::make_shared<Logs>();
+            if (account)
+                for (auto &callLog : account->getCallLogs())
+                    logs->push_back(std::move(callLog));
+            makePage(load, logs, 0);
         });
+        // No SIP core to ask (the program stops): an empty history, not one loading for ever.
+        if (!posted) takePage(load, {}, true, true);
     });
     if (coreModel) {
         mModelConnection->makeConnectToModel(&CoreModel::defaultAccountChanged, [this](auto &&...) {
@@ -87,7 +88,10 @@ void CallHistoryList::setSelf(QSharedPointer<CallHistoryList> me) {
                                                                       "return"));
                         return;
                     }
-                    mModelConnection->invokeToCore([this]() { emit lUpdate(false); });
+                    // The one entry of that log, made again with what the log holds now.
+                    auto entry = CallHistoryCore::create(callLog);
+                    trackRemoval(entry);
+                    mModelConnection->invokeToCore([this, entry]() { takeEntry(entry); });
                 });
     }
     mModelConnection->makeConnectToCore(&CallHistoryList::lRemoveEntriesForAddress, [this](QString address) {
@@ -110,6 +114,75 @@ void CallHistoryList::setSelf(QSharedPointer<CallHistoryList> me) {
     emit lUpdate(true);
 }
 
+void CallHistoryList::makePage(quint64 load, std::shared_ptr<const Logs> logs, size_t from) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (load != mLoad) return;
+    const size_t end = std::min(logs->size(), from + size_t(PageSize));
+    QList<QSharedPointer<QObject>> entries;
+    entries.reserve(int(end - from));
+    for (size_t i = from; i < end; ++i) {
+        auto entry = CallHistoryCore::create((*logs)[i]);
+        trackRemoval(entry);
+        entries << entry.objectCast<QObject>();
+    }
+    const bool last = end >= logs->size();
+    mModelConnection->invokeToCore(
+            [this, load, entries, first = from == 0, last]() { takePage(load, entries, first, last); });
+    if (last) return;
+    // The next page in a step of its own: what else the SIP-core thread has to do (a message, a call, the GUI's
+    // requests) comes in between.
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel) return;
+    QWeakPointer<SafeConnection<CallHistoryList, CoreModel>> connection = mModelConnection;
+    QTimer::singleShot(0, coreModel.get(), [connection, load, logs, end]() {
+        auto strong = connection.toStrongRef();
+        auto *list = strong ? strong->getCoreObject() : nullptr;
+        if (list) strong->invokeToModel([list, load, logs, end]() { list->makePage(load, logs, end); });
+    });
+}
+
+void CallHistoryList::takePage(quint64 load, const QList<QSharedPointer<QObject>> &entries, bool first, bool last) {
+    Thread::mustBeInMainThread(sFunctionName);
+    if (load != mLoad) return;
+    if (last) mPaging = false;
+    if (first) {
+        // One model reset per load, for its first page.
+        mTakenAlone.clear();
+        resetData(entries);
+        setLoading(false);
+        return;
+    }
+    QList<QSharedPointer<QObject>> rows;
+    rows.reserve(entries.size());
+    for (const auto &row : entries) {
+        auto entry = row.objectCast<CallHistoryCore>();
+        if (entry && !mTakenAlone.contains(entry->getLogKey())) rows << row;
+    }
+    if (!rows.isEmpty()) add(rows);
+}
+
+void CallHistoryList::takeEntry(const QSharedPointer<CallHistoryCore> &entry) {
+    Thread::mustBeInMainThread(sFunctionName);
+    if (!entry) return;
+    const void *key = entry->getLogKey();
+    if (mPaging) mTakenAlone.insert(key);
+    for (int row = 0; row < mList.size(); ++row) {
+        auto old = mList[row].objectCast<CallHistoryCore>();
+        if (!old || old->getLogKey() != key) continue;
+        mList[row] = entry;
+        const QModelIndex changed = index(row, 0);
+        emit dataChanged(changed, changed);
+        return;
+    }
+    prepend(QSharedPointer<QObject>(entry));
+}
+
+void CallHistoryList::setLoading(bool loading) {
+    if (mLoading == loading) return;
+    mLoading = loading;
+    emit loadingChanged();
+}
+
 void CallHistoryList::trackRemoval(const QSharedPointer<CallHistoryCore> &entry) {
     QPointer<CallHistoryCore> object(entry.get());
     connect(entry.get(), &CallHistoryCore::removed, this, [this, object]() {
@@ -125,7 +198,11 @@ QVariant CallHistoryList::data(const QModelIndex &index, int role) const {
 
 void CallHistoryList::removeAllEntries() {
     // The SIP core clears the account's whole history at once: the entries are not removed one by one, whose
-    // removals would come back for rows that are already gone.
+    // removals would come back for rows that are already gone. The pages of a load under way would bring them back:
+    // they are dropped.
+    ++mLoad;
+    mPaging = false;
+    setLoading(false);
     beginResetModel();
     mList.clear();
     endResetModel();
@@ -139,4 +216,6 @@ void CallHistoryList::removeEntriesWithAddress(const QString &address, bool (*sa
         if (entry && same(entry->getRemoteAddress(), address)) entry->remove();
     }
     emit lRemoveEntriesForAddress(address);
+    // Pages still to come were read before the removal: loaded again after it.
+    if (mPaging) emit lUpdate(false);
 }

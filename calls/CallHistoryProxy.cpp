@@ -16,6 +16,7 @@ CallHistoryProxy::CallHistoryProxy(QObject *parent) : LimitProxy(parent) {
         if (app) app->setCallHistoryList(mHistoryList);
     }
     connect(mHistoryList.get(), &CallHistoryList::listAboutToBeReset, this, &CallHistoryProxy::listAboutToBeReset);
+    connect(mHistoryList.get(), &CallHistoryList::loadingChanged, this, &CallHistoryProxy::loadingChanged);
     mSortFilterList = new SortFilterList(mHistoryList.get(), Qt::DescendingOrder);
     setSourceModels(mSortFilterList);
     // A new day changes how the dates read: every proxy asks for a reload.
@@ -42,6 +43,8 @@ void CallHistoryProxy::removeEntriesWithFilter(const QString &address) {
 }
 
 QString CallHistoryProxy::getRemoteAddressFilter() const { return mRemoteAddressFilter; }
+
+bool CallHistoryProxy::isLoading() const { return mHistoryList && mHistoryList->isLoading(); }
 
 void CallHistoryProxy::setRemoteAddressFilter(const QString &address) {
     if (mRemoteAddressFilter == address) return;

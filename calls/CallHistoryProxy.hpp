@@ -16,6 +16,8 @@ class CallHistoryProxy : public LimitProxy, public AbstractObject {
     // When not empty, only the entries with this very address (same user, host and port) are listed.
     Q_PROPERTY(QString remoteAddressFilter READ getRemoteAddressFilter WRITE setRemoteAddressFilter NOTIFY
                        remoteAddressFilterChanged)
+    // While the history loads, until its first page is in (the list is not empty, it is not there yet).
+    Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
 
 public:
     // Sorting and filtering layer between the list and the paging proxy.
@@ -50,11 +52,13 @@ public:
 
     QSharedPointer<CallHistoryList> getList() const;
     QString getRemoteAddressFilter() const;
+    bool isLoading() const;
     void setRemoteAddressFilter(const QString &address);
 
 signals:
     void listAboutToBeReset();
     void remoteAddressFilterChanged();
+    void loadingChanged();
 
 private:
     QSharedPointer<CallHistoryList> mHistoryList;

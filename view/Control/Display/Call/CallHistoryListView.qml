@@ -18,7 +18,9 @@ ListView {
     property string searchText: searchBar ? searchBar.text : ""
     // When set, only the calls with exactly this address are listed.
     property string remoteAddress: ""
-    property bool loading: false
+    // While the history loads (until its first page is in) or the rows are being replaced.
+    readonly property bool loading: callHistoryProxy.loading || resetting
+    property bool resetting: false
     property real busyIndicatorSize: Utils.getSizeWithScreenRatio(60)
     property bool keyboardFocus: FocusHelper.keyboardFocus
     property bool lastFocusByNavigationKeyboard: false
@@ -88,7 +90,7 @@ ListView {
         }
     }
 
-    onResultsReceived: loading = false
+    onResultsReceived: resetting = false
     onCountChanged: {
         if (currentIndex < 0 && count > 0)
             currentIndex = 0
@@ -148,8 +150,8 @@ ListView {
         remoteAddressFilter: mainItem.remoteAddress
         initialDisplayItems: Math.max(20, Math.round(2 * mainItem.height / mainItem.rowHeight))
         displayItemsStep: Math.trunc(3 * initialDisplayItems / 2)
-        onListAboutToBeReset: mainItem.loading = true
-        onModelAboutToBeReset: mainItem.loading = true
+        onListAboutToBeReset: mainItem.resetting = true
+        onModelAboutToBeReset: mainItem.resetting = true
         onModelReset: mainItem.resultsReceived()
         onFilterTextChanged: maxDisplayItems = initialDisplayItems
     }

@@ -1,0 +1,223 @@
+// A user's years of calls: ten thousand contacts of a CardDAV book and twenty thousand calls, half with numbers no
+// contact has, made by the data-set generator as the program keeps them; the program's SIP core on its own thread,
+// registered at a kamailio on 127.0.0.1, with the call history as the calls page shows it. The SIP core keeps
+// answering (a MESSAGE, an INVITE) while the history loads, the first page comes at once, the entries are named
+// after their contacts, a new call adds its one entry, and the memory stays bounded.
+#include "calls/CallHistoryCore.hpp"
+#include "calls/CallHistoryList.hpp"
+#include "calls/CallHistoryProxy.hpp"
+#include "common/CoreModelFixture.hpp"
+#include "common/KamailioRegistrar.hpp"
+#include "common/PeerCore.hpp"
+#include "common/SipCoreThread.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// The resident memory of this process, in MiB.
+qint64 residentMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
+    return -1;
+}
+} // namespace
+
+class TestCallHistoryLarge : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    kamailio::Registrar mRegistrar;
+    coretest::PeerCore mPeerCore;
+    coretest::SipCoreThread mSip;
+    std::shared_ptr<talvio::Account> mAccount;
+    // SIP address of each contact of the book -> its full name.
+    QHash<QString, QString> mNames;
+
+    static constexpr int Contacts = 10000;
+    static constexpr int Calls = 20000;
+    // What the SIP core has to answer is answered within this, whatever it is doing (minutes, before).
+    static constexpr int AnswerCeilingMs = 5000;
+
+    QString home() const { return mDir.filePath(QStringLiteral("home")); }
+
+    // The time the peer's request took to be answered: a MESSAGE to alice delivered, or an INVITE ringing.
+    qint64 messageAnswered() {
+        auto peer = mPeerCore.core();
+        auto params = peer->createConferenceParams(nullptr);
+        params->enableChat(true);
+        params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
+        auto room = peer->createChatRoom(params, {talvio::Address::parse(mRegistrar.aor("alice").toStdString())});
+        if (!room) return -1;
+        auto message = room->createMessageFromUtf8("are you there?");
+        QElapsedTimer timer;
+        timer.start();
+        message->send();
+        if (!QTest::qWaitFor([&]() { return message->getState() == talvio::ChatMessage::State::Delivered; },
+                             brevane::test::WaitCeilingMs))
+            return -1;
+        return timer.elapsed();
+    }
+    qint64 callRings() {
+        auto peer = mPeerCore.core();
+        QElapsedTimer timer;
+        timer.start();
+        auto call = peer->invite(mRegistrar.aor("alice").toStdString());
+        if (!call) return -1;
+        const bool rang = QTest::qWaitFor([&]() { return call->getState() == talvio::Call::State::OutgoingRinging; },
+                                          brevane::test::WaitCeilingMs);
+        const qint64 elapsed = timer.elapsed();
+        call->terminate();
+        return rang ? elapsed : -1;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        QString error;
+        QVERIFY2(mRegistrar.start(error), qPrintable(error));
+        // The data set, as the program keeps it: the book's friends, the history of alice's identity.
+        QProcess generator;
+        generator.setProcessChannelMode(QProcess::MergedChannels);
+        generator.start(QStringLiteral(TALVIO_DATASET_BINARY), {"--set",        "large",
+                                                                "--rooms",      "0",
+                                                                "--large-room", "0",
+                                                                "--contacts",   QString::number(Contacts),
+                                                                "--calls",      QString::number(Calls),
+                                                                "--profile",    home(),
+                                                                "--book",       mDir.filePath("book"),
+                                                                "--book-url",   "http://127.0.0.1:9/user/contacts/",
+                                                                "--identity",   "sip:alice@127.0.0.1",
+                                                                "--domain",     "127.0.0.1",
+                                                                "--manifest",   mDir.filePath("manifest")});
+        QVERIFY(generator.waitForFinished(120000));
+        QVERIFY2(generator.exitCode() == 0, generator.readAll().constData());
+        QFile manifest(mDir.filePath("manifest"));
+        QVERIFY(manifest.open(QIODevice::ReadOnly));
+        for (const QByteArray &line : manifest.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.split('\t');
+            if (fields.size() >= 4) mNames.insert(QString::fromUtf8(fields[3]), QString::fromUtf8(fields[2]));
+        }
+        QCOMPARE(mNames.size(), Contacts);
+
+        qputenv("HOME", home().toUtf8());
+        qputenv("XDG_DATA_HOME", (home() + "/.local/share").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home() + "/.config").toUtf8());
+        const QString config = home() + "/.config/BrevanePBX/talviorc";
+        QFile rc(config);
+        QVERIFY(rc.open(QIODevice::Append));
+        // The program's database, where the generator made it (this test program's data folder is of its own name).
+        rc.write(QByteArray("\n") + coretest::LoopbackSip +
+                 "[storage]\nuri=" + (home() + "/.local/share/BrevanePBX/talvio.db").toUtf8() + "\n");
+        rc.close();
+        QVERIFY(mPeerCore.start(mDir));
+        QVERIFY(mRegistrar.addAccount(mPeerCore.core(), "bob"));
+        QVERIFY(mSip.start(config));
+        // The contacts' presence is not this test's subject (the presence tests have theirs): no subscriptions.
+        mSip.run([&]() {
+            for (const auto &list : mSip.core()->getFriendsLists())
+                list->enableSubscriptions(false);
+        });
+    }
+
+    void cleanupTestCase() {
+        mAccount.reset();
+        QVERIFY(mSip.stop());
+        mPeerCore.stop();
+        mRegistrar.stop();
+    }
+
+    void historyOfAUsersYears() {
+        QSignalSpy defaultAccount(mSip.model().get(), &CoreModel::defaultAccountChanged);
+        mSip.run([&]() { mAccount = mRegistrar.addAccount(mSip.core(), "alice"); });
+        QVERIFY(mAccount);
+        // The history of that account, once the SIP core has announced it.
+        QTRY_VERIFY(!defaultAccount.isEmpty());
+        QElapsedTimer sinceAsked;
+        sinceAsked.start();
+        CallHistoryProxy proxy;
+        auto list = proxy.getList();
+        QVERIFY(list);
+        QVERIFY(proxy.isLoading());
+        QTRY_VERIFY(list->getCount() > 0);
+        const qint64 firstPage = sinceAsked.elapsed();
+        QVERIFY(!proxy.isLoading());
+        qInfo("first page after %lld ms", firstPage);
+        // Made in a step of its own, not after the whole history.
+        QVERIFY2(list->getCount() < Calls, qPrintable(QString::number(list->getCount())));
+        QSignalSpy resets(list.get(), &QAbstractItemModel::modelReset);
+
+        // While the rest loads (and the book's friends are announced), the SIP core answers at once.
+        QTRY_VERIFY(mAccount->getState() == talvio::RegistrationState::Ok);
+        const qint64 message = messageAnswered();
+        QVERIFY2(message >= 0 && message < AnswerCeilingMs, qPrintable(QString("%1 ms").arg(message)));
+        const qint64 ringing = callRings();
+        QVERIFY2(ringing >= 0 && ringing < AnswerCeilingMs, qPrintable(QString("%1 ms").arg(ringing)));
+        qInfo("message answered in %lld ms, call rang in %lld ms, %d entries by then", message, ringing,
+              int(list->getCount()));
+
+        // Every call, and the one just missed, added by itself: no reload.
+        QTRY_COMPARE(list->getCount(), Calls + 1);
+        const auto entries = list->itemsAs<CallHistoryCore>();
+        const qint64 rss = residentMiB();
+        qInfo("%d entries after %lld ms, %lld MiB resident", int(entries.size()), sinceAsked.elapsed(), rss);
+        QCOMPARE(resets.size(), 0);
+        QVERIFY(entries.front()->getRemoteAddress().startsWith("sip:bob@"));
+
+        // Named after their contacts, by the contact's address; a number no contact has shows itself.
+        int named = 0, strangers = 0;
+        for (const auto &entry : entries) {
+            const QString remote = entry->getRemoteAddress();
+            if (mNames.contains(remote)) {
+                QCOMPARE(entry->getDisplayName(), mNames.value(remote));
+                ++named;
+            } else if (remote.startsWith("sip:+1555")) {
+                QCOMPARE(entry->getDisplayName(), remote.mid(4, remote.indexOf('@') - 4));
+                ++strangers;
+            }
+        }
+        QVERIFY(named > Calls / 4);
+        QVERIFY(strangers > Calls / 3);
+
+        // The memory the history takes stays bounded (18 GiB and growing, before), and flat once it is made.
+        QVERIFY2(rss > 0 && rss < 1536, qPrintable(QString("%1 MiB").arg(rss)));
+        QTest::qWait(3000);
+        const qint64 later = residentMiB();
+        QVERIFY2(later < rss + rss / 4, qPrintable(QString("%1 MiB, then %2 MiB").arg(rss).arg(later)));
+
+        // A contact renamed: its entries follow, at once; the others keep their names.
+        const QString address = entries[entries.size() / 2]->getRemoteAddress();
+        QString other;
+        for (const auto &entry : entries)
+            if (mNames.contains(entry->getRemoteAddress()) && entry->getRemoteAddress() != address)
+                other = entry->getRemoteAddress();
+        QVERIFY(mNames.contains(address) || address.startsWith("sip:+"));
+        const QString target = mNames.contains(address) ? address : other;
+        mSip.run([&]() {
+            auto contact = mSip.core()->findFriend(talvio::Address::parse(target.toStdString()));
+            QVERIFY(contact);
+            contact->getVcard()->setFullName("Renamed Contact");
+            contact->done();
+            Q_EMIT mSip.model()->friendUpdated(contact);
+        });
+        for (const auto &entry : entries)
+            if (entry->getRemoteAddress() == target) QTRY_COMPARE(entry->getDisplayName(), QString("Renamed Contact"));
+        QCOMPARE(resets.size(), 0);
+        for (const auto &entry : entries)
+            if (entry->getRemoteAddress() != target && mNames.contains(entry->getRemoteAddress()))
+                QCOMPARE(entry->getDisplayName(), mNames.value(entry->getRemoteAddress()));
+    }
+};
+
+QTEST_MAIN(TestCallHistoryLarge)
+#include "tst_call_history_large.moc"
