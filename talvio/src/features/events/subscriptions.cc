@@ -249,8 +249,11 @@ void EventChannels::closeAll() {
         close(channel, true);
         if (channel->kind == EventChannel::Kind::Generic) endGeneric(channel, SubscriptionState::Terminated);
     }
-    while (!friends.channels.empty())
-        close(friends.channels.begin()->second, true);
+    // A copy of each: close takes the channel out of the map, whose element would go with it while close reads it.
+    while (!friends.channels.empty()) {
+        const auto channel = friends.channels.begin()->second;
+        close(channel, true);
+    }
     backoff.clear();
     friends = FriendPresence();
 }
@@ -275,8 +278,10 @@ void EventChannels::finishClosing(Core *core) {
 void EventChannels::release() {
     for (const auto &channel : std::list<std::shared_ptr<EventChannel>>(open))
         close(channel, false);
-    while (!friends.channels.empty())
-        close(friends.channels.begin()->second, false);
+    while (!friends.channels.empty()) {
+        const auto channel = friends.channels.begin()->second;
+        close(channel, false);
+    }
     for (const auto &channel : closing)
         if (channel->nh) {
             nua_handle_bind(channel->nh, nullptr);
