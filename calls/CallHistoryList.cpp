@@ -117,6 +117,8 @@ void CallHistoryList::setSelf(QSharedPointer<CallHistoryList> me) {
 void CallHistoryList::makePage(quint64 load, std::shared_ptr<const Logs> logs, size_t from) {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (load != mLoad) return;
+    // The SIP core stopped meanwhile (the program quits): the rest of the history is not made.
+    if (from > 0 && !sipCore()) return;
     const size_t end = std::min(logs->size(), from + size_t(PageSize));
     QList<QSharedPointer<QObject>> entries;
     entries.reserve(int(end - from));

@@ -123,11 +123,6 @@ private Q_SLOTS:
         QVERIFY(mPeerCore.start(mDir));
         QVERIFY(mRegistrar.addAccount(mPeerCore.core(), "bob"));
         QVERIFY(mSip.start(config));
-        // The contacts' presence is not this test's subject (the presence tests have theirs): no subscriptions.
-        mSip.run([&]() {
-            for (const auto &list : mSip.core()->getFriendsLists())
-                list->enableSubscriptions(false);
-        });
     }
 
     void cleanupTestCase() {
