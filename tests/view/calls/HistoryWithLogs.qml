@@ -18,6 +18,9 @@ TestCase {
     function init() {
         failOnWarning(/.*/)
     }
+    function cleanup() {
+        sipCore.hold(false)
+    }
 
     Component {
         id: pageComponent
@@ -106,6 +109,28 @@ TestCase {
                                                                                 "addContactButton") !== null
         })
         return options
+    }
+
+    // While the history loads (the SIP core is busy and has not given it yet), the page says it is loading, not that
+    // the history is empty; the calls come once it has given them.
+    function test_emptyOnlyOnceLoaded() {
+        sipCore.hold(true)
+        var page = createTemporaryObject(pageComponent, testCase)
+        var list = historyList(page)
+        var emptyText = findChild(findChild(page, "listStackView").currentItem, "emptyListText")
+        var busy = findChild(list, "historyBusyIndicator")
+        wait(200)
+        compare(list.count, 0)
+        verify(list.loading)
+        verify(busy.visible)
+        compare(emptyText.visible, false)
+        compare(page.showDefaultItem, false)
+        snap(page, "calls-loading")
+        sipCore.hold(false)
+        tryCompare(list, "count", sipCore.storedLogs().length)
+        verify(list.count > 0)
+        tryCompare(busy, "visible", false)
+        compare(emptyText.visible, false)
     }
 
     // The details' menu: the address copied (and told), a correspondent no contact knows added to the contacts

@@ -123,6 +123,8 @@ public:
         mContext.mWindow = window;
         ViewTestSupport::actAsApplication(&mContext, window);
     }
+    // Holds the SIP-core thread, as a busy SIP core would (what is asked of it waits), or lets it go.
+    Q_INVOKABLE void hold(bool on) { mSip.hold(on); }
     // Makes the account of that identity the default one (its history is the calls tab's).
     Q_INVOKABLE void setDefaultAccount(const QString &identity) {
         mSip.run([&]() {

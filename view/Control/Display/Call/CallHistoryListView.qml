@@ -170,6 +170,7 @@ ListView {
         height: busyIndicator.visible ? mainItem.busyIndicatorSize : 0
         BusyIndicator {
             id: busyIndicator
+            objectName: "historyBusyIndicator"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: mainItem.loading
             width: mainItem.busyIndicatorSize
