@@ -67,11 +67,12 @@ brevane_add_test(tst_calls_window_call
 # (A peer's call is held there through the SIP core's own call state: its streams stopped, nothing else said.)
 target_include_directories(tst_calls_window_call PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
 # Its video call once more on a virtual X server with OpenGL, as the program draws video (the video surfaces' frame
-# buffers are drawn only there): the calls window grows and its surfaces draw the pictures; and the side panel of a
-# video call in windows of a small screen's sizes, which the offscreen run's screen is too small for.
+# buffers are drawn only there): the calls window grows and its surfaces draw the pictures; the side panel of a
+# video call in windows of a small screen's sizes, which the offscreen run's screen is too small for; and a still
+# conference, drawn with the tiles' glows of OpenGL's effects.
 add_test(NAME tst_calls_window_call_opengl
   COMMAND ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x1007x24" $<TARGET_FILE:tst_calls_window_call> videoCallWindow
-          sidePanelInASmallWindow)
+          sidePanelInASmallWindow stillConferenceDrawsNoFrame)
 set_tests_properties(tst_calls_window_call_opengl PROPERTIES TIMEOUT 120
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;QSG_RHI_BACKEND=opengl;LC_ALL=C.UTF-8;LANGUAGE=;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 # The side panel of a video call on a screen lower than the window's usual minimum (offscreen, one 1280x600 screen).

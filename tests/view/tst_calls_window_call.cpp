@@ -35,6 +35,7 @@
 #include "talvio/talvio.hh"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QQmlComponent>
@@ -1092,6 +1093,51 @@ private Q_SLOTS:
             QTRY_VERIFY(ownTile() && !paused());
             QTRY_COMPARE(hold->property("actionText").toString(), QStringLiteral("Hold"));
         }
+        QVERIFY2(conference.warnings.isEmpty(), qPrintable(conference.warnings.join(QLatin1Char('\n'))));
+    }
+
+    // A merged audio-only conference that nothing changes: once its window has settled, the window draws no frame
+    // over a span (it shows no clock: the audio card's, hidden behind the tiles, counts the seconds no more). Each
+    // frame draws the whole window, its tiles' glows included, which costs a machine without a graphics processor
+    // most of a core.
+    void stillConferenceDrawsNoFrame() {
+        // Counted until the window goes with the conference.
+        QAtomicInt frames;
+        MergedConference conference(*this);
+        mergeConference(conference);
+        if (QTest::currentTestFailed()) return;
+        auto window = conference.window;
+        // Swapped on the render thread of the threaded render loop.
+        connect(
+                window, &QQuickWindow::frameSwapped, window, [&frames]() { frames.fetchAndAddRelaxed(1); },
+                Qt::DirectConnection);
+        // Settled: the tiles laid out and their pictures in, no frame for two seconds.
+        QElapsedTimer waited;
+        waited.start();
+        int seen = frames.loadRelaxed();
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < 2000 && waited.elapsed() < brevane::test::WaitCeilingMs) {
+            QTest::qWait(100);
+            if (frames.loadRelaxed() != seen) {
+                seen = frames.loadRelaxed();
+                quiet.restart();
+            }
+        }
+        QVERIFY2(
+                quiet.elapsed() >= 2000,
+                qPrintable(
+                        QStringLiteral("the window kept drawing: %1 frames in %2 ms").arg(seen).arg(waited.elapsed())));
+        const int before = frames.loadRelaxed();
+        QTest::qWait(6000);
+        // One at most: a notice shown meanwhile draws one.
+        QVERIFY2(frames.loadRelaxed() - before <= 1,
+                 qPrintable(QStringLiteral("%1 frames in 6 s").arg(frames.loadRelaxed() - before)));
+        // The conference goes on: its calls run, merged.
+        const auto calls = mList->itemsAs<CallCore>();
+        QCOMPARE(calls.size(), 2);
+        for (const auto &call : calls)
+            QVERIFY(call && call->getConferenceCore() && call->getState() == TalvioEnums::CallState::StreamsRunning);
         QVERIFY2(conference.warnings.isEmpty(), qPrintable(conference.warnings.join(QLatin1Char('\n'))));
     }
 

@@ -256,7 +256,10 @@ Item {
                 Text {
                     objectName: "elapsedTime"
                     Layout.fillWidth: true
-                    text: callsWindow.callCore ? UtilsCpp.formatElapsedTime(callsWindow.callCore.duration || 0) : ""
+                    // Counted while the card shows: a text that changes draws the whole window again, hidden or not
+                    // (behind a video call or a conference the card would redraw the window every second).
+                    text: enterpriseAudioCard.visible && callsWindow.callCore
+                          ? UtilsCpp.formatElapsedTime(callsWindow.callCore.duration || 0) : ""
                     color: "#8f969e"
                     font.pixelSize: Utils.getSizeWithScreenRatio(14)
                     horizontalAlignment: Text.AlignHCenter
