@@ -73,6 +73,30 @@ Item {
     onParticipantDeviceChanged: cameraLoader.attempt = 0
     onPreviewEnabledChanged: cameraLoader.attempt = 0
 
+    // The tile's glow, beneath the tile: the blurred outline of its ground, drawn from a shape of the tile's size
+    // and corners alone, not from what the tile shows (its picture, its name, its border), so that a new picture of
+    // the video leaves the glow as it was computed (the effect keeps its result until its source changes). The shape
+    // itself is masked out: the glow alone lies under the tile's edge, as the tile's own glow did.
+    Rectangle {
+        id: groundShape
+        anchors.fill: background
+        radius: mainItem.radius
+        color: mainItem.color
+        visible: false
+    }
+    MultiEffect {
+        id: shadow
+        anchors.fill: background
+        source: groundShape
+        maskEnabled: true
+        maskSource: groundShape
+        maskInverted: true
+        shadowEnabled: true
+        shadowColor: DefaultStyle.grey_1000
+        shadowBlur: 1
+        shadowScale: 1.05
+        shadowOpacity: 0.5
+    }
     Rectangle {
         id: background
         objectName: "stickerGround"
@@ -300,16 +324,6 @@ Item {
                 weight: 500
             }
         }
-    }
-    MultiEffect {
-        id: shadow
-        anchors.fill: background
-        source: background
-        shadowEnabled: true
-        shadowColor: DefaultStyle.grey_1000
-        shadowBlur: 1
-        shadowScale: 1.05
-        shadowOpacity: 0.5
     }
     RowLayout {
         spacing: 0

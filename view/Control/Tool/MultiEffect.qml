@@ -145,6 +145,13 @@ Item {
             property vector4d itemArea: Qt.vector4d(effectArea.padLeft, effectArea.padTop, mainItem.width, mainItem.height)
 
             fragmentShader: "qrc:/qt/qml/Talvio/view/Control/Tool/shaders/multieffect.frag.qsb"
+
+            // A blur or a shadow reads the source many times over for each pixel of the padded area (a glow around a
+            // large tile covers most of a window): its result is kept in a texture of its own, which each frame
+            // draws as it is, and made again only when the source or a setting changes. The software rasteriser of
+            // a machine without a graphics processor would otherwise compute it whole in every frame of the window.
+            layer.enabled: visible && (mainItem.contentBlurRadius >= 0.5 || mainItem.shadowEnabled)
+            layer.smooth: true
         }
     }
 }
