@@ -17,6 +17,7 @@
 #include <QOpenGLFramebufferObjectFormat>
 #include <QOpenGLPaintDevice>
 #include <QPainter>
+#include <QQuickWindow>
 #include <QThread>
 #include <QTimer>
 #include <mutex>
@@ -109,6 +110,9 @@ CameraGui::CameraGui(QQuickItem *parent) : QQuickFramebufferObject(parent) {
     Thread::mustBeInMainThread(getClassName());
     // The renderer paints the frame buffer from its top row down; the scene graph reads it from its bottom row up.
     setMirrorVertically(true);
+    // The frame buffer has the picture's size, not the surface's (CameraRenderer): the renderer makes it again when
+    // either changes.
+    setTextureFollowsItemSize(false);
 }
 
 CameraGui::~CameraGui() {
@@ -316,9 +320,30 @@ void CameraGui::resetWindowId() {
 
 CameraRenderer::~CameraRenderer() = default;
 
+QSize CameraRenderer::bufferSize(const QSize &picture, const QSize &surface) {
+    if (picture.isEmpty() || surface.isEmpty()) return surface.expandedTo(QSize(1, 1));
+    // The middle of the picture that has the surface's proportions, no larger than the surface.
+    const QSize shown = surface.scaled(picture, Qt::KeepAspectRatio);
+    return shown.width() > surface.width() ? surface : shown.expandedTo(QSize(1, 1));
+}
+
 void CameraRenderer::synchronize(QQuickFramebufferObject *item) {
     // The GUI thread waits meanwhile: the item's sink can be read.
     mSink = static_cast<CameraGui *>(item)->getSink();
+    const qreal ratio = item->window() ? item->window()->effectiveDevicePixelRatio() : 1.0;
+    const QSize surface = (item->size() * ratio).toSize();
+    const auto newest = mSink ? mSink->frame() : nullptr;
+    const QSize picture = newest && newest->format() == talvio::VideoFrame::Format::Rgb32
+                                  ? QSize(newest->width(), newest->height())
+                                  : QSize();
+    // The buffer holds the part of the picture shown at the picture's own size (the scene graph scales it to the
+    // surface as it draws it): a picture of a camera is drawn into it once, not scaled up to a large tile and copied
+    // at that size again. A surface smaller than the picture takes it at its own size.
+    const QSize wanted = bufferSize(picture, surface);
+    if (wanted != mBufferSize) {
+        mBufferSize = wanted;
+        invalidateFramebufferObject();
+    }
 }
 
 void CameraRenderer::render() {
@@ -334,7 +359,7 @@ void CameraRenderer::render() {
     }
     // The frame is shared and never changed: the image reads its pixels in place.
     const QImage picture(mDrawn->plane(0), mDrawn->width(), mDrawn->height(), mDrawn->stride(0), QImage::Format_RGB32);
-    // The middle of the picture that has the surface's proportions.
+    // The middle of the picture that has the buffer's (the surface's) proportions.
     QSizeF shown = QSizeF(area.size()).scaled(picture.size(), Qt::KeepAspectRatio);
     const QRectF source((picture.width() - shown.width()) / 2, (picture.height() - shown.height()) / 2, shown.width(),
                         shown.height());
@@ -346,7 +371,7 @@ QOpenGLFramebufferObject *CameraRenderer::createFramebufferObject(const QSize &s
     QOpenGLFramebufferObjectFormat format;
     format.setTextureTarget(GL_TEXTURE_2D);
     format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-    return new QOpenGLFramebufferObject(size, format);
+    return new QOpenGLFramebufferObject(mBufferSize.isEmpty() ? size : mBufferSize, format);
 }
 
 CameraDummy::~CameraDummy() = default;

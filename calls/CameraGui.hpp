@@ -112,18 +112,22 @@ private:
     DECLARE_ABSTRACT_OBJECT
 };
 
-// The renderer of a surface with a sink: draws the sink's newest picture over the whole surface, cropped to keep
-// its proportions.
+// The renderer of a surface with a sink: draws the sink's newest picture, cropped to the surface's proportions, into
+// a frame buffer of the part shown's own size (at most the surface's), which the scene graph draws over the surface.
 class CameraRenderer : public QQuickFramebufferObject::Renderer {
 public:
     ~CameraRenderer() override;
     void render() override;
     QOpenGLFramebufferObject *createFramebufferObject(const QSize &size) override;
     void synchronize(QQuickFramebufferObject *item) override;
+    // The frame buffer's size for a picture of that size shown over a surface of that size (in pixels); the surface's
+    // own before any picture.
+    static QSize bufferSize(const QSize &picture, const QSize &surface);
 
 private:
     std::shared_ptr<talvio::VideoSink> mSink;
     std::shared_ptr<const talvio::VideoFrame> mDrawn;
+    QSize mBufferSize;
 };
 
 // The renderer of a surface without a stream: an empty frame buffer that draws nothing.

@@ -14,6 +14,7 @@ layout(std140, binding = 0) uniform buf {
     float shadowOffset;   // accepted, no influence
     float width;
     float height;
+    float flipY;          // 1: the texture's rows run from the bottom up (a frame buffer drawn from the top down)
 } ubuf;
 
 layout(binding = 1) uniform sampler2D src;
@@ -32,7 +33,7 @@ void main() {
     float d = roundedBoxSDF(p, size / 2.0 - vec2(1.0), ubuf.radius);
     float smoothedAlpha = max(1.0 - smoothstep(-ubuf.edgeSoftness, 2.0 * ubuf.edgeSoftness, d), 0.0);
 
-    vec4 t = texture(src, qt_TexCoord0);
+    vec4 t = texture(src, vec2(qt_TexCoord0.x, mix(qt_TexCoord0.y, 1.0 - qt_TexCoord0.y, ubuf.flipY)));
     vec4 quadColor = vec4(t.rgb * smoothedAlpha, smoothedAlpha * smoothedAlpha);
 
     float rim = roundedBoxSDF(p, size / 2.0, ubuf.radius);

@@ -270,12 +270,13 @@ Item {
                 height: cameraLoader.height
                 width: cameraLoader.width
                 property alias isReady: cameraItem.isReady
+                // Drawn through the rounded corners below, which read its frame buffer as it is (no copy of it at
+                // the tile's size): the buffer's rows run from the bottom up there.
                 CameraGui {
                     id: cameraItem
                     objectName: "cameraItem"
                     anchors.fill: parent
                     visible: false
-                    layer.enabled: true
                     qmlName: mainItem.qmlName
                     isPreview: mainItem.previewEnabled
                     // Only a call of the SIP core has a stream to show.
@@ -295,6 +296,7 @@ Item {
                     property real radius: mainItem.radius
                     property real shadowSoftness: 0.5
                     property real shadowOffset: 0.01
+                    property real flipY: 1
                     anchors.fill: parent
                     visible: cameraItem.isReady
                     fragmentShader: "qrc:/data/shaders/roundEffect.frag.qsb"
