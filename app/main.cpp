@@ -1,5 +1,6 @@
 #include "app/App.hpp"
 #include "app/AppDeps.hpp"
+#include "bridge/Termination.hpp"
 #include "bridge/Thread.hpp"
 
 #include <QDebug>
@@ -10,6 +11,7 @@
 #include <cstdio>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -34,15 +36,20 @@ const QUuid ActivatorClassId(QStringLiteral("{FC946101-E4AB-4EA4-BC2E-C7F4D72B89
 
 #ifdef Q_OS_UNIX
 // SIGTERM and SIGINT end the GUI loop the way the tray's "Quit" does, so the
-// orderly shutdown (App::clean) runs.
+// orderly shutdown (App::clean) runs; should the program still be there a few seconds later (a thread busy or
+// stuck), the guard saves the configuration and ends it (bridge/Termination.hpp).
 int gSignalPipe[2] = {-1, -1};
 
 void onTerminationSignal(int) {
+    const int saved = errno;
+    termination::requested();
     char byte = 1;
     [[maybe_unused]] auto written = ::write(gSignalPipe[1], &byte, 1);
+    errno = saved;
 }
 
 void installTerminationHandlers(QObject *parent) {
+    termination::install();
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0) return;
     auto notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, parent);
     QObject::connect(notifier, &QSocketNotifier::activated, parent, [](QSocketDescriptor fd) {
@@ -152,5 +159,8 @@ int main(int argc, char *argv[]) {
         qWarning().noquote() << exitText;
     app->clean();
     app.reset();
+#ifdef Q_OS_UNIX
+    termination::finished();
+#endif
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "bridge/BaseUtils.hpp"
 #include "bridge/Paths.hpp"
+#include "bridge/Termination.hpp"
 #include "bridge/Thread.hpp"
 #include "bridge/logger/LoggerModel.hpp"
 #include "platform/SecretStore.hpp"
@@ -186,6 +187,13 @@ bool CoreModel::start() {
     }
     moveProvisioningPasswordToSecretStore(core);
     mCore = core;
+    // At an end that cannot wait for this thread, the configuration is written from the guard's (the configuration
+    // takes its own lock; the database keeps what each statement wrote).
+    if (mConfigSaver) termination::removeSaver(mConfigSaver);
+    mConfigSaver = termination::addSaver([config = std::weak_ptr<talvio::Config>(core->getConfig())]() {
+        auto held = config.lock();
+        if (held && !held->getPath().empty()) held->sync();
+    });
     mCallPresence = TalvioEnums::Presence::Undefined;
     setMonitor(mCore);
 
@@ -261,6 +269,7 @@ void CoreModel::stop() {
         mWakeupNotifier = nullptr;
     }
     if (mCore && mCore->getGlobalState() != talvio::GlobalState::Off) mCore->stop();
+    if (mConfigSaver) termination::removeSaver(std::exchange(mConfigSaver, 0));
     setMonitor(nullptr);
     mCore = nullptr;
 }

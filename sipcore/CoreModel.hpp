@@ -423,6 +423,8 @@ private:
     int mIterateTickFd = -1;
     QSocketNotifier *mIterateTick = nullptr;
     QTimer *mIterateTimer = nullptr;
+    // The configuration's saver at an end that cannot wait (bridge/Termination.hpp), while a core runs.
+    int mConfigSaver = 0;
     QSocketNotifier *mWakeupNotifier = nullptr; // the core's wake-up handle: work handled as it arrives
     QMap<QString, QPointer<OpenIdSignIn>> mOpenIdConnections;
     std::shared_ptr<MagicSearchModel> mMagicSearch;

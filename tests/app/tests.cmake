@@ -34,6 +34,15 @@ brevane_add_test(tst_app_call_presence
   LIBS talvio Qt6::Core
   TIMEOUT 180)
 
+# SIGTERM obeyed within seconds by the program itself, during a start on the data-set generator's large set and with
+# its SIP core's thread stuck, registered at a kamailio on 127.0.0.1.
+brevane_add_test(tst_app_sigterm
+  SOURCES ${TEST_DIR}/tst_app_sigterm.cpp ${TEST_DIR}/AppProcess.hpp
+  LIBS Qt6::Core
+  TIMEOUT 180)
+target_compile_definitions(${TEST_TARGET} PRIVATE TALVIO_DATASET_BINARY="$<TARGET_FILE:talvio_dataset>")
+add_dependencies(${TEST_TARGET} talvio_dataset)
+
 brevane_add_test(tst_app_single_instance
   SOURCES ${TEST_DIR}/tst_app_single_instance.cpp ${TEST_DIR}/AppProcess.hpp
   LIBS Qt6::Core

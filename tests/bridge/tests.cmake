@@ -12,3 +12,4 @@ brevane_add_test(tst_bridge_dispatch_synchronously SOURCES ${TEST_DIR}/tst_dispa
 brevane_add_test(tst_bridge_app_exit SOURCES ${TEST_DIR}/tst_app_exit.cpp LIBS brevane_bridge OWN_PROGRAM TIMEOUT 20)
 brevane_add_test(tst_bridge_queued_signal_spy SOURCES ${TEST_DIR}/tst_queued_signal_spy.cpp LIBS brevane_bridge)
 brevane_add_test(tst_bridge_thread_connections SOURCES ${TEST_DIR}/tst_thread_connections.cpp LIBS brevane_bridge)
+brevane_add_test(tst_bridge_termination SOURCES ${TEST_DIR}/tst_termination.cpp LIBS brevane_bridge)

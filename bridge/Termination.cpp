@@ -1,0 +1,111 @@
+#include "bridge/Termination.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <semaphore.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace termination {
+namespace {
+
+sem_t gRequested;
+std::atomic<bool> gInstalled{false};
+std::atomic<bool> gFinished{false};
+int gGraceMs = GraceMs;
+
+std::mutex gSaversMutex;
+std::map<int, std::function<void()>> gSavers;
+int gNextSaver = 0;
+
+// Straight to the standard error: the program's log may be held by the very thread that is stuck.
+void say(const char *text) {
+    size_t left = 0;
+    while (text[left])
+        ++left;
+    while (left > 0) {
+        const ssize_t done = ::write(STDERR_FILENO, text, left);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return;
+        text += done;
+        left -= size_t(done);
+    }
+}
+
+struct SaveRun {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool over = false;
+};
+
+void guard() {
+    while (sem_wait(&gRequested) != 0)
+        if (errno != EINTR) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(gGraceMs);
+    while (!gFinished.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (gFinished.load()) return;
+    say("BrevanePBX: the program did not end in time after the request to end: what must be saved is saved, the "
+        "rest is abandoned\n");
+    std::vector<std::function<void()>> savers;
+    {
+        std::lock_guard lock(gSaversMutex);
+        for (const auto &[id, save] : gSavers)
+            savers.push_back(save);
+    }
+    // The savers on a thread of their own: one that waits for a lock a stuck thread holds does not hold the end up.
+    auto run = std::make_shared<SaveRun>();
+    std::thread([run, savers]() {
+        for (const auto &save : savers) {
+            try {
+                save();
+            } catch (...) {
+            }
+        }
+        std::lock_guard lock(run->mutex);
+        run->over = true;
+        run->done.notify_all();
+    }).detach();
+    {
+        std::unique_lock lock(run->mutex);
+        if (!run->done.wait_for(lock, std::chrono::milliseconds(SaveMs), [&run]() { return run->over; }))
+            say("BrevanePBX: saving did not end in time\n");
+    }
+    if (gFinished.load()) return;
+    ::_exit(0);
+}
+
+} // namespace
+
+void install(int graceMs) {
+    if (gInstalled.load() || sem_init(&gRequested, 0, 0) != 0) return;
+    gGraceMs = graceMs;
+    std::thread(guard).detach();
+    gInstalled.store(true);
+}
+
+void requested() noexcept {
+    if (gInstalled.load()) sem_post(&gRequested);
+}
+
+void finished() noexcept { gFinished.store(true); }
+
+int addSaver(std::function<void()> save) {
+    std::lock_guard lock(gSaversMutex);
+    const int id = ++gNextSaver;
+    gSavers.emplace(id, std::move(save));
+    return id;
+}
+
+void removeSaver(int id) {
+    std::lock_guard lock(gSaversMutex);
+    gSavers.erase(id);
+}
+
+} // namespace termination

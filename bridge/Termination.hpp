@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+
+// The program's end when the session asks for it (SIGTERM, SIGINT: a logout, `systemctl --user stop`, a package's
+// upgrade), within a bound whatever the program is doing. The signal starts the orderly end (the caller's own
+// handling, the GUI loop's quit); should the process still be there after the grace, what must be saved is saved (the
+// savers registered here, each given a bounded time) and the process ends at once, the rest abandoned: a thread
+// busy or stuck (the GUI thread making a large list, the SIP core's thread waiting) holds nothing up.
+namespace termination {
+
+// The grace before the process ends by itself: a healthy program's orderly end takes far less.
+constexpr int GraceMs = 4000;
+// How long the savers are given once the grace is over.
+constexpr int SaveMs = 1500;
+
+// Starts the guard's thread (once); graceMs is for the tests.
+void install(int graceMs = GraceMs);
+// From the signal handler (async-signal-safe): the end is asked; the grace starts.
+void requested() noexcept;
+// The orderly end is over (the process returns from main): the guard does nothing more.
+void finished() noexcept;
+
+// What must be saved at an end that cannot wait for the program: run on a thread of its own, not on the program's
+// threads (which may be busy or stuck), so only what may be done from any thread. The id removes it.
+int addSaver(std::function<void()> save);
+void removeSaver(int id);
+
+} // namespace termination
