@@ -167,6 +167,53 @@ TestCase {
         snapshot(page, "script-" + data.tag)
     }
 
+    function test_familyNameOfEachScript_data() {
+        const rows = []
+        const families = {
+            "Latin": "Dvořák",
+            "Cyrillic": "Смирнова",
+            "Greek": "Παπαδόπουλος",
+            "Arabic": "المصري",
+            "Hebrew": "מזרחי",
+            "Devanagari": "गुप्ता",
+            "Chinese": "欧阳",
+            "Japanese": "佐藤",
+            "Korean": "민준"
+        }
+        for (const script in families) {
+            rows.push({
+                          "tag": script,
+                          "typed": families[script],
+                          "part": families[script]
+                      })
+            const capitals = families[script].toUpperCase()
+            if (capitals !== families[script])
+                rows.push({
+                              "tag": script + ", capitals",
+                              "typed": capitals,
+                              "part": families[script]
+                          })
+        }
+        return rows
+    }
+    // A family name typed in the search field (in capitals too, where the script has them) lists every contact of the
+    // book that has it, and only those.
+    function test_familyNameOfEachScript(data) {
+        if (data.tag.indexOf("Devanagari") !== 0)
+            failOnWarning(/.*/)
+        const expected = bookNames.filter(name => name.indexOf(data.part) >= 0).sort()
+        verify(expected.length > 1, "the book has several " + data.part)
+        const page = makePage()
+        const list = child(page, "contactList")
+        const section = child(list, "contactsList")
+        typeSearch(page, data.typed)
+        tryVerify(() => !list.loading && list.searchText === data.typed && section.count > 0)
+        const names = []
+        for (let i = 0; i < section.count; ++i)
+            names.push(section.model.getAt(i).core.fullName)
+        compare(names.sort(), expected)
+    }
+
     // A card whose picture came as a CardDAV server serves it ("data:image/png\;base64\,..."): its row shows the
     // picture.
     function test_pictureOfAServerCard() {

@@ -105,6 +105,7 @@ public Q_SLOTS:
                 }
                 if (names.contains(name)) name += QStringLiteral(" %1").arg(k);
                 names.insert(name);
+                mNames << name;
                 QByteArray card = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:" + name.toUtf8() + "\r\nIMPP:sip:contact." +
                                   QByteArray::number(i) + "@127.0.0.1\r\n";
                 if (i % 8 == 3) card += photo + "\r\n";
@@ -121,10 +122,12 @@ public Q_SLOTS:
         SearchSetup::qmlEngineAvailable(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("keyboard"), &mKeyboard);
         engine->rootContext()->setContextProperty(QStringLiteral("bookSize"), Contacts);
+        engine->rootContext()->setContextProperty(QStringLiteral("bookNames"), mNames);
     }
 
 private:
     Keyboard mKeyboard;
+    QStringList mNames; // the book's names, as the cards have them
 };
 
 #undef QUICK_TEST_SOURCE_DIR
