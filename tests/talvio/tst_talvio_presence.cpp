@@ -494,14 +494,16 @@ void TalvioPresenceTest::refusedByTheRegistrar() {
     QVERIFY2(most <= Friends / 10, qPrintable(QStringLiteral("%1 SUBSCRIBEs within 200 ms").arg(most)));
 
     // Longer than a retry of a failed request waits: none of the refused subscriptions is asked again, and the core,
-    // with nothing to do, spends under 1 % of the span.
+    // with nothing to do, spends under 3 % of the span in its iterations (called every 2 ms here; it spent a tenth of
+    // the span on the subscriptions alone when it compared every wanted one with every waiting retry).
     busy = 0;
     QElapsedTimer span;
     span.start();
     runFor([] { return false; }, 35000);
     const double seconds = span.elapsed() / 1000.0;
     QCOMPARE(registrar.subscribes().size(), size_t(Friends));
-    QVERIFY2(busy < seconds / 100, qPrintable(QStringLiteral("the core was busy %1 s of %2 s").arg(busy).arg(seconds)));
+    QVERIFY2(busy < seconds * 3 / 100,
+             qPrintable(QStringLiteral("the core was busy %1 s of %2 s").arg(busy).arg(seconds)));
     core->stop();
 }
 
