@@ -107,9 +107,11 @@ TestCase {
         tryCompare(list, "contentY", 0)
     }
 
+    // The names of the scripts with capitals, typed whole as written, in small letters and in capitals (the other
+    // scripts: test_familyNameOfEachScript).
     function test_nameOfEachScript_data() {
         return [{
-                    "tag": "Latin",
+                    "tag": "Latin, capitals",
                     "typed": "ŁĘCKI",
                     "name": "Václav Łęcki"
                 }, {
@@ -121,42 +123,14 @@ TestCase {
                     "typed": "людмила зайцева",
                     "name": "Людмила Зайцева"
                 }, {
-                    "tag": "Greek",
+                    "tag": "Greek, small letters",
                     "typed": "νίκος παπαδόπουλος",
                     "name": "Νίκος Παπαδόπουλος"
-                }, {
-                    "tag": "Arabic",
-                    "typed": "فاطمة الزهراء",
-                    "name": "فاطمة الزهراء"
-                }, {
-                    "tag": "Hebrew",
-                    "typed": "דוד כהן",
-                    "name": "דוד כהן"
-                }, {
-                    "tag": "Devanagari",
-                    "typed": "अनीता शर्मा",
-                    "name": "अनीता शर्मा"
-                }, {
-                    "tag": "Chinese",
-                    "typed": "欧阳明辉",
-                    "name": "欧阳明辉"
-                }, {
-                    "tag": "Japanese",
-                    "typed": "佐藤 花子",
-                    "name": "佐藤 花子"
-                }, {
-                    "tag": "Korean",
-                    "typed": "김민준",
-                    "name": "김민준"
                 }]
     }
     // A name typed in the search field, whole or in another case, lists that contact.
     function test_nameOfEachScript(data) {
-        // Every warning fails a row but Devanagari's: there Qt's font matching reports that the program's own Noto Sans
-        // has no shaping tables for the script ("OpenType support missing for "Noto Sans", script 11") before it draws
-        // the name in the system's Devanagari face, shaped as it should be (its picture shows it).
-        if (data.tag !== "Devanagari")
-            failOnWarning(/.*/)
+        failOnWarning(/.*/)
         const page = makePage()
         const list = child(page, "contactList")
         const section = child(list, "contactsList")
@@ -199,6 +173,9 @@ TestCase {
     // A family name typed in the search field (in capitals too, where the script has them) lists every contact of the
     // book that has it, and only those.
     function test_familyNameOfEachScript(data) {
+        // Every warning fails a row but Devanagari's: there Qt's font matching reports that the program's own Noto Sans
+        // has no shaping tables for the script ("OpenType support missing for "Noto Sans", script 11") before it draws
+        // the names in the system's Devanagari face, shaped as they should be (the row's picture shows them).
         if (data.tag.indexOf("Devanagari") !== 0)
             failOnWarning(/.*/)
         const expected = bookNames.filter(name => name.indexOf(data.part) >= 0).sort()
@@ -212,6 +189,7 @@ TestCase {
         for (let i = 0; i < section.count; ++i)
             names.push(section.model.getAt(i).core.fullName)
         compare(names.sort(), expected)
+        snapshot(page, "script-" + data.tag)
     }
 
     // A card whose picture came as a CardDAV server serves it ("data:image/png\;base64\,..."): its row shows the

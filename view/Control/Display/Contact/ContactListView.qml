@@ -82,12 +82,14 @@ ListView {
     highlightFollowsCurrentItem: false
     keyNavigationEnabled: false
     interactive: false
-    cacheBuffer: 400
-    // The section is as tall as its rows, but only the part of it that its owner shows makes rows (the view's own
-    // virtualisation, its window cut to that part by negative margins): rows made do not grow with the rows listed
-    // or with how far the list was scrolled.
-    displayMarginBeginning: viewHeight < 0 ? 0 : -Math.max(0, viewTop)
-    displayMarginEnd: viewHeight < 0 ? 0 : Math.min(0, viewTop + viewHeight - height)
+    // The section is as tall as its rows, but only the part of it that its owner shows, and two rows on each side of
+    // it, makes rows (the view's own virtualisation, its window cut to that part by negative margins): rows made do
+    // not grow with the rows listed or with how far the list was scrolled. They are all made as shown rows, at once:
+    // none is left half-made in a cache of the view (made bit by bit) when a new search replaces the rows.
+    cacheBuffer: 0
+    readonly property real _madeAround: 2 * (rowHeight + spacing)
+    displayMarginBeginning: viewHeight < 0 ? 0 : -Math.max(0, viewTop - _madeAround)
+    displayMarginEnd: viewHeight < 0 ? 0 : Math.min(0, viewTop + viewHeight + _madeAround - height)
     spacing: expanded ? Utils.getSizeWithScreenRatio(4) : 0
     currentIndex: -1
     Accessible.role: Accessible.List
