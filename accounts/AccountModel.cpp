@@ -6,11 +6,14 @@
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "sipcore/CoreSettings.hpp"
+#include "sipcore/CoreTools.hpp"
 #include "utils/PresenceActivities.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/address.hh"
 #include "talvio/auth_info.hh"
+#include "talvio/call.hh"
+#include "talvio/call_params.hh"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
 #include "talvio/dial_plan.hh"
@@ -620,6 +623,25 @@ TalvioEnums::Presence AccountModel::getPresence() {
     return PresenceActivities::toPresence(activity->getType()).value_or(TalvioEnums::Presence::Online);
 }
 
+bool AccountModel::doNotDisturbFor(const std::shared_ptr<talvio::Call> &call) {
+    Thread::mustBeInTalvioThread(QStringLiteral("AccountModel::doNotDisturbFor"));
+    auto model = CoreModel::getInstance();
+    auto c = model ? model->getCore() : nullptr;
+    if (!c || !call) return false;
+    if (CoreSettings::dndEnabled(c->getConfig())) return true;
+    auto account = CoreTools::findAccount(call->getToAddress());
+    if (!account && call->getParams()) account = call->getParams()->getAccount();
+    if (!account) account = c->getDefaultAccount();
+    if (!account) return false;
+    // The presence the user chose holds from the start, before the SIP core is given it again.
+    if (c->getConfig()->getString(getAccountConfigSection(account), "explicit_presence", "") ==
+        Utils::toCoreString(TalvioEnums::toString(TalvioEnums::Presence::DoNotDisturb)))
+        return true;
+    auto presence = account->getPresenceModel();
+    auto activity = presence ? presence->getActivity() : nullptr;
+    return activity && PresenceActivities::toPresence(activity->getType()) == TalvioEnums::Presence::DoNotDisturb;
+}
+
 void AccountModel::setPresence(TalvioEnums::Presence presence, bool userInitiated, bool resetToAuto, QString note) {
     Thread::mustBeInTalvioThread(sFunctionName);
     // A refused publication keeps the stored note: a new note that came with it is reported as refused.
@@ -691,6 +713,10 @@ void AccountModel::setPresence(TalvioEnums::Presence presence, bool userInitiate
         config->getBool(getConfigAccountUiSection(), "notifications_allowed", true) == allowed &&
         (!ringingFollows || config->getInt("sound", "disable_ringing", 0) == ringingDisabled)) {
         qDebug().noquote() << log().arg("presence unchanged");
+        // The user's choice asked again (the list of accounts, built anew at a start, gives each account the presence
+        // chosen) is told all the same: the account's new objects show it, not the available mark they were made
+        // with. The calls' own requests, at every state of a call, tell nothing.
+        if (userInitiated) emit presenceChanged(presence, userInitiated);
         return;
     }
 

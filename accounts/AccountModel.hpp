@@ -107,6 +107,9 @@ public:
     void setNotificationsAllowed(bool value);
     bool getForwardToVoicemailInDndPresence();
     TalvioEnums::Presence getPresence();
+    // SIP-core thread: whether do-not-disturb is in force for the call: the application's own switch, or the
+    // do-not-disturb presence of the account it came to (the default account when no account is its own).
+    static bool doNotDisturbFor(const std::shared_ptr<talvio::Call> &call);
     void setPresence(TalvioEnums::Presence presence, bool userInitiated, bool resetToAuto, QString note);
 
     std::string getConfigAccountUiSection();

@@ -1,5 +1,6 @@
 #include "calls/CallList.hpp"
 
+#include "accounts/AccountModel.hpp"
 #include "bridge/AppContext.hpp"
 #include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
@@ -124,11 +125,15 @@ void CallList::setSelf(QSharedPointer<CallList> me) {
         });
         connection->makeConnectToModel(&CoreModel::callCreated, [this](const std::shared_ptr<talvio::Call> &call) {
             auto callCore = createCallCore(call);
-            mModelConnection->invokeToCore([this, callCore]() {
+            // A call that comes while do-not-disturb is in force rings unseen: no window shows it (it is missed).
+            const bool quiet =
+                    call && call->getDir() == talvio::Call::Dir::Incoming && AccountModel::doNotDisturbFor(call);
+            mModelConnection->invokeToCore([this, callCore, quiet]() {
                 add(callCore.objectCast<QObject>());
+                if (quiet && callCore) mQuietCalls.insert(callCore.get());
                 // A call that rings beside another one is the one the user has to see: the windows show it, with
                 // its answer and decline, in place of the call that goes on meanwhile.
-                if (isRinging(callCore)) setCurrentCall(callCore);
+                if (isRinging(callCore) && !mQuietCalls.contains(callCore.get())) setCurrentCall(callCore);
                 refreshCurrentCall(false);
                 updateHaveNonAdminMeeting();
             });
@@ -156,6 +161,7 @@ bool CallList::isLive(const QSharedPointer<CallCore> &call) const {
 void CallList::applyReload(const QList<QSharedPointer<QObject>> &calls, const QSharedPointer<CallCore> &current,
                            bool nonAdminMeeting) {
     Thread::mustBeInMainThread(getClassName());
+    mQuietCalls.clear();
     resetData(calls);
     // A call listed that has already ended is no call going on.
     setHaveCall(haveLiveCall());
@@ -190,7 +196,7 @@ void CallList::onCallCoreStateChanged() {
     switch (sender->getState()) {
         case TalvioEnums::CallState::IncomingReceived:
         case TalvioEnums::CallState::IncomingEarlyMedia:
-            setCurrentCall(get(sender).objectCast<CallCore>());
+            if (!mQuietCalls.contains(sender)) setCurrentCall(get(sender).objectCast<CallCore>());
             break;
         case TalvioEnums::CallState::StreamsRunning:
             // The other call going on again (its party's update) leaves a ringing call where the user sees it.
@@ -203,6 +209,7 @@ void CallList::onCallCoreStateChanged() {
             break;
         case TalvioEnums::CallState::Released: {
             if (!mHeldCallId.isEmpty() && sender->getCallId() == mHeldCallId) mHeldCallId.clear();
+            mQuietCalls.remove(sender);
             auto row = get(sender);
             if (!row) break;
             disconnect(sender, nullptr, this, nullptr);
@@ -252,7 +259,10 @@ QSharedPointer<CallCore> CallList::findNextCurrentCall() const {
     QSharedPointer<CallCore> first, going;
     for (const auto &call : itemsAs<CallCore>()) {
         if (call == mCurrentCall || !isLive(call)) continue;
-        if (isRinging(call)) return call;
+        if (isRinging(call)) {
+            if (mQuietCalls.contains(call.get())) continue;
+            return call;
+        }
         const auto state = call->getState();
         if (!going && state != TalvioEnums::CallState::Paused && state != TalvioEnums::CallState::Pausing) going = call;
         if (!first) first = call;

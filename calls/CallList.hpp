@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSet>
+
 #include "bridge/AbstractObject.hpp"
 #include "bridge/SafeConnection.hpp"
 #include "bridge/proxy/ListProxy.hpp"
@@ -87,6 +89,8 @@ private:
     // Whether the call is an incoming one that rings.
     static bool isRinging(const QSharedPointer<CallCore> &call);
     bool haveLiveCall() const;
+    // The calls that rang while do-not-disturb was in force: never the current call while they ring.
+    QSet<const CallCore *> mQuietCalls;
     void disconnectRows();
 
     // Call session (SIP-core thread).

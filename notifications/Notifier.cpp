@@ -232,6 +232,12 @@ void Notifier::notifyReceivedCall(const std::shared_ptr<talvio::Call> &call) {
             }
         }
     }
+    // Do-not-disturb in force (the application's switch, or the presence of the account the call came to, of the
+    // default account when the call names none of them): the call changes no window; it is missed.
+    if (AccountModel::doNotDisturbFor(call)) {
+        qInfo().noquote() << log().arg("Do-not-disturb: the incoming call is not announced");
+        return;
+    }
     auto callCore = CallCore::create(call);
     // A call from a meeting's conference shows the meeting's subject; any other the caller's name.
     QString displayName;

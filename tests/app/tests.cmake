@@ -157,6 +157,17 @@ brevane_add_test(tst_app_call_accessibility
 # A call followed in both windows of the program (the application object of this process registered at a kamailio
 # on 127.0.0.1 beside two peer SIP cores): the call shortcuts pressed in either window, what the main window's call
 # panel shows, where the outcome of what the user asked is told. On an X server, where the windows take the keyboard.
+# Do-not-disturb chosen in the presence menu at a kamailio on 127.0.0.1 that refuses PUBLISH: shown in force in that run
+# and after a restart, and a call meanwhile changes no window (the application object in child processes of the test,
+# one run each, in one folder).
+brevane_add_test(tst_app_do_not_disturb
+  SOURCES ${TEST_DIR}/tst_app_do_not_disturb.cpp ${TEST_DIR}/AppSandbox.hpp
+  LIBS brevane_app talvio
+  OWN_PROGRAM
+  TIMEOUT 300)
+set_tests_properties(tst_app_do_not_disturb PROPERTIES ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen:configfile=${TEST_DIR}/large-screen.json;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;LANGUAGE=")
+
 brevane_add_test(tst_app_call_windows
   SOURCES ${TEST_DIR}/tst_app_call_windows.cpp ${TEST_DIR}/AppSandbox.hpp
   LIBS brevane_app talvio

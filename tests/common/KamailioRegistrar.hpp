@@ -130,6 +130,7 @@ struct RegistrarConfig {
     bool relayEvents = false;        // with authenticateEvents: SUBSCRIBE and PUBLISH are relayed instead
     bool logBindings = false;        // a log line "bound <user>" for each REGISTER saved
     bool logSubscribes = false;      // a log line "SUBSCRIBE to <user> at <seconds.microseconds>" for each SUBSCRIBE
+    bool refusePublish = false;      // PUBLISH answered 405 Method Not Allowed, as a server without presence does
 };
 
 // A kamailio configuration: digest authentication of REGISTER against the password (a wrong one answered 403),
@@ -162,7 +163,7 @@ inline QString registrarConfig(const RegistrarConfig &c) {
         if (!save("location")) { sl_reply_error(); exit; }
 %4        exit;
     }
-@SUBSCRIBES@@CALLS@@EVENTS@    if ($rU == $null) { sl_send_reply("200", "OK"); exit; }
+@SUBSCRIBES@@PUBLISH@@CALLS@@EVENTS@    if ($rU == $null) { sl_send_reply("200", "OK"); exit; }
     if (!lookup("location")) { sl_send_reply("404", "Not Found"); exit; }
     if (!t_relay()) { sl_reply_error(); }
 }
@@ -178,6 +179,10 @@ inline QString registrarConfig(const RegistrarConfig &c) {
                             c.logSubscribes ? QStringLiteral("    if (is_method(\"SUBSCRIBE\")) { xlog(\"L_NOTICE\", "
                                                              "\"SUBSCRIBE to $rU at $TV(Sn)\\n\"); }\n")
                                             : QString())
+                   .replace("@PUBLISH@", c.refusePublish ? QStringLiteral("    if (is_method(\"PUBLISH\")) { "
+                                                                          "sl_send_reply(\"405\", \"Method Not "
+                                                                          "Allowed\"); exit; }\n")
+                                                         : QString())
                    .replace("@CALLS@",
                             c.authenticateCalls
                                     ? QStringLiteral(
@@ -309,6 +314,8 @@ public:
     bool logBindings = false;
     /// A log line for each SUBSCRIBE (subscribes() reads them).
     bool logSubscribes = false;
+    /// PUBLISH is refused with 405 Method Not Allowed, as by a server without presence.
+    bool refusePublish = false;
 
     bool start(QString &error, int fixedPort = 0) {
         if (!QFileInfo(KamailioBinary).isExecutable()) {
@@ -380,6 +387,7 @@ private:
         config.digestAlgorithm = digestAlgorithm;
         config.authenticateEvents = authenticateEvents;
         config.relayEvents = relayEvents;
+        config.refusePublish = refusePublish;
         config.logRegisters = logRegisters;
         config.logBindings = logBindings;
         config.logSubscribes = logSubscribes;

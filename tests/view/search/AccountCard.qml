@@ -284,8 +284,8 @@ TestCase {
     }
 
     // An account that publishes no presence shows its registration state in place of the pill. An account whose
-    // registrar takes no presence (kamailio relays the publication to this core, which refuses it): the pill says the
-    // presence is not published, with the server's answer, instead of showing one as set.
+    // registrar takes no presence (kamailio relays the publication to this core, which refuses it): the pill shows the
+    // presence in force here and says it is not published, with the server's answer.
     function test_registrationStateAndRefusedPresence() {
         const quiet = createTemporaryObject(cardComponent, testCase, { account: quietAccount })
         verify(!findChild(quiet, "contactStatusPopup").visible)
@@ -299,7 +299,8 @@ TestCase {
         verify(pill.visible)
         tryCompare(pill, "enabled", true)
         account.core.presence = TalvioEnums.Presence.Busy
-        tryCompare(findChild(pill, "statusText"), "text", "Presence not published")
+        tryCompare(findChild(pill, "statusText"), "text", "Busy, not published")
+        compare(String(findChild(pill, "statusImage").source), String(account.core.presenceIcon))
         compare(account.core.presenceRefusal, "405 Method Not Allowed")
         compare(pill.Control.ToolTip.text, "The server refused the presence: 405 Method Not Allowed")
         snapshot(card, "account-card-presence-refused")

@@ -16,7 +16,8 @@ PopupButton {
     property bool editCustomStatus: false
     readonly property var core: account ? account.core : null
     readonly property bool registering: !!core && core.registrationState === TalvioEnums.RegistrationState.Progress
-    // The server refused the presence: it is not in force, and the pill says so instead of showing it.
+    // The server refused to publish the presence: the others do not see it, but it is in force here (do-not-disturb
+    // still silences the calls), and the pill shows it with the refusal.
     readonly property bool presenceRefused: !!core && core.presenceRefusal.length > 0
 
     width: presenceOrRegistrationText.implicitWidth + Utils.getSizeWithScreenRatio(50)
@@ -31,7 +32,7 @@ PopupButton {
         property bool isRegistered: !!presenceAndRegistrationItem.core
                                     && presenceAndRegistrationItem.core.registrationState === TalvioEnums.RegistrationState.Ok
         background: Rectangle {
-            color: presenceAndRegistrationItem.core && !(presenceBar.isRegistered && presenceAndRegistrationItem.presenceRefused)
+            color: presenceAndRegistrationItem.core
                    ? UtilsCpp.getPresenceBackgroundColor(presenceAndRegistrationItem.core.presence) : "transparent"
             border.color: DefaultStyle.main2_900
             border.width: presenceAndRegistrationItem.keyboardFocus ? Utils.getSizeWithScreenRatio(3) : 0
@@ -53,7 +54,7 @@ PopupButton {
                     if (!core)
                         return ""
                     if (presenceBar.isRegistered)
-                        return presenceAndRegistrationItem.presenceRefused ? AppIcons.registrationError : core.presenceIcon
+                        return core.presenceIcon
                     return core.registrationIcon ? core.registrationIcon : ""
                 }
                 RotationAnimator on rotation {
@@ -80,8 +81,10 @@ PopupButton {
                                                                                                  : presenceAndRegistrationItem.core.presenceColor)
                                                   : presenceAndRegistrationItem.core.registrationColor
                 text: !presenceAndRegistrationItem.core ? ""
-                      : presenceBar.isRegistered ? (presenceAndRegistrationItem.presenceRefused ? qsTr("Presence not published")
-                                                                                                : presenceAndRegistrationItem.core.presenceStatus)
+                      //: "%1, not published", %1 being the presence in force ("Do not disturb")
+                      : presenceBar.isRegistered ? (presenceAndRegistrationItem.presenceRefused
+                                                    ? qsTr("%1, not published").arg(presenceAndRegistrationItem.core.presenceStatus)
+                                                    : presenceAndRegistrationItem.core.presenceStatus)
                                                  : presenceAndRegistrationItem.core.humaneReadableRegistrationState
             }
             EffectImage {

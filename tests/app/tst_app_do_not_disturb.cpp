@@ -1,0 +1,277 @@
+// Do-not-disturb chosen in the presence menu of the account card, at a kamailio on 127.0.0.1 that refuses PUBLISH
+// (405), as a server without presence does: the header's picture and the card show it in force, published or not, in
+// the run that chose it and after a restart; and while it is in force a call changes no window (the main window stays
+// minimised, no calls window, no call panel): it is listed and counted as missed. The test runs the application
+// object in child processes of its own (this program again, in one folder they share): one chooses, the next one
+// starts from what it left.
+#include "../view/SceneLookup.hpp"
+#include "AppSandbox.hpp"
+#include "accounts/AccountCore.hpp"
+#include "accounts/AccountList.hpp"
+#include "app/App.hpp"
+#include "calls/CallHistoryCore.hpp"
+#include "calls/CallHistoryList.hpp"
+#include "calls/CallList.hpp"
+#include "common/KamailioRegistrar.hpp"
+#include "common/PeerCore.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "sipcore/CoreSettings.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(TalvioPlugin)
+
+using namespace scene;
+
+namespace {
+constexpr char StepVariable[] = "BREVANE_DND_STEP";
+constexpr char FolderVariable[] = "BREVANE_DND_FOLDER";
+constexpr char RegistrarVariable[] = "BREVANE_DND_REGISTRAR_PORT";
+const QString DoNotDisturbIcon = QStringLiteral("image://internal/presence_do_not_disturb.svg");
+
+QString environment(const char *name) { return qEnvironmentVariable(name); }
+} // namespace
+
+// One child: a run of the program.
+class DoNotDisturbStep : public QObject {
+    Q_OBJECT
+
+    static App *app() { return App::getInstance(); }
+    static QQuickWindow *window() { return app()->getMainWindow(); }
+    static int registrarPort() { return environment(RegistrarVariable).toInt(); }
+    static std::shared_ptr<talvio::Core> core() { return CoreModel::getInstance()->getCore(); }
+    static void runOnSipThread(const std::function<void()> &function) {
+        QMetaObject::invokeMethod(CoreModel::getInstance().get(), function, Qt::BlockingQueuedConnection);
+    }
+    static QSharedPointer<AccountCore> account() {
+        auto list = app()->getAccountList();
+        return list ? list->getDefaultAccountCore() : nullptr;
+    }
+    static bool registered() {
+        auto shown = account();
+        return shown && shown->getRegistrationState() == TalvioEnums::RegistrationState::Ok;
+    }
+    // The header's picture of the account: its dot's picture.
+    static QString headerDot() {
+        auto button = visibleItem(window()->contentItem(), QStringLiteral("accountButton"));
+        auto dot = button ? visibleItem(button, QStringLiteral("presenceDot")) : nullptr;
+        return dot ? dot->property("source").toString() : QString();
+    }
+    // The account list opened from the header, where the account's card shows its presence pill: the pill, or null.
+    static QQuickItem *openAccountList() {
+        if (auto shown = visibleItem(window()->contentItem(), QStringLiteral("contactStatusPopup"))) return shown;
+        auto button = item(window(), "accountButton");
+        if (!button || !settled(button)) return nullptr;
+        click(window(), button);
+        auto pill = item(window(), "contactStatusPopup");
+        return pill && settled(pill) ? pill : nullptr;
+    }
+    // The pill's picture and text.
+    static QStringList cardPill() {
+        auto pill = openAccountList();
+        if (!pill) return {};
+        auto image = visibleItem(pill, QStringLiteral("statusImage"));
+        auto text = visibleItem(pill, QStringLiteral("statusText"));
+        return {image ? image->property("source").toString() : QString(),
+                text ? text->property("text").toString() : QString()};
+    }
+    static void closeAccountList() {
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!visibleItem(window()->contentItem(), QStringLiteral("contactStatusPopup")));
+    }
+    // What the account shows: do-not-disturb in the header and on its card (the card may add that the server
+    // refused to publish it), never the available mark.
+    static void showsDoNotDisturb() {
+        QTRY_COMPARE(headerDot(), DoNotDisturbIcon);
+        QStringList pill;
+        QTRY_VERIFY2((pill = cardPill()).value(0) == DoNotDisturbIcon, qPrintable(pill.join(QStringLiteral(", "))));
+        QVERIFY2(pill.value(1) == QStringLiteral("Do not disturb, not published"), qPrintable(pill.value(1)));
+        closeAccountList();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QTRY_VERIFY(window());
+        QTRY_VERIFY(app()->getCoreStarted());
+    }
+
+    // The account registered, do-not-disturb chosen in its card's presence menu; the server refuses to publish it.
+    void choose() {
+        runOnSipThread([&]() {
+            auto c = core();
+            c->addAuthInfo(talvio::Factory::get()->createAuthInfo("alice", "", kamailio::Registrar::Password, "", "",
+                                                                  "127.0.0.1"));
+            auto params = c->createAccountParams();
+            params->setIdentityAddress(
+                    c->createAddress(QStringLiteral("sip:alice@127.0.0.1:%1").arg(registrarPort()).toStdString()));
+            params->setServerAddress(
+                    c->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(registrarPort()).toStdString()));
+            params->enablePublish(true);
+            auto created = c->createAccount(params);
+            c->addAccount(created);
+            c->setDefaultAccount(created);
+            CoreSettings::writeFile(c->getConfig());
+        });
+        QTRY_VERIFY(registered());
+        QTRY_COMPARE(window()->property("currentPageName").toString(), QStringLiteral("mainPage"));
+        auto pill = openAccountList();
+        QVERIFY(pill);
+        QTRY_VERIFY(pill->isEnabled());
+        click(window(), pill);
+        auto entry = item(window(), "presenceEntry3");
+        QVERIFY(entry && settled(entry));
+        QCOMPARE(entry->property("text").toString(), QStringLiteral("Do not disturb"));
+        click(window(), entry);
+        QTRY_VERIFY(!account()->property("presenceRefusal").toString().isEmpty());
+        QTRY_VERIFY(!visibleItem(window()->contentItem(), QStringLiteral("presenceEntry3")));
+        closeAccountList();
+        showsDoNotDisturb();
+    }
+
+    // The next start: do-not-disturb is shown in force; a call rings meanwhile, changes no window and is missed.
+    void restarted() {
+        QTRY_VERIFY(registered());
+        QTRY_COMPARE(window()->property("currentPageName").toString(), QStringLiteral("mainPage"));
+        showsDoNotDisturb();
+        if (QTest::currentTestFailed()) return;
+
+        window()->showMinimized();
+        QTRY_VERIFY(window()->windowStates() & Qt::WindowMinimized);
+        QTemporaryDir peerDir;
+        coretest::PeerCore bob;
+        QVERIFY(bob.start(peerDir));
+        // Bob, registered at the same server, calls the account's address there.
+        auto bobAccount = [&]() {
+            auto c = bob.core();
+            c->addAuthInfo(talvio::Factory::get()->createAuthInfo("bob", "", kamailio::Registrar::Password, "", "",
+                                                                  "127.0.0.1"));
+            auto params = c->createAccountParams();
+            params->setIdentityAddress(
+                    c->createAddress(QStringLiteral("sip:bob@127.0.0.1:%1").arg(registrarPort()).toStdString()));
+            params->setServerAddress(
+                    c->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(registrarPort()).toStdString()));
+            auto created = c->createAccount(params);
+            c->addAccount(created);
+            c->setDefaultAccount(created);
+            return created;
+        }();
+        QTRY_VERIFY(bobAccount->getState() == talvio::RegistrationState::Ok);
+        auto call = bob.core()->inviteAddressWithParams(
+                bob.core()->createAddress(QStringLiteral("sip:alice@127.0.0.1:%1").arg(registrarPort()).toStdString()),
+                bob.core()->createCallParams(nullptr));
+        QVERIFY(call);
+        auto calls = app()->getCallList();
+        QTRY_VERIFY(calls->getHaveCall());
+        // Nothing changes while it rings: the main window stays minimised, no calls window shows, and the call
+        // panel stays hidden (a span of two seconds).
+        QElapsedTimer span;
+        span.start();
+        while (span.elapsed() < 2000) {
+            QVERIFY(window()->windowStates() & Qt::WindowMinimized);
+            QVERIFY(!app()->getCallsWindow() || !app()->getCallsWindow()->isVisible());
+            QVERIFY(!visibleItem(window()->contentItem(), QStringLiteral("embeddedCallPanel")));
+            QTest::qWait(100);
+        }
+        // The caller gives up: the call is missed, listed and counted so.
+        call->terminate();
+        QTRY_VERIFY(!calls->getHaveCall());
+        QVERIFY(window()->windowStates() & Qt::WindowMinimized);
+        QTRY_COMPARE(account()->getUnreadCallNotifications(), 1);
+        auto history = app()->getCallHistoryList();
+        QTRY_VERIFY(history && history->getCount() == 1);
+        auto entry = history->itemsAs<CallHistoryCore>().value(0);
+        QVERIFY(entry);
+        QVERIFY(entry->property("status").value<TalvioEnums::CallStatus>() == TalvioEnums::CallStatus::Missed);
+        bob.stop();
+    }
+};
+
+// The test: each step a child of its own, in one folder.
+class DoNotDisturbTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mFolder;
+    kamailio::Registrar mRegistrar;
+
+    // A run of the step in a child (this program again), which passes.
+    void passes(const QString &step) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(StepVariable), step);
+        environment.insert(QString::fromLatin1(FolderVariable), mFolder.path());
+        environment.insert(QString::fromLatin1(RegistrarVariable), QString::number(mRegistrar.port));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        QByteArray output;
+        const bool ended = QTest::qWaitFor(
+                [&]() {
+                    output += child.readAll();
+                    return child.state() == QProcess::NotRunning;
+                },
+                240000);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+        output += child.readAll();
+        // A child that failed says why in its own words, its last lines (its checks and warnings) each on a line.
+        if (!ended || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            QStringList said;
+            for (const QByteArray &line : output.split('\n'))
+                if ((!line.startsWith("QDEBUG") && !line.startsWith("QINFO")) || line.contains("presence") ||
+                    line.contains("raise") || line.contains("notification") || line.contains("Notifier"))
+                    said << QString::fromLocal8Bit(line);
+            for (const QString &line : said.mid(std::max<qsizetype>(0, said.size() - 40)))
+                qWarning().noquote() << step << line;
+        }
+        QVERIFY2(ended,
+                 qPrintable(step + QStringLiteral(" never ended:\n") + QString::fromLocal8Bit(output.right(20000))));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(step));
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mFolder.isValid());
+        mRegistrar.refusePublish = true;
+        QString error;
+        QVERIFY2(mRegistrar.start(error), qPrintable(error));
+    }
+
+    void chosenInTheMenuHoldsAcrossARestart() {
+        passes(QStringLiteral("choose"));
+        if (QTest::currentTestFailed()) return;
+        passes(QStringLiteral("restarted"));
+    }
+};
+
+int main(int argc, char *argv[]) {
+    const QString step = environment(StepVariable);
+    if (step.isEmpty()) {
+        QCoreApplication application(argc, argv);
+        DoNotDisturbTest test;
+        return QTest::qExec(&test, argc, argv);
+    }
+    // What the child says reaches the test as it goes (a child that hangs is shown where it hangs).
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    apptest::AppSandbox sandbox(argc, argv, "tst_app_do_not_disturb", environment(FolderVariable), false);
+    sandbox.startCore({}, step != QLatin1String("choose"));
+    DoNotDisturbStep steps;
+    QByteArray function = step.toUtf8();
+    char *arguments[] = {argv[0], const_cast<char *>("-maxwarnings"), const_cast<char *>("0"), function.data(),
+                         nullptr};
+    return sandbox.run(steps, 4, arguments);
+}
+
+#include "tst_app_do_not_disturb.moc"
