@@ -68,8 +68,10 @@ TestCase {
         keyboard.type(text)
     }
     function snapshot(item, name) {
-        if (snapshotDir.length > 0)
-            grabImage(item).save(snapshotDir + "/" + name + ".png")
+        if (snapshotDir.length === 0)
+            return
+        waitForRendering(item)
+        grabImage(item).save(snapshotDir + "/" + name + ".png")
     }
 
     // Scrolled to its end (the first 500 of 1,200 contacts), the list holds about a view of rows, and it says that more
