@@ -89,13 +89,14 @@ class DoNotDisturbStep : public QObject {
         QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_VERIFY(!visibleItem(window()->contentItem(), QStringLiteral("contactStatusPopup")));
     }
-    // What the account shows: do-not-disturb in the header and on its card (the card may add that the server
-    // refused to publish it), never the available mark.
+    // What the account shows: do-not-disturb in the header and on its card, which adds that the server refused to
+    // publish it; never the available mark.
     static void showsDoNotDisturb() {
         QTRY_COMPARE(headerDot(), DoNotDisturbIcon);
+        // The server's refusal comes after the presence is shown.
+        const QStringList expected{DoNotDisturbIcon, QStringLiteral("Do not disturb, not published")};
         QStringList pill;
-        QTRY_VERIFY2((pill = cardPill()).value(0) == DoNotDisturbIcon, qPrintable(pill.join(QStringLiteral(", "))));
-        QVERIFY2(pill.value(1) == QStringLiteral("Do not disturb, not published"), qPrintable(pill.value(1)));
+        QTRY_VERIFY2((pill = cardPill()) == expected, qPrintable(pill.join(QStringLiteral(", "))));
         closeAccountList();
     }
 
