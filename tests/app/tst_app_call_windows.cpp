@@ -558,6 +558,55 @@ private Q_SLOTS:
         QCOMPARE(heardInASecond(bob), 0);
     }
 
+    // A conference of Bob and Carol merged here, and a baresip party calls: the call panel shows the ringing call
+    // in place of the conference, with Answer and Decline; its red button declines it (the conference is not ended),
+    // and the panel shows the conference again, which goes on.
+    void callBesideAConferenceShownAndDeclined() {
+        if (!coretest::BaresipPeer::installed()) QSKIP("baresip is not installed (scripts/setup installs it)");
+        QVERIFY(writeSilence(mBaresipDir.filePath(QStringLiteral("silence.wav"))));
+        coretest::BaresipPeer dave;
+        auto cleanUp = qScopeGuard([&]() {
+            dave.stop();
+            endEveryCall();
+        });
+        auto list = app()->getCallList();
+        auto first = bobCalls();
+        QVERIFY(first);
+        emit first->lAccept(false);
+        auto address = mCarol.core()->createAddress(mRegistrar.aor(QStringLiteral("alice")).toStdString());
+        QVERIFY(mCarol.core()->inviteAddressWithParams(address, mCarol.core()->createCallParams(nullptr)));
+        QTRY_COMPARE(list->getCount(), 2);
+        onCore([&](const auto &core) {
+            for (const auto &call : core->getCalls())
+                if (call->getState() == talvio::Call::State::IncomingReceived) call->accept();
+        });
+        QTRY_VERIFY([&]() {
+            const auto calls = programCalls();
+            return calls.size() == 2 && std::all_of(calls.cbegin(), calls.cend(), [](const auto &call) {
+                       return call->getState() == talvio::Call::State::StreamsRunning;
+                   });
+        }());
+        emit list->lMergeAll();
+        QTRY_VERIFY(list->getCurrentCallCore() && list->getCurrentCallCore()->getConferenceCore());
+        QTRY_COMPARE(panelText("callPanelName"), QStringLiteral("Conference call"));
+        QVERIFY(activate(mainWindow()));
+
+        auto ringing = baresipCalls(dave, QStringLiteral("dave"), QStringLiteral("Dave Baresip"));
+        QVERIFY(ringing);
+        QTRY_COMPARE(panelText("callPanelName"), QStringLiteral("Dave Baresip"));
+        QCOMPARE(panelText("callPanelHeading"), QStringLiteral("INCOMING CALL"));
+        QVERIFY(visibleItem(mainWindow()->contentItem(), QStringLiteral("callAnswer")));
+        snap(mainWindow(), QStringLiteral("call-beside-a-conference"));
+        auto decline = item(mainWindow(), "callHangUp");
+        QVERIFY(decline && settled(decline));
+        click(mainWindow(), decline);
+        QTRY_VERIFY(dave.output().contains("603"));
+        QTRY_COMPARE(panelText("callPanelName"), QStringLiteral("Conference call"));
+        QCOMPARE(int(programCalls().size()), 2);
+        QCOMPARE(mBob.core()->getCallsNb(), 1);
+        QCOMPARE(mCarol.core()->getCallsNb(), 1);
+    }
+
     // A blind transfer to an unknown address asked from the main window's call panel: its failure is told there at
     // once and the call goes on; the calls window, opened afterwards, tells nothing of it.
     void blindTransferFromTheCallPanelIsToldThere() {
