@@ -205,6 +205,8 @@ void EventLogList::reload() {
     ++mRowsGeneration;
     mInsertedDuringReload.clear();
     clearWindow();
+    mOlderLoading = false;
+    mOlderExhausted = false;
     auto chatModel = mChatCore ? mChatCore->getModel() : nullptr;
     if (!chatModel || !mCoreModelConnection) {
         replaceRows({});
@@ -368,9 +370,15 @@ void EventLogList::setDisplayItemsStep(int step) {
 }
 
 void EventLogList::displayMore() {
+    // One older page at a time (the view asks for the next one as it nears the top of the rows), none past the oldest.
+    if (mOlderLoading || mOlderExhausted) return;
+    mOlderLoading = true;
     whenNotUpdating([this]() {
         auto chatModel = mChatCore ? mChatCore->getModel() : nullptr;
-        if (!chatModel || !mCoreModelConnection) return;
+        if (!chatModel || !mCoreModelConnection) {
+            mOlderLoading = false;
+            return;
+        }
         if (mKeyPaging) {
             loadOlderPage();
             return;
@@ -379,27 +387,35 @@ void EventLogList::displayMore() {
         const int sizeAtLoad = mSizeAtLoad;
         const int step = mDisplayItemsStep;
         const int generation = mGeneration;
-        mCoreModelConnection->invokeToModel([this, chatModel, consumed, sizeAtLoad, step, generation]() {
-            Thread::mustBeInTalvioThread(getClassName());
-            const int total = chatModel->getHistoryEventsSize();
-            const int shift = total - sizeAtLoad;
-            const int begin = consumed + shift;
-            const int end = std::min(total, begin + step);
-            if (end <= begin) return;
-            auto batch = acceptEvents(chatModel->getHistoryRangeEvents(begin, end), chatModel->getMonitor());
-            const int consumedAfter = end - shift;
-            mCoreModelConnection->invokeToCore([this, batch, consumedAfter, generation]() {
-                if (generation != mGeneration) return;
-                // Events refused as rows still count: the next page starts after them (or after what a load down to
-                // a message read meanwhile).
-                mConsumed = std::max(mConsumed, consumedAfter);
-                appendBatch(batch);
-            });
-        });
+        const bool posted =
+                mCoreModelConnection->invokeToModel([this, chatModel, consumed, sizeAtLoad, step, generation]() {
+                    Thread::mustBeInTalvioThread(getClassName());
+                    const int total = chatModel->getHistoryEventsSize();
+                    const int shift = total - sizeAtLoad;
+                    const int begin = consumed + shift;
+                    const int end = std::min(total, begin + step);
+                    auto batch = end > begin ? acceptEvents(chatModel->getHistoryRangeEvents(begin, end),
+                                                            chatModel->getMonitor())
+                                             : QList<QSharedPointer<EventLogCore>>();
+                    const int consumedAfter = end - shift;
+                    const bool exhausted = end >= total;
+                    mCoreModelConnection->invokeToCore([this, batch, consumedAfter, exhausted, generation]() {
+                        if (generation != mGeneration) return;
+                        mOlderLoading = false;
+                        mOlderExhausted = exhausted;
+                        // Events refused as rows still count: the next page starts after them (or after what a
+                        // load down to a message read meanwhile).
+                        mConsumed = std::max(mConsumed, consumedAfter);
+                        // A page of events that are no rows (refused) adds nothing the view could move on to: the
+                        // next one comes at once.
+                        if (!appendBatch(batch) && !exhausted) displayMore();
+                    });
+                });
+        if (!posted) mOlderLoading = false;
     });
 }
 
-void EventLogList::appendBatch(const QList<QSharedPointer<EventLogCore>> &batch) {
+bool EventLogList::appendBatch(const QList<QSharedPointer<EventLogCore>> &batch) {
     QList<QSharedPointer<QObject>> items;
     // The rows' events and message identifiers, so that a batch of thousands is checked in linear time.
     QSet<const talvio::EventLog *> events;
@@ -417,12 +433,13 @@ void EventLogList::appendBatch(const QList<QSharedPointer<EventLogCore>> &batch)
         connectItem(entry);
         items.append(entry.objectCast<QObject>());
     }
-    if (items.isEmpty()) return;
+    if (items.isEmpty()) return false;
     const int first = rowCount();
     add(items);
     const QModelIndex top = index(first > 0 ? first - 1 : 0, 0);
     const QModelIndex bottom = index(rowCount() - 1, 0);
     Q_EMIT dataChanged(top, bottom);
+    return true;
 }
 
 void EventLogList::prependBatch(const QList<QSharedPointer<EventLogCore>> &batch) {
@@ -467,6 +484,8 @@ void EventLogList::setWindow(const QList<QSharedPointer<EventLogCore>> &entries,
     ++mGeneration; // the pages asked for the rows before are dropped
     ++mRowsGeneration;
     clearWindow();
+    mOlderLoading = false;
+    mOlderExhausted = false;
     connectAndReplaceRows(entries);
     mKeyPaging = true;
     setNewerMissing(newerMissing);
@@ -476,7 +495,10 @@ void EventLogList::setWindow(const QList<QSharedPointer<EventLogCore>> &entries,
 
 void EventLogList::loadOlderPage() {
     auto chatModel = mChatCore ? mChatCore->getModel() : nullptr;
-    if (!chatModel || !mCoreModelConnection || !mOldestRead) return;
+    if (!chatModel || !mCoreModelConnection || !mOldestRead) {
+        mOlderLoading = false;
+        return;
+    }
     auto last = getEventCoreAt(rowCount() - 1);
     std::shared_ptr<const talvio::EventLog> fallback = last ? last->getEventLog() : nullptr;
     const auto key = mOldestRead;
@@ -493,12 +515,15 @@ void EventLogList::loadOlderPage() {
             from = fallback;
         }
         if (!events.empty() && events.back() == from) events.pop_back();
+        const bool exhausted = events.empty();
         std::shared_ptr<const talvio::EventLog> oldest = events.empty() ? from : events.front();
         auto batch = acceptEvents(events, chatModel->getMonitor());
-        mCoreModelConnection->invokeToCore([this, batch, oldest, generation]() {
+        mCoreModelConnection->invokeToCore([this, batch, oldest, exhausted, generation]() {
             if (generation != mGeneration) return;
+            mOlderLoading = false;
+            mOlderExhausted = exhausted;
             mOldestRead = oldest;
-            appendBatch(batch);
+            if (!appendBatch(batch) && !exhausted) displayMore();
         });
     });
 }

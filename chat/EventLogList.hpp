@@ -47,7 +47,7 @@ public:
 
     int getDisplayItemsStep() const { return mDisplayItemsStep; }
     void setDisplayItemsStep(int step);
-    // Appends the next page of older entries.
+    // Appends the next page of older entries (one at a time: nothing while one is asked, nor past the oldest).
     void displayMore();
     // Prepends the next page of newer entries when the rows are a window that lacks them (once at a time).
     void displayNewer();
@@ -91,7 +91,8 @@ private:
     void replaceRows(const QList<QSharedPointer<QObject>> &items);
     // Connects each entry (connectItem) and makes the entries the rows (replaceRows).
     void connectAndReplaceRows(const QList<QSharedPointer<EventLogCore>> &entries);
-    void appendBatch(const QList<QSharedPointer<EventLogCore>> &batch);
+    // False when it added no row.
+    bool appendBatch(const QList<QSharedPointer<EventLogCore>> &batch);
     void prependBatch(const QList<QSharedPointer<EventLogCore>> &batch);
     void loadOlderPage();
     void loadNewerPage();
@@ -119,6 +120,9 @@ private:
     bool mKeyPaging = false;
     bool mNewerMissing = false;
     mutable bool mNewerLoading = false;
+    // An older page asked and not in yet (asked again only once it is), and whether the oldest event is in the rows.
+    bool mOlderLoading = false;
+    bool mOlderExhausted = false;
     std::shared_ptr<const talvio::EventLog> mOldestRead;
     std::shared_ptr<const talvio::EventLog> mNewestRead;
     // Entries that arrived live while the newest ones were not loaded: added once the newer pages reach them.

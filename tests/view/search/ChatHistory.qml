@@ -400,6 +400,42 @@ TestCase {
 
     // Two voice messages one after the other: once the older has played to its end, its bar is back at its start
     // and the newer plays by itself, from its start, to its own end.
+    // Scrolled up by the wheel as a user scrolls, the conversation has its older pages before the view reaches the
+    // top of its rows: the view meets the top only once every message is in, where it waited there for each page.
+    function test_9z_olderPagesBeforeTheTop() {
+        for (var i = 0; i < 120; ++i)
+            verify(realCores.peerWrites("scrolled message " + i))
+        // Read first (at the bottom of a first view): the view opens at the newest message.
+        var reader = createList(peerChat)
+        reader.list.positionViewAtIndex(0, ListView.End)
+        tryCompare(peerChat.core, "unreadMessagesCount", 0, 10000)
+        reader.destroy()
+        var window = createList(peerChat)
+        var list = window.list
+        tryVerify(function () { return list.count >= 20 })
+        list.positionViewAtIndex(0, ListView.End)
+        tryVerify(function () { return !list.atYBeginning })
+        var tops = []
+        list.atYBeginningChanged.connect(function () {
+            if (list.atYBeginning)
+                tops.push(list.count)
+        })
+        // Notch after notch, until the view stays at the top and no page comes any more.
+        var still = 0
+        for (var notch = 0; notch < 600 && still < 10; ++notch) {
+            var before = list.count
+            mouseWheel(list, list.width / 2, list.height / 2, 0, 120)
+            wait(50)
+            still = list.atYBeginning && list.count === before ? still + 1 : 0
+        }
+        verify(list.atYBeginning)
+        var all = list.count
+        verify(all > 120)
+        verify(tops.length > 0)
+        for (var t = 0; t < tops.length; ++t)
+            compare(tops[t], all, "the view waited at the top with " + tops[t] + " of " + all + " rows")
+    }
+
     function test_9_voiceMessagesPlayInTurn() {
         var chat = realCores.chat("sip:voices@127.0.0.1")
         verify(chat !== null)

@@ -8,7 +8,8 @@ import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // The history of one conversation, newest at the bottom: message bubbles and event rows, read from the SIP core 20
-// entries at a time as the user scrolls up. It opens at the first unread message, marks what the user sees as read,
+// entries at a time as the user scrolls up, each page asked before the view reaches the top. It opens at the first
+// unread message, marks what the user sees as read,
 // offers a button down to the first unread (or newest) message with the unread count, finds words in the
 // conversation, jumps to the message a reply quotes, deletes a message after asking, and plays voice messages one
 // after the other. The other requests of a bubble go to the holder with the message.
@@ -110,6 +111,15 @@ ListView {
     }
     onSearchMessageByIdRequested: id => eventLogProxy.findChatMessageById(id)
     onAtYBeginningChanged: if (atYBeginning && count > 0) eventLogProxy.displayMore()
+    // While the user moves the view up within two of its heights of the top of its rows, the next older page is asked
+    // (one at a time): it is there before the view reaches the top, where the view waited for it. (A view placed on a
+    // message, or moved by the program, asks nothing.)
+    property real lastContentY: 0
+    onContentYChanged: {
+        if ((moving || flicking) && contentY < lastContentY && count > 0 && !loading && contentY - originY < 2 * height)
+            eventLogProxy.displayMore()
+        lastContentY = contentY
+    }
     onAtNewestChanged: if (atNewest && chat && count > 0 && positioned) markChatAsRead()
 
     Connections {
