@@ -8,6 +8,7 @@
 #include "talvio/call_stats.hh"
 #include "talvio/talvio.hh"
 
+#include <QElapsedTimer>
 #include <QtTest>
 #include <arpa/inet.h>
 #include <chrono>
@@ -233,6 +234,7 @@ private slots:
     void callLogsSurviveRestart();
     void callHistoryOfEachAccount();
     void callHistoryOfAccountsOfOneUser();
+    void largeHistoryClearedAtOnce();
     void missedCallsOfAnAccountWhateverOthersExist();
     void glareWaitsOfEachCore();
     void conferenceLegsLogged();
@@ -686,6 +688,60 @@ void TalvioCallsTest::callHistoryOfEachAccount() {
     QCOMPARE(bobAgain->getMissedCallsCount(), 0);
     loaded["dave"]->resetMissedCallsCount();
     QCOMPARE(mB->getMissedCallsCount(), 0);
+}
+
+// A user's years of calls: an account's history of twenty thousand calls, beside another account's, cleared in a
+// moment (one pass over the logs, one transaction), the other's kept, in memory and on disk.
+void TalvioCallsTest::largeHistoryClearedAtOnce() {
+    mB->stop();
+    mB.reset();
+    const QString path = mDir.filePath(QStringLiteral("b%1.db").arg(mRun));
+    constexpr int Calls = 20000;
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(
+                sqlite3_exec(db,
+                             "CREATE TABLE IF NOT EXISTS call_logs(id INTEGER PRIMARY KEY AUTOINCREMENT, call_id TEXT, "
+                             "direction INTEGER, status INTEGER, from_addr TEXT, to_addr TEXT, start_date INTEGER, "
+                             "duration INTEGER, quality REAL, error_info TEXT, was_conference INTEGER NOT NULL "
+                             "DEFAULT 0); BEGIN",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
+        for (int i = 0; i < Calls + 10; ++i) {
+            const QByteArray local = i < Calls ? "sip:carol@127.0.0.1" : "sip:bob@127.0.0.1";
+            const QByteArray sql = "INSERT INTO call_logs(call_id, direction, status, from_addr, to_addr, start_date, "
+                                   "duration, quality, error_info) VALUES ('log-" +
+                                   QByteArray::number(i) + "', 1, 0, 'sip:+1555" + QByteArray::number(i) +
+                                   "@127.0.0.1', '" + local + "', " + QByteArray::number(1000 + i) + ", 5, -1, '')";
+            QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        QCOMPARE(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    mB = makeCore(QStringLiteral("b%1").arg(mRun));
+    QCOMPARE(mB->start(), 0);
+    std::map<std::string, std::shared_ptr<Account>> accounts;
+    for (const std::string user : {"bob", "carol"}) {
+        auto params = mB->createAccountParams();
+        QCOMPARE(params->setIdentityAddress(Address::parse("sip:" + user + "@127.0.0.1")), 0);
+        params->enableRegister(false);
+        accounts[user] = mB->createAccount(params);
+        QCOMPARE(mB->addAccount(accounts[user]), 0);
+    }
+    QCOMPARE(accounts["carol"]->getCallLogs().size(), size_t(Calls));
+    QElapsedTimer timer;
+    timer.start();
+    accounts["carol"]->clearCallLogs();
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY(accounts["carol"]->getCallLogs().empty());
+    QCOMPARE(accounts["bob"]->getCallLogs().size(), size_t(10));
+    // A log at a time, each removed from the list of all and deleted in a transaction of its own, took seconds.
+    QVERIFY2(elapsed < 1000, qPrintable(QString("%1 ms").arg(elapsed)));
+    mB->stop();
+    mB = makeCore(QStringLiteral("b%1").arg(mRun));
+    QCOMPARE(mB->start(), 0);
+    QCOMPARE(mB->getCallLogs().size(), size_t(10));
 }
 
 void TalvioCallsTest::callHistoryOfAccountsOfOneUser() {

@@ -36,6 +36,7 @@
 #include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <unordered_set>
 
 #include <map>
 #include <sofia-sip/msg_header.h>
@@ -1844,9 +1845,33 @@ bool Account::ownsCallLog(const std::shared_ptr<const CallLog> &log) const {
 }
 
 void Account::clearCallLogs() {
-    if (auto core = getCore())
-        for (const auto &log : getCallLogs())
-            core->removeCallLog(log);
+    auto core = getCore();
+    if (!core || !core->d->callRegistry) return;
+    // The account's logs out of the list in one pass and out of the database in one transaction: a log at a time,
+    // each a walk of the list and a transaction of its own, took seconds for a user's years of calls.
+    std::unordered_set<const CallLog *> gone;
+    for (const auto &log : getCallLogs())
+        gone.insert(log.get());
+    if (gone.empty()) return;
+    std::list<std::shared_ptr<CallLog>> removed;
+    auto &logs = core->d->callRegistry->logs;
+    for (auto it = logs.begin(); it != logs.end();) {
+        if (gone.count(it->get())) {
+            removed.push_back(*it);
+            it = logs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto &db = core->d->db;
+    if (!db) return;
+    db.exec("BEGIN", "Call logs not removed");
+    for (const auto &log : removed) {
+        if (log->storageId() == 0) continue;
+        Statement q(db, "DELETE FROM call_logs WHERE id = ?1", "Call log not removed");
+        q.bind(1, log->storageId()).exec();
+    }
+    db.exec("COMMIT", "Call logs not removed");
 }
 
 int Core::getMissedCallsCount() const { return missedCount(*d); }
