@@ -707,15 +707,19 @@ private Q_SLOTS:
     }
 
     // The conversation that the call panel's Chat opens lies beside the panel, in a wide window and in one of the
-    // main window's smallest width: its Send shows clear of the panel, is clicked as the user clicks it, and Bob
-    // receives the message.
+    // main window's smallest width: with a draft of two lines, or of more than the composer grows for (it scrolls),
+    // its Send shows within the window clear of the panel, is clicked as the user clicks it, and Bob receives the
+    // message.
     void composerSendsBesideTheCallPanel_data() {
         QTest::addColumn<int>("width");
-        QTest::newRow("wide") << 1400;
-        QTest::newRow("narrowest") << 0;
+        QTest::addColumn<int>("lines");
+        QTest::newRow("wide") << 1400 << 2;
+        QTest::newRow("narrowest") << 0 << 2;
+        QTest::newRow("narrowest, a long draft") << 0 << 9;
     }
     void composerSendsBesideTheCallPanel() {
         QFETCH(int, width);
+        QFETCH(int, lines);
         auto cleanUp = qScopeGuard([this]() { endEveryCall(); });
         auto call = bobCalls();
         QVERIFY(call);
@@ -732,9 +736,15 @@ private Q_SLOTS:
         QVERIFY(field && settled(field));
         click(window, field);
         QTRY_VERIFY(field->hasActiveFocus());
-        const QString text = QStringLiteral("Sent during the call");
-        for (const QChar c : text)
-            QTest::keyClick(window, c.toLatin1());
+        QStringList written;
+        for (int line = 1; line <= lines; ++line) {
+            if (line > 1) QTest::keyClick(window, Qt::Key_Return, Qt::ShiftModifier);
+            written << QStringLiteral("Sent during the call, line %1").arg(line);
+            for (const QChar c : written.last())
+                QTest::keyClick(window, c.toLatin1());
+        }
+        const QString text = written.join(QLatin1Char('\n'));
+        QTRY_COMPARE(field->property("text").toString(), text);
         auto send = item(window, "sendMessageButton");
         QVERIFY(send && settled(send));
         snap(window, QStringLiteral("composer-beside-the-call-panel-%1").arg(chosen.width()));

@@ -291,11 +291,14 @@ ListView {
                         objectName: "lastMessageText"
                         Layout.fillWidth: true
                         visible: !remoteComposingInfo.visible
+                        // One line of the message, its lines joined: the module's text wraps, and a message of several
+                        // lines wrapped in a narrow row changed its width with each layout (a polish loop).
+                        wrapMode: Text.NoWrap
                         maximumLineCount: 1
                         elide: Text.ElideRight
                         // Another person's words: never read as markup.
                         textFormat: Text.PlainText
-                        text: chatRow.chatCore ? chatRow.chatCore.lastMessageText : ""
+                        text: chatRow.chatCore ? chatRow.chatCore.lastMessageText.replace(/\s*\n\s*/g, " ") : ""
                         color: DefaultStyle.main2_400
                         font.pixelSize: Typography.p1.pixelSize
                         font.weight: chatRow.unread > 0 ? Typography.p2.weight : Typography.p1.weight

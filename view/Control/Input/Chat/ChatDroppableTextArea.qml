@@ -53,7 +53,12 @@ Control.Control {
     rightPadding: Utils.getSizeWithScreenRatio(15)
     topPadding: Utils.getSizeWithScreenRatio(16)
     bottomPadding: Utils.getSizeWithScreenRatio(16)
-    height: Utils.getSizeWithScreenRatio(79)
+    // The height the composer asks for: one line, growing with its text up to a few lines, past which the text
+    // scrolls in its field. A holder that lays the composer out (the conversation's split) sizes it by this, not by
+    // the height the composer would give itself, which the holder does not follow.
+    property real wantedHeight: Utils.getSizeWithScreenRatio(79)
+    readonly property real maximumTextHeight: Utils.getSizeWithScreenRatio(100)
+    height: wantedHeight
 
     // The page sends what it reads in `text` first; then the composer empties, unless the page refused the send
     // (refuseSend, from its sendMessage handler): the text then stays for the user to keep or change.
@@ -148,7 +153,7 @@ Control.Control {
     contentItem: Control.StackView {
         id: sendingAreaStackView
         initialItem: textAreaComp
-        onHeightChanged: mainItem.height = height + mainItem._outerPadding
+        onHeightChanged: mainItem.wantedHeight = height + mainItem._outerPadding
     }
 
     Component {
@@ -217,15 +222,13 @@ Control.Control {
                             else if (contentY + height <= r.y + r.height)
                                 contentY = r.y + r.height - height
                         }
+                        // Grows with the text up to its bound (a longer text scrolls here); shrinks with it unless
+                        // the user sized the composer.
                         onContentHeightChanged: {
-                            var c = contentHeight
-                            var limit = mainItem.height - mainItem._innerPadding
-                            if (c > limit && c < Utils.getSizeWithScreenRatio(100))
-                                mainItem.height = c + mainItem._innerPadding
-                            if (mainItem.textAreaHeightSetByUser)
-                                return
-                            if (c < mainItem.height - mainItem._innerPadding)
-                                mainItem.height = c + mainItem._innerPadding
+                            var c = Math.min(contentHeight, mainItem.maximumTextHeight)
+                            var shown = mainItem.height - mainItem._innerPadding
+                            if (c > shown || (!mainItem.textAreaHeightSetByUser && c < shown))
+                                mainItem.wantedHeight = c + mainItem._innerPadding
                         }
 
                         TextArea {

@@ -558,7 +558,13 @@ FocusScope {
                         id: handleHover
                     }
                 }
-                onResizingChanged: if (resizing) messageSender.textAreaHeightSetByUser = true
+                // The user's size stays the composer's (its text grows it from there, no longer shrinks it).
+                onResizingChanged: {
+                    if (resizing)
+                        messageSender.textAreaHeightSetByUser = true
+                    else
+                        messageSender.keepUserHeight()
+                }
                 ColumnLayout {
                     Control.SplitView.fillHeight: true
                     spacing: 0
@@ -824,9 +830,18 @@ FocusScope {
                     objectName: "messageSender"
                     // A read-only conversation has no composer: it hides and its pane collapses.
                     readonly property bool writable: !(mainItem.core && mainItem.core.isReadOnly)
-                    Control.SplitView.preferredHeight: writable ? implicitHeight : 0
+                    // Sized by what it asks for, the messages taking the rest of the split: the split places it by
+                    // this height, so that a composer grown with its text stays within the conversation.
+                    Control.SplitView.preferredHeight: writable ? wantedHeight : 0
                     Control.SplitView.minimumHeight: writable ? Utils.getSizeWithScreenRatio(79) : 0
-                    Control.SplitView.fillHeight: true
+                    // A drag on the handle sets the split's height in place of the binding: it becomes the wanted one,
+                    // bound again.
+                    function keepUserHeight() {
+                        wantedHeight = height
+                        Control.SplitView.preferredHeight = Qt.binding(function () {
+                            return writable ? wantedHeight : 0
+                        })
+                    }
                     visible: writable
                     enabled: writable && !!mainItem.core
                     chat: mainItem.chat
