@@ -3391,6 +3391,13 @@ Jetzt installieren oder bis %3 verschieben?</translation>
     </message>
 </context>
 <context>
+    <name>AbstractMainPage</name>
+    <message>
+        <source>main_page_back_to_list_accessible_name</source>
+        <translation>Zurück zur Liste</translation>
+    </message>
+</context>
+<context>
     <name>AbstractSettingsMenu</name>
     <message>
         <source>back_previous_menu_accessible_name</source>

@@ -798,6 +798,13 @@
     </message>
 </context>
 <context>
+    <name>AbstractMainPage</name>
+    <message>
+        <source>main_page_back_to_list_accessible_name</source>
+        <translation>Back to the list</translation>
+    </message>
+</context>
+<context>
     <name>AbstractSettingsMenu</name>
     <message>
         <source>back_previous_menu_accessible_name</source>

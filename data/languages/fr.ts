@@ -3395,6 +3395,13 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</transla
     </message>
 </context>
 <context>
+    <name>AbstractMainPage</name>
+    <message>
+        <source>main_page_back_to_list_accessible_name</source>
+        <translation>Retour à la liste</translation>
+    </message>
+</context>
+<context>
     <name>AbstractSettingsMenu</name>
     <message>
         <source>back_previous_menu_accessible_name</source>

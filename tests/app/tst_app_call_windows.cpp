@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 
 Q_IMPORT_QML_PLUGIN(TalvioPlugin)
@@ -97,6 +98,111 @@ QStringList coveredAt(QQuickWindow *window, const QRectF &place, const QStringLi
                 found << name;
     return found;
 }
+
+// What a page shows wrongly, as the user would see it: a text cut ("…") or drawn over another text, a text broken a
+// word a line, a control (or a text) standing out of the page's area into what lies beside it. Only what shows: items
+// hidden, faded out or scrolled out of their clipping area are left out.
+struct PageFaults {
+    QRectF page;
+    QStringList faults;
+
+    static QRectF sceneRect(QQuickItem *item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+    static QString label(QQuickItem *item) {
+        QString text = item->property("text").toString();
+        if (text.isEmpty()) text = item->objectName();
+        if (text.isEmpty()) text = QString::fromLatin1(item->metaObject()->className());
+        return text.left(40);
+    }
+    // The part of the scene the item's clipping ancestors leave it.
+    static QRectF shownArea(QQuickItem *item, QRectF area) {
+        for (auto up = item->parentItem(); up; up = up->parentItem())
+            if (up->clip()) area &= sceneRect(up);
+        return area;
+    }
+    static bool isText(QQuickItem *item) { return item->inherits("QQuickText"); }
+    static bool isControl(QQuickItem *item) {
+        return item->inherits("QQuickAbstractButton") || item->inherits("QQuickTextInput") ||
+               item->inherits("QQuickTextEdit") || item->inherits("QQuickComboBox") || item->inherits("QQuickSlider");
+    }
+    // The rectangle the text's glyphs take in the scene.
+    static QRectF glyphs(QQuickItem *text) {
+        const qreal width = std::min<qreal>(text->property("contentWidth").toReal(), text->width());
+        const qreal height = std::min<qreal>(text->property("contentHeight").toReal(), text->height());
+        const int align = text->property("horizontalAlignment").toInt();
+        qreal x = 0;
+        if (align & Qt::AlignHCenter)
+            x = (text->width() - width) / 2;
+        else if (align & Qt::AlignRight)
+            x = text->width() - width;
+        const int valign = text->property("verticalAlignment").toInt();
+        qreal y = 0;
+        if (valign & Qt::AlignVCenter)
+            y = (text->height() - height) / 2;
+        else if (valign & Qt::AlignBottom)
+            y = text->height() - height;
+        return text->mapRectToScene(QRectF(x, y, width, height));
+    }
+
+    void look(QQuickItem *item, QList<QPair<QQuickItem *, QRectF>> &shownTexts) {
+        if (!item->isVisible() || item->opacity() <= 0.01) return;
+        const QRectF place = sceneRect(item);
+        const QRectF shown = shownArea(item, place);
+        if (shown.width() >= 1 && shown.height() >= 1 && shown.intersects(page)) {
+            const bool wholeInView = shown.height() >= place.height() - 1;
+            if (isText(item) && !item->property("text").toString().trimmed().isEmpty()) {
+                const QString text = item->property("text").toString();
+                if (item->property("truncated").toBool()) faults << QStringLiteral("cut: \"%1\"").arg(label(item));
+                const int lines = item->property("lineCount").toInt();
+                const QStringList words = text.simplified().split(QLatin1Char(' '));
+                if (words.size() >= 3 && lines >= words.size())
+                    faults << QStringLiteral("a word a line: \"%1\"").arg(label(item));
+                // A wrapped text whose word is wider than its line: broken inside the word ("Conversati ons") or
+                // standing past the line's end.
+                if (lines > 1 && item->property("wrapMode").toInt() != 0) {
+                    const QFontMetricsF metrics(item->property("font").value<QFont>());
+                    // An address or a path has no word to break at: it wraps where it must.
+                    static const QRegularExpression noWords(QStringLiteral("[/@:]"));
+                    for (const QString &word : words)
+                        if (!word.contains(noWords) && metrics.horizontalAdvance(word) > item->width() + 1) {
+                            faults << QStringLiteral("a word broken: \"%1\" in \"%2\"").arg(word, label(item));
+                            break;
+                        }
+                }
+                const QRectF drawn = glyphs(item) & shownArea(item, QRectF(-1e6, -1e6, 2e6, 2e6));
+                if (wholeInView && (drawn.right() > page.right() + 1 || drawn.left() < page.left() - 1))
+                    faults << QStringLiteral("out of the page: \"%1\"").arg(label(item));
+                else if (wholeInView && !drawn.isEmpty() && glyphs(item).width() > drawn.width() + 1)
+                    faults << QStringLiteral("cut by its area: \"%1\"").arg(label(item));
+                if (!drawn.isEmpty()) shownTexts.append({item, drawn});
+            } else if (isControl(item) && item->isEnabled() && wholeInView &&
+                       (place.right() > page.right() + 1 || place.left() < page.left() - 1)) {
+                faults << QStringLiteral("control out of the page: \"%1\"").arg(label(item));
+            }
+        }
+        for (auto child : item->childItems())
+            look(child, shownTexts);
+    }
+    // Texts drawn over each other (not a text inside the other's own item, as a button's label in it).
+    void overlaps(const QList<QPair<QQuickItem *, QRectF>> &shownTexts) {
+        for (int i = 0; i < shownTexts.size(); ++i)
+            for (int j = i + 1; j < shownTexts.size(); ++j) {
+                const QRectF common = shownTexts[i].second & shownTexts[j].second;
+                if (common.width() > 2 && common.height() > 2)
+                    faults << QStringLiteral("\"%1\" over \"%2\"")
+                                      .arg(label(shownTexts[i].first), label(shownTexts[j].first));
+            }
+    }
+    static QStringList of(QQuickItem *root, const QRectF &page) {
+        PageFaults found{page, {}};
+        QList<QPair<QQuickItem *, QRectF>> shownTexts;
+        found.look(root, shownTexts);
+        found.overlaps(shownTexts);
+        found.faults.removeDuplicates();
+        return found.faults;
+    }
+};
 } // namespace
 
 class AppCallWindowsTest : public QObject {
@@ -225,6 +331,34 @@ class AppCallWindowsTest : public QObject {
 
     // No call left anywhere, the calls window gone: the next test starts from the main window alone. (Waited for
     // also after a failed check, which ends the test's own waits at once.)
+    // Turns the mouse wheel, as the user does, over the area that scrolls the item (its nearest flickable, within the
+    // window) until the item shows whole; false if it never does.
+    static bool wheeledIntoSight(QQuickWindow *window, QQuickItem *target) {
+        const QRectF windowArea(0, 0, window->width(), window->height());
+        const auto whole = [&]() {
+            const QRectF place = PageFaults::sceneRect(target);
+            const QRectF shown = PageFaults::shownArea(target, place) & windowArea;
+            return shown.height() >= place.height() - 1 && shown.width() >= place.width() - 1;
+        };
+        QQuickItem *holder = target->parentItem();
+        while (holder && !holder->inherits("QQuickFlickable"))
+            holder = holder->parentItem();
+        const QRectF area = (holder ? PageFaults::sceneRect(holder) : windowArea) & windowArea;
+        for (int turn = 0; turn < 40 && !whole(); ++turn) {
+            const QRectF place = PageFaults::sceneRect(target);
+            const QPoint over = QPointF(area.center().x(), area.center().y()).toPoint();
+            const int towards = place.center().y() > area.center().y() ? -120 : 120;
+            QWheelEvent wheel(over, window->mapToGlobal(over), QPoint(), QPoint(0, towards), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            // Stamped as the desktop stamps its events: a flickable measures the wheel's pace by them.
+            static QElapsedTimer clock;
+            if (!clock.isValid()) clock.start();
+            wheel.setTimestamp(quint64(clock.elapsed()) + 1000);
+            QCoreApplication::sendEvent(window, &wheel);
+            QTest::qWait(80);
+        }
+        return whole() && settled(target);
+    }
     void endEveryCall() {
         mBob.core()->terminateAllCalls();
         mCarol.core()->terminateAllCalls();
@@ -761,6 +895,207 @@ private Q_SLOTS:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(bobReceived(), 20000);
+    }
+
+    // Every page of the main window beside a docked call, at the window's first size and at the smallest a desktop
+    // may give it: reached as the user reaches it (the tab bar, Settings and its families, My account), each reads
+    // whole within its area (no text cut, drawn over another or a word a line, no control past the page's edge); a
+    // click on a switch of Settings > Calls turns it; the panel's keypad shows its twelve keys whole.
+    void everyPageBesideTheDockedCall_data() {
+        QTest::addColumn<bool>("smallest");
+        QTest::newRow("first size") << false;
+        QTest::newRow("smallest") << true;
+    }
+    void everyPageBesideTheDockedCall() {
+        QFETCH(bool, smallest);
+        auto cleanUp = qScopeGuard([this]() { endEveryCall(); });
+        auto window = mainWindow();
+        const bool sizedByTheDesktop = window->property("sizedByTheDesktop").toBool();
+        auto restoreSizing = qScopeGuard([&]() { window->setProperty("sizedByTheDesktop", sizedByTheDesktop); });
+        // The smallest: as a desktop that sizes the window itself may make it.
+        if (smallest) window->setProperty("sizedByTheDesktop", true);
+        const QSize chosen(window->minimumWidth(),
+                           smallest ? window->minimumHeight() : int(window->property("firstHeight").toReal()));
+        auto restoreSize = resizedFor(window, chosen);
+        QTRY_COMPARE(window->size(), chosen);
+        // The page opened last (My account) closed as the user closes it, what the switches changed dropped.
+        auto closePage = qScopeGuard([window]() {
+            if (auto back = visibleItem(window->contentItem(), QStringLiteral("backButton"))) click(window, back);
+            QQuickItem *drop = nullptr;
+            if (QTest::qWaitFor(
+                        [&]() { return (drop = withText(window->contentItem(), QStringLiteral("Do not save"))); },
+                        2000))
+                click(window, drop);
+            (void)QTest::qWaitFor([&]() { return !visibleItem(window->contentItem(), QStringLiteral("backButton")); });
+        });
+        // What the user has: a call of the history, a conversation (below) and a contact, made in the contacts page
+        // beside the call as the user makes it.
+        const QString contactName = QStringLiteral("Bob Lindqvist-Marchetti");
+        const QString bobAddress = mRegistrar.aor(QStringLiteral("bob"));
+        QVERIFY(activate(window));
+        {
+            auto earlier = bobCalls();
+            QVERIFY(earlier);
+            QVERIFY(answerOnThePanel(window, earlier));
+            endEveryCall();
+        }
+        auto call = bobCalls();
+        QVERIFY(call);
+        QVERIFY(answerOnThePanel(window, call));
+        // The conversation with Bob, opened from the panel, with a message the user sends in it.
+        {
+            auto chat = item(window, "callControlchat");
+            QVERIFY(chat && wheeledIntoSight(window, chat));
+            click(window, chat);
+            auto field = item(window, "sendingTextArea");
+            QVERIFY(field && settled(field));
+            click(window, field);
+            QTRY_VERIFY(field->hasActiveFocus());
+            for (const QChar c : QStringLiteral("Written beside the call"))
+                QTest::keyClick(window, c.toLatin1());
+            QTest::keyClick(window, Qt::Key_Return);
+            QTRY_COMPARE(field->property("text").toString(), QString());
+        }
+        const QString size = QStringLiteral("%1x%2").arg(chosen.width()).arg(chosen.height());
+        auto stack = item(window, "mainStackView");
+        QVERIFY(stack);
+        QStringList faults;
+        const auto lookAt = [&](const QString &name) {
+            QTest::qWait(300);
+            QVERIFY(settled(stack));
+            snap(window, QStringLiteral("beside-the-call-%1-%2").arg(size, name));
+            const QRectF page = PageFaults::sceneRect(stack) & QRectF(0, 0, window->width(), window->height());
+            for (const QString &fault : PageFaults::of(stack, page))
+                faults << name + QStringLiteral(": ") + fault;
+        };
+        // The tabs.
+        auto tabBar = item(window, "mainTabBar");
+        QVERIFY(tabBar);
+        const int tabs = tabBar->property("count").toInt();
+        for (int index = 0; index < tabs; ++index) {
+            QVariant entry;
+            QVERIFY(QMetaObject::invokeMethod(tabBar, "tabEntry", Q_RETURN_ARG(QVariant, entry),
+                                              Q_ARG(QVariant, index)));
+            const QVariantMap tab = entry.toMap();
+            if (tab.contains(QStringLiteral("visible")) && !tab.value(QStringLiteral("visible")).toBool()) continue;
+            const QString name = tab.value(QStringLiteral("label")).toString();
+            auto button = withText(tabBar, name);
+            QVERIFY2(button && settled(button), qPrintable(name));
+            // In a low window the tabs scroll above the bar's actions: the wheel brings the tab into sight.
+            QVERIFY2(wheeledIntoSight(window, button), qPrintable(name));
+            click(window, button);
+            QTRY_COMPARE(tabBar->property("currentIndex").toInt(), index);
+            lookAt(name);
+            if (name == QLatin1String("Contacts") && !withText(stack, contactName)) {
+                auto add = visibleItem(stack, QStringLiteral("createContactButton"));
+                QVERIFY(add && settled(add));
+                click(window, add);
+                const auto typeIn = [&](const char *field, const QString &text) {
+                    auto input = item(window, field);
+                    QVERIFY2(input && wheeledIntoSight(window, input), field);
+                    click(window, input);
+                    QTRY_VERIFY2(input->hasActiveFocus(), field);
+                    for (const QChar c : text)
+                        QTest::keyClick(window, c.toLatin1());
+                };
+                typeIn("givenNameEdit", QStringLiteral("Bob"));
+                lookAt(QStringLiteral("Contacts new contact"));
+                typeIn("familyNameEdit", QStringLiteral("Lindqvist-Marchetti"));
+                typeIn("newAddressField", bobAddress);
+                QTest::keyClick(window, Qt::Key_Return);
+                QTRY_COMPARE(item(window, "addressesList")->property("count").toInt(), 1);
+                auto save = item(window, "saveContactButton");
+                QVERIFY(save && wheeledIntoSight(window, save));
+                click(window, save);
+                QTRY_VERIFY(!visibleItem(stack, QStringLiteral("saveContactButton")));
+                lookAt(QStringLiteral("Contacts saved"));
+                // Back to the list, where the contact is.
+                if (auto back = visibleItem(stack, QStringLiteral("backToListButton"))) {
+                    click(window, back);
+                    QTRY_VERIFY(!visibleItem(stack, QStringLiteral("backToListButton")));
+                }
+                QTRY_VERIFY(withText(stack, contactName));
+            }
+            // A page of a list and details shows them in turn beside the call: what is chosen, then its list.
+            const QString row = name == QLatin1String("Calls") ? QStringLiteral("bob")
+                                : name == QLatin1String("Contacts") || name == QLatin1String("Chat") ? contactName
+                                                                                                     : QString();
+            if (!row.isEmpty() && !visibleItem(stack, QStringLiteral("backToListButton"))) {
+                // A conversation begun before the contact was made may go by the address's name.
+                auto entry = withText(stack, row);
+                if (!entry && name == QLatin1String("Chat")) entry = withText(stack, QStringLiteral("bob"));
+                QVERIFY2(entry && settled(entry), qPrintable(name + QStringLiteral(": ") + row));
+                click(window, entry);
+                QTRY_VERIFY2(visibleItem(stack, QStringLiteral("backToListButton")), qPrintable(name));
+                lookAt(name + QStringLiteral(" chosen"));
+            }
+            if (auto back = visibleItem(stack, QStringLiteral("backToListButton"))) {
+                QVERIFY(settled(back));
+                click(window, back);
+                QTRY_VERIFY2(!visibleItem(stack, QStringLiteral("backToListButton")), qPrintable(name));
+                lookAt(name + QStringLiteral(" list"));
+            }
+        }
+        // Settings, each family.
+        auto actions = tabBar->findChild<QQuickItem *>(QStringLiteral("bottomActions"));
+        QVERIFY(actions && !actions->childItems().isEmpty());
+        click(window, actions->childItems().at(0));
+        QTRY_VERIFY(visibleItem(window->contentItem(), QStringLiteral("settingsPage")));
+        for (int index = 0; index < 20; ++index) {
+            auto family = visibleItem(window->contentItem(), QStringLiteral("family%1").arg(index));
+            if (!family) continue;
+            QVERIFY(wheeledIntoSight(window, family));
+            click(window, family);
+            const QString name = QStringLiteral("Settings %1").arg(family->property("titleText").toString());
+            lookAt(name);
+            // The first family, the calls: the tones' switch, scrolled to with the wheel, turns at a click on it.
+            if (index == 0) {
+                auto tones = item(window, "callTonesSwitch");
+                QVERIFY(tones);
+                QQuickItem *toggle = nullptr;
+                for (auto child : tones->findChildren<QQuickItem *>())
+                    if (child->inherits("QQuickSwitch")) toggle = child;
+                QVERIFY(toggle);
+                QVERIFY(wheeledIntoSight(window, toggle));
+                const bool before = toggle->property("checked").toBool();
+                click(window, toggle);
+                QTRY_COMPARE(toggle->property("checked").toBool(), !before);
+                click(window, toggle);
+                QTRY_COMPARE(toggle->property("checked").toBool(), before);
+            }
+        }
+        // My account.
+        auto account = item(window, "accountButton");
+        QVERIFY(account && settled(account));
+        click(window, account);
+        auto edit = item(window, "accountSettingsButton");
+        QVERIFY(edit && settled(edit));
+        click(window, edit);
+        QTRY_VERIFY(visibleItem(window->contentItem(), QStringLiteral("removeAccountMessage")));
+        for (int index = 0; index < 5; ++index) {
+            auto family = visibleItem(window->contentItem(), QStringLiteral("family%1").arg(index));
+            if (!family) continue;
+            QVERIFY(wheeledIntoSight(window, family));
+            click(window, family);
+            lookAt(QStringLiteral("My account %1").arg(family->property("titleText").toString()));
+        }
+        // The panel's keypad, whole.
+        auto keypad = item(window, "callControlkeypad");
+        QVERIFY(keypad && settled(keypad));
+        click(window, keypad);
+        QStringList hidden;
+        for (const char *digit : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "0", "#"}) {
+            auto key = item(window, (QByteArray("callKeypadDigit") + digit).constData());
+            QVERIFY2(key && settled(key), digit);
+            const QRectF place = PageFaults::sceneRect(key);
+            const QRectF shown = PageFaults::shownArea(key, place) & QRectF(0, 0, window->width(), window->height());
+            if (shown.height() < place.height() - 1) hidden << QString::fromLatin1(digit);
+        }
+        snap(window, QStringLiteral("beside-the-call-%1-keypad").arg(size));
+        if (!hidden.isEmpty()) faults << QStringLiteral("keypad: keys out of sight: ") + hidden.join(QLatin1Char(' '));
+        for (const QString &fault : faults)
+            qWarning().noquote() << fault;
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults").arg(faults.size())));
     }
 
     // My account opened from the header during a call: its page keeps clear of the call panel, so that the account

@@ -141,11 +141,15 @@ Control.TabBar {
             onVisibleChanged: if (mainItem) mainItem.updateVisibleCount()
             onClicked: mainItem.setCurrentIndex(index)
 
+            // A tab switched off takes no room among the others. The last one keeps the bar's height for it: the bar,
+            // laying its tabs out in a row, moves a tab of a height of its own to the middle of a row, and the list
+            // measures its length by its last tab's place (it then ended one row down, and a low bar did not scroll to
+            // the tabs past its foot: the meetings' tab, switched off, is the last).
             Binding {
                 target: tabButton
                 property: "height"
                 value: 0
-                when: !tabButton.visible
+                when: !tabButton.visible && tabButton.index < actionsRepeater.count - 1
                 restoreMode: Binding.RestoreBinding
             }
 

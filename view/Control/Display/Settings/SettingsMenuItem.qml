@@ -11,13 +11,16 @@ Item {
 
     property string titleText
     property bool isSelected: false
+    // Room on either side of the title (less in a narrow menu).
+    property real sideMargin: 25
     property bool keyboardOtherFocus: FocusHelper.keyboardFocus || FocusHelper.otherFocus
 
     signal selected
 
     anchors.left: parent ? parent.left : undefined
     anchors.right: parent ? parent.right : undefined
-    height: visible ? Utils.getSizeWithScreenRatio(50) : 0
+    // A title of two lines (a narrow menu) makes the entry higher.
+    height: visible ? Math.max(Utils.getSizeWithScreenRatio(50), titleLabel.implicitHeight + Utils.getSizeWithScreenRatio(16)) : 0
     Accessible.role: Accessible.ListItem
     //: "%1 settings"
     Accessible.name: qsTr("setting_tab_accessible_name").arg(titleText)
@@ -63,12 +66,15 @@ Item {
         }
     }
     Text {
+        id: titleLabel
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: 25
-        anchors.rightMargin: 25
+        anchors.leftMargin: mainItem.sideMargin
+        anchors.rightMargin: mainItem.sideMargin
         anchors.verticalCenter: parent.verticalCenter
         text: mainItem.titleText
         font: Typography.h4
+        // Between words only, never inside one.
+        wrapMode: Text.WordWrap
     }
 }

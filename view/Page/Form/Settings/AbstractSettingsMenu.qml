@@ -12,6 +12,8 @@ AbstractMainPage {
     id: mainItem
 
     readonly property bool compactSettings: width < Utils.getSizeWithScreenRatio(1100)
+    // Narrower still beside a docked call in a narrow window: the families take the least room, the page the rest.
+    readonly property bool narrowSettings: width < Utils.getSizeWithScreenRatio(640)
     property var layoutsPath
     property var titleText
     property var families: []
@@ -39,9 +41,11 @@ AbstractMainPage {
                                  })
     }
 
-    sidebarPreferredWidth: Utils.getSizeWithScreenRatio(compactSettings ? 250 : 320)
-    sidebarMaximumWidth: Utils.getSizeWithScreenRatio(compactSettings ? 250 : 400)
+    sidebarPreferredWidth: Utils.getSizeWithScreenRatio(narrowSettings ? 165 : compactSettings ? 250 : 320)
+    sidebarMaximumWidth: Utils.getSizeWithScreenRatio(narrowSettings ? 165 : compactSettings ? 250 : 400)
+    sidebarMinimumWidth: Utils.getSizeWithScreenRatio(narrowSettings ? 165 : 200)
     showDefaultItem: false
+    takesTurnsWhenNarrow: false
     Control.StackView.onActivated: familiesList.forceActiveFocus(FocusNavigator.doesLastFocusWasKeyboard() ? Qt.TabFocusReason
                                                                                                           : Qt.MouseFocusReason)
 
@@ -50,7 +54,7 @@ AbstractMainPage {
         Layout.fillWidth: true
         Layout.fillHeight: true
         spacing: Utils.getSizeWithScreenRatio(5)
-        property real sideMargin: Utils.getSizeWithScreenRatio(mainItem.compactSettings ? 12 : 32)
+        property real sideMargin: Utils.getSizeWithScreenRatio(mainItem.narrowSettings ? 6 : mainItem.compactSettings ? 12 : 32)
         RowLayout {
             Layout.leftMargin: leftPanel.sideMargin
             Layout.rightMargin: leftPanel.sideMargin
@@ -68,13 +72,13 @@ AbstractMainPage {
                 Accessible.name: qsTr("back_previous_menu_accessible_name")
                 onPressed: mainItem.goBackRequested()
             }
+            // Wrapped in the narrow list of a narrow page ("My account" on two lines) rather than cut.
             Text {
+                Layout.fillWidth: true
                 text: mainItem.titleText
                 color: DefaultStyle.main2_700
                 font: Typography.h3
-            }
-            Item {
-                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
             }
         }
         ListView {
@@ -88,6 +92,8 @@ AbstractMainPage {
             model: mainItem.families
             activeFocusOnTab: true
             keyNavigationEnabled: false
+            // Scrolled in a low window, under the menu's title, not over it.
+            clip: true
             Accessible.role: Accessible.List
             Accessible.name: qsTr("settings_page_selection_accessible_name")
             property int selectedIndex: mainItem.defaultIndex !== -1 ? mainItem.defaultIndex : 0
@@ -96,6 +102,7 @@ AbstractMainPage {
                 required property int index
                 objectName: "family" + index
                 titleText: modelData.title
+                sideMargin: Utils.getSizeWithScreenRatio(mainItem.narrowSettings ? 12 : 25)
                 isSelected: index === familiesList.selectedIndex
                 visible: modelData.visible === undefined || modelData.visible
                 enabled: visible

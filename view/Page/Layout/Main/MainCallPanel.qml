@@ -22,7 +22,10 @@ Rectangle {
     // The user asks for the chat with the call's remote address.
     signal chatRequested(string address)
 
-    width: Utils.getSizeWithScreenRatio(410)
+    // Beside the pages: 410 in a wide window, down to 320 in a narrow one (the main window's first size), where the
+    // page beside it keeps room for its list and details. Its controls stay whole at that width.
+    width: Math.round(Math.max(Utils.getSizeWithScreenRatio(320),
+                               Math.min(Utils.getSizeWithScreenRatio(410), (parent ? parent.width : 0) * 0.36)))
     visible: !!callSession.conference || (!!currentCall && !isTerminalState)
     color: "#303641"
     border.width: 1
@@ -92,7 +95,13 @@ Rectangle {
         return remoteNumber()
     }
 
-    onToolsModeChanged: callPanelScroll.contentY = 0
+    // A tool opened shows whole: the panel scrolls down to it when it would end below the panel's fold (the controls
+    // above it stay a scroll away).
+    onToolsModeChanged: {
+        callPanelScroll.contentY = 0
+        if (toolsMode !== "")
+            Qt.callLater(callPanelScroll.showTool)
+    }
     onCurrentCallChanged: {
         toolsMode = ""
         callPanelScroll.contentY = 0
@@ -153,6 +162,15 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         flickableDirection: Flickable.VerticalFlick
         Control.ScrollBar.vertical: Control.ScrollBar {}
+        onContentHeightChanged: if (embeddedCallPanel.toolsMode !== "") showTool()
+        onHeightChanged: if (embeddedCallPanel.toolsMode !== "") showTool()
+        function showTool() {
+            if (!embeddedKeypad.visible)
+                return
+            var bottom = embeddedKeypad.y + callPanelContent.y + embeddedKeypad.height + contentInset
+            if (bottom > contentY + height)
+                contentY = Math.max(0, Math.min(bottom - height, contentHeight - height))
+        }
 
         ColumnLayout {
             id: callPanelContent
@@ -277,6 +295,8 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredHeight: implicitHeight
                 visible: embeddedCallPanel.toolsMode !== ""
+                onHeightChanged: if (visible) callPanelScroll.showTool()
+                onYChanged: if (visible) callPanelScroll.showTool()
                 staffDirectory: typeof AppCpp !== "undefined" && AppCpp ? (AppCpp.blfPresence || null) : null
                 mode: embeddedCallPanel.toolsMode !== "" ? embeddedCallPanel.toolsMode : "keypad"
                 uiScale: Utils.getSizeWithScreenRatio(100) / 100

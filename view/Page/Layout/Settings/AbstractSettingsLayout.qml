@@ -82,14 +82,17 @@ Rectangle {
                     Accessible.name: qsTr("return_accessible_name")
                     onClicked: mainItem.container.pop()
                 }
+                // The title takes the row's room and wraps between its words in a narrow page, where Save would be
+                // pushed out; a word longer than the room is drawn smaller, whole.
                 Text {
                     objectName: "settingsTitle"
+                    Layout.fillWidth: true
                     text: mainItem.titleText
                     color: DefaultStyle.main2_600
                     font: Typography.h3
-                }
-                Item {
-                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: Typography.h4.pixelSize
                 }
                 Loader {
                     objectName: "settingsTopbarLoader"

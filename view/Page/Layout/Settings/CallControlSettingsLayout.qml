@@ -59,7 +59,7 @@ AbstractSettingsLayout {
             UrlField {
                 objectName: "incomingCallUrlField"
                 title: qsTr("Incoming call URL")
-                placeHolder: "https://crm.example.com/search?phone={number}"
+                placeHolder: "https://…/search?phone={number}"
                 propertyName: "incomingCallUrl"
                 eventEnabled: SettingsCpp.incomingCallUrlEnabled
             }
@@ -72,7 +72,7 @@ AbstractSettingsLayout {
             UrlField {
                 objectName: "incomingAnsweredUrlField"
                 title: qsTr("Incoming answered URL")
-                placeHolder: "https://crm.example.com/call?phone={number}&name={displayName}"
+                placeHolder: "https://…?phone={number}&name={displayName}"
                 propertyName: "incomingAnsweredUrl"
                 eventEnabled: SettingsCpp.incomingAnsweredUrlEnabled
             }
@@ -85,7 +85,7 @@ AbstractSettingsLayout {
             UrlField {
                 objectName: "outgoingAnsweredUrlField"
                 title: qsTr("Outgoing answered URL")
-                placeHolder: "https://crm.example.com/call?phone={number}&name={displayName}"
+                placeHolder: "https://…?phone={number}&name={displayName}"
                 propertyName: "outgoingAnsweredUrl"
                 eventEnabled: SettingsCpp.outgoingAnsweredUrlEnabled
             }

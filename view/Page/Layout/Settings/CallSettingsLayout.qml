@@ -61,11 +61,15 @@ AbstractSettingsLayout {
                 propertyName: "ctiEnabled"
                 propertyOwner: SettingsCpp
             }
-            RowLayout {
+            // The button beside its texts, or under them in a narrow page (a call docked beside it), where the texts
+            // would be left a word a line.
+            GridLayout {
                 id: dndSettingsRow
                 objectName: "dndSettingsRow"
                 Layout.fillWidth: true
-                spacing: Utils.getSizeWithScreenRatio(20)
+                columns: width < Utils.getSizeWithScreenRatio(440) ? 1 : 2
+                columnSpacing: Utils.getSizeWithScreenRatio(20)
+                rowSpacing: Utils.getSizeWithScreenRatio(10)
                 readonly property var presence: mainItem.blfPresence
                 readonly property bool available: !!presence && presence.dndAvailable
                 readonly property bool busy: !!presence && presence.dndRequestBusy

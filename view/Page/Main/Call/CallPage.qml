@@ -22,7 +22,14 @@ AbstractMainPage {
                      && listStackView.currentItem.searchText.length === 0
                      && !listStackView.currentItem.listView.loading
     rightPanelStackView.initialItem: emptySelection
-    rightPanelStackView.width: Utils.getSizeWithScreenRatio(360)
+    rightPanelStackView.width: Math.min(Utils.getSizeWithScreenRatio(360), rightPanel.width)
+    detailsChosen: !!selectedRowHistoryGui
+    onListRequested: {
+        var item = listStackView.currentItem
+        if (item && item.listView)
+            item.listView.currentIndex = -1
+        selectedRowHistoryGui = undefined
+    }
 
     // --- The page --------------------------------------------------------------------------------------------
     property var selectedRowHistoryGui

@@ -27,6 +27,12 @@ AbstractMainPage {
                   && top.listView.count === 0 && !top.listView.loading)
     }
     rightPanelStackView.initialItem: currentChatComp
+    detailsChosen: selectedChatGui !== null
+    onListRequested: {
+        var list = _listView()
+        if (list)
+            list.selectChat(null)
+    }
 
     property alias accounts: accountProxy
     property var account: accountProxy.defaultAccount

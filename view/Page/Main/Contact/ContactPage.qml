@@ -18,6 +18,13 @@ AbstractMainPage {
     newItemIconSource: AppIcons.plusCircle
     showDefaultItem: rightPanelStackView.depth === 0 && !contactList.haveContacts && contactList.searchBarText.length === 0
     onNoItemButtonPressed: createContact("", "")
+    // The details or the editor.
+    detailsChosen: rightPanelStackView.depth > 0
+    onListRequested: confirmDiscardEdition(function () {
+        contactList.resetSelections()
+        rightPanelStackView.clear()
+        _dropNewContact()
+    })
 
     property alias verifyDevicePopup: verifyDevicePopup
     property alias trustInfoDialog: trustInfoDialog

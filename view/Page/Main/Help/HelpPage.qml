@@ -50,6 +50,7 @@ AbstractMainPage {
     }
 
     showDefaultItem: false
+    takesTurnsWhenNarrow: false
     leftPanelContent: ColumnLayout {
         id: leftPanel
         property real leftMargin: Utils.getSizeWithScreenRatio(45)

@@ -51,7 +51,9 @@ AbstractMainPage {
                      && listHasNoItem && leftPanelStackView.currentItem.searchText.length === 0
                      && !leftPanelStackView.currentItem.loading
                      && !_stackHolds(rightPanelStackView, "editConf", rightPanelStackView.depth)
-    rightPanelStackView.width: Utils.getSizeWithScreenRatio(393)
+    rightPanelStackView.width: Math.min(Utils.getSizeWithScreenRatio(393), rightPanel.width)
+    // The creation and the edition span both panels.
+    takesTurnsWhenNarrow: false
     rightPanelStackTopMargin: Utils.getSizeWithScreenRatio(45)
     rightPanelStackBottomMargin: Utils.getSizeWithScreenRatio(30)
 
@@ -976,8 +978,7 @@ AbstractMainPage {
                             style: ButtonStyle.noBackground
                             icon.source: AppIcons.calendarPlus
                             //: "Export to ICS"
-                            Control.ToolTip.text: qsTr("export_conference_info_ics_tooltip")
-                            Control.ToolTip.visible: hovered
+                            ToolTip.text: qsTr("export_conference_info_ics_tooltip")
                             KeyNavigation.left: calendarPlusButton
                             KeyNavigation.right: calendarPlusButton
                             KeyNavigation.up: shareNetworkButton

@@ -223,8 +223,9 @@ FocusScope {
 
             Rectangle {
                 id: listPanel
-                Layout.preferredWidth: Utils.getSizeWithScreenRatio(300)
-                Layout.maximumWidth: Utils.getSizeWithScreenRatio(300)
+                // At most half of a narrow page (a call docked beside it), the details keeping the rest.
+                Layout.preferredWidth: Math.min(Utils.getSizeWithScreenRatio(300), mainItem.width * 0.4)
+                Layout.maximumWidth: Layout.preferredWidth
                 Layout.fillHeight: true
                 color: "#353638"
                 border.width: 1
@@ -336,7 +337,7 @@ FocusScope {
                 Control.ScrollView {
                     id: recordingDetailScroll
                     anchors.fill: parent
-                    anchors.margins: Utils.getSizeWithScreenRatio(24)
+                    anchors.margins: Utils.getSizeWithScreenRatio(detailPanel.width < Utils.getSizeWithScreenRatio(360) ? 12 : 24)
                     clip: true
                     contentWidth: availableWidth
                     Control.ScrollBar.horizontal.policy: Control.ScrollBar.AlwaysOff

@@ -99,76 +99,97 @@ FocusScope {
             font.pixelSize: Typography.h1.pixelSize
             font.weight: Typography.h1.weight
         }
-        RowLayout {
+        // The field and the filters beside it, or in a narrow page (a call docked beside it) the field on a line of its
+        // own and the filters under it. Placed by their own bindings: a layout whose items move between its rows
+        // was left as it was first laid out when the page's width changed.
+        Item {
+            id: searchRow
+            readonly property bool narrow: width > 0 && width < Utils.getSizeWithScreenRatio(480)
+            readonly property real spacing: Utils.getSizeWithScreenRatio(10)
             Layout.fillWidth: true
-            spacing: Utils.getSizeWithScreenRatio(10)
-            Control.TextField {
-                id: searchField
-                objectName: "teamSearchField"
-                Layout.fillWidth: true
-                Layout.preferredHeight: Utils.getSizeWithScreenRatio(48)
-                leftPadding: Utils.getSizeWithScreenRatio(18)
-                rightPadding: Utils.getSizeWithScreenRatio(18)
-                placeholderText: qsTr("Search people or enter number…")
-                placeholderTextColor: "#C7CDD3"
-                color: "#FFFFFF"
-                font.pixelSize: Typography.p1.pixelSize
-                background: Rectangle {
-                    color: "#424447"
-                    radius: Utils.getSizeWithScreenRatio(10)
-                    border.width: 1
-                    border.color: searchField.activeFocus ? "#4896D2" : "#55585C"
-                }
-                // The main Return key only: the keypad's Enter does nothing here.
-                Keys.onPressed: event => {
-                    if (event.key !== Qt.Key_Return || (event.modifiers & Qt.KeypadModifier))
-                        return
-                    event.accepted = true
-                    var number = text.trim()
-                    if (number.length > 0)
-                        UtilsCpp.createCall(number)
-                }
-            }
-            // Three buttons of their own: delegates of a Repeater were left at the row's start when the page is
-            // made at its first showing, since the row had laid itself out before they came.
-            TeamFilterButton {
-                label: qsTr("All")
-                value: "all"
-            }
-            TeamFilterButton {
-                label: qsTr("Available")
-                value: "available"
-            }
-            TeamFilterButton {
-                label: qsTr("Busy")
-                value: "busy"
-            }
-            Control.Button {
-                id: refreshButton
-                objectName: "refreshButton"
-                Layout.preferredWidth: Utils.getSizeWithScreenRatio(48)
-                Layout.preferredHeight: width
-                hoverEnabled: true
-                Accessible.name: qsTr("Refresh team presence")
-                contentItem: Item {
-                    EffectImage {
-                        anchors.centerIn: parent
-                        width: Utils.getSizeWithScreenRatio(22)
-                        height: Utils.getSizeWithScreenRatio(22)
-                        imageSource: AppIcons.reloadArrow
-                        colorizationColor: "#FFFFFF"
+            implicitHeight: narrow ? searchField.height + spacing + filterRow.implicitHeight
+                                   : Math.max(searchField.height, filterRow.implicitHeight)
+            Item {
+                id: fieldRow
+                width: searchRow.width
+                height: searchField.height
+                Control.TextField {
+                    id: searchField
+                    objectName: "teamSearchField"
+                    y: searchRow.narrow ? 0 : (searchRow.height - height) / 2
+                    width: searchRow.narrow ? searchRow.width : searchRow.width - filterRow.implicitWidth - searchRow.spacing
+                    height: Utils.getSizeWithScreenRatio(48)
+                    leftPadding: Utils.getSizeWithScreenRatio(18)
+                    rightPadding: Utils.getSizeWithScreenRatio(18)
+                    placeholderText: qsTr("Search people or enter number…")
+                    placeholderTextColor: "#C7CDD3"
+                    color: "#FFFFFF"
+                    font.pixelSize: Typography.p1.pixelSize
+                    background: Rectangle {
+                        color: "#424447"
+                        radius: Utils.getSizeWithScreenRatio(10)
+                        border.width: 1
+                        border.color: searchField.activeFocus ? "#4896D2" : "#55585C"
+                    }
+                    // The main Return key only: the keypad's Enter does nothing here.
+                    Keys.onPressed: event => {
+                        if (event.key !== Qt.Key_Return || (event.modifiers & Qt.KeypadModifier))
+                            return
+                        event.accepted = true
+                        var number = text.trim()
+                        if (number.length > 0)
+                            UtilsCpp.createCall(number)
                     }
                 }
-                background: Rectangle {
-                    radius: Utils.getSizeWithScreenRatio(10)
-                    border.width: 1
-                    border.color: "#55585C"
-                    color: refreshButton.hovered ? "#505358" : "#424447"
+            }
+            RowLayout {
+                id: filterRow
+                x: searchRow.narrow ? 0 : searchRow.width - width
+                y: searchRow.narrow ? searchField.height + searchRow.spacing : (searchRow.height - height) / 2
+                width: implicitWidth
+                height: implicitHeight
+                spacing: searchRow.spacing
+                // Three buttons of their own: delegates of a Repeater were left at the row's start when the page is
+                // made at its first showing, since the row had laid itself out before they came.
+                TeamFilterButton {
+                    label: qsTr("All")
+                    value: "all"
                 }
-                onClicked: {
-                    if (mainItem.directory)
-                        mainItem.directory.refreshBlf()
-                    mainItem.refreshPictures()
+                TeamFilterButton {
+                    label: qsTr("Available")
+                    value: "available"
+                }
+                TeamFilterButton {
+                    label: qsTr("Busy")
+                    value: "busy"
+                }
+                Control.Button {
+                    id: refreshButton
+                    objectName: "refreshButton"
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(48)
+                    Layout.preferredHeight: width
+                    hoverEnabled: true
+                    Accessible.name: qsTr("Refresh team presence")
+                    contentItem: Item {
+                        EffectImage {
+                            anchors.centerIn: parent
+                            width: Utils.getSizeWithScreenRatio(22)
+                            height: Utils.getSizeWithScreenRatio(22)
+                            imageSource: AppIcons.reloadArrow
+                            colorizationColor: "#FFFFFF"
+                        }
+                    }
+                    background: Rectangle {
+                        radius: Utils.getSizeWithScreenRatio(10)
+                        border.width: 1
+                        border.color: "#55585C"
+                        color: refreshButton.hovered ? "#505358" : "#424447"
+                    }
+                    onClicked: {
+                        if (mainItem.directory)
+                            mainItem.directory.refreshBlf()
+                        mainItem.refreshPictures()
+                    }
                 }
             }
         }

@@ -152,8 +152,9 @@ FocusScope {
 
             Rectangle {
                 id: listPane
-                Layout.preferredWidth: Utils.getSizeWithScreenRatio(300)
-                Layout.maximumWidth: Utils.getSizeWithScreenRatio(300)
+                // At most half of a narrow page (a call docked beside it), the details keeping the rest.
+                Layout.preferredWidth: Math.min(Utils.getSizeWithScreenRatio(300), mainItem.width * 0.4)
+                Layout.maximumWidth: Layout.preferredWidth
                 Layout.fillHeight: true
                 color: "#353638"
                 border.width: 1
@@ -268,7 +269,8 @@ FocusScope {
 
                 ColumnLayout {
                     anchors.centerIn: parent
-                    width: Math.min(detailPane.width - Utils.getSizeWithScreenRatio(70), Utils.getSizeWithScreenRatio(560))
+                    width: Math.min(detailPane.width - Utils.getSizeWithScreenRatio(detailPane.width < Utils.getSizeWithScreenRatio(360) ? 24 : 70),
+                                    Utils.getSizeWithScreenRatio(560))
                     spacing: Utils.getSizeWithScreenRatio(16)
                     EffectImage {
                         Layout.alignment: Qt.AlignHCenter
@@ -341,7 +343,7 @@ FocusScope {
                         id: callButton
                         objectName: "callButton"
                         Layout.alignment: Qt.AlignHCenter
-                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(210)
+                        Layout.preferredWidth: Math.min(Utils.getSizeWithScreenRatio(210), parent.width)
                         Layout.preferredHeight: Utils.getSizeWithScreenRatio(44)
                         enabled: mainItem.dialAddress.length > 0
                         // Disabled, it looks so (as the reports' Export CSV), and the pointer over it changes nothing.
@@ -354,6 +356,12 @@ FocusScope {
                             verticalAlignment: Text.AlignVCenter
                             font.pixelSize: Typography.p1.pixelSize
                             font.weight: Font.DemiBold
+                            // A narrow button shrinks its label to one line rather than cut it.
+                            wrapMode: Text.NoWrap
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: Utils.getSizeWithScreenRatio(10)
+                            leftPadding: Utils.getSizeWithScreenRatio(6)
+                            rightPadding: Utils.getSizeWithScreenRatio(6)
                         }
                         background: Rectangle {
                             color: !callButton.enabled ? "#353638" : callButton.hovered ? "#505358" : "#424447"
