@@ -62,6 +62,29 @@ TestCase {
         }
     }
     Component {
+        id: fieldsComponent
+        Column {
+            width: 400
+            spacing: 10
+            FormItemLayout {
+                width: 400
+                label: "Last name"
+                contentItem: TextField {
+                    objectName: "formField"
+                    width: 400
+                }
+            }
+            PhoneNumberInput {
+                objectName: "phoneInput"
+                width: 400
+                label: "Phone"
+            }
+            DigitInput {
+                objectName: "digitInput"
+            }
+        }
+    }
+    Component {
         id: presenceComponent
         PresenceStatusItem {}
     }
@@ -169,6 +192,42 @@ TestCase {
         var title = findChild(form, "formTitle")
         verify(title)
         readable("group form title", title.color, DefaultStyle.grey_0, Contrast.textRatio)
+        SettingsCpp.themeMainColor = "black"
+    }
+
+    // The shown text item under the item that reads so.
+    function shownText(item, text) {
+        if (!item || !item.visible)
+            return null
+        if (item.text === text)
+            return item
+        for (var i = 0; i < item.children.length; ++i) {
+            var found = shownText(item.children[i], text)
+            if (found)
+                return found
+        }
+        return null
+    }
+    // A field's label and a digit, drawn in the accent while the field has the keyboard, over the pages' background.
+    function test_focusedFields_data() {
+        return test_dialog_data()
+    }
+    function test_focusedFields(data) {
+        SettingsCpp.themeMainColor = data.theme
+        var fields = createTemporaryObject(fieldsComponent, testCase)
+        verify(fields)
+        var field = findChild(fields, "formField")
+        mouseClick(field)
+        tryVerify(function () { return field.activeFocus })
+        readable("focused field's label", shownText(fields, "Last name").color, DefaultStyle.grey_0, Contrast.textRatio)
+        var phone = findChild(fields, "phoneInput")
+        mouseClick(phone, phone.width - 20, phone.height - 20)
+        tryVerify(function () { return phone._focused })
+        readable("focused phone number's label", shownText(fields, "Phone").color, DefaultStyle.grey_0, Contrast.textRatio)
+        var digit = findChild(fields, "digitInput")
+        mouseClick(digit)
+        tryVerify(function () { return digit.activeFocus })
+        readable("focused digit", digit.color, DefaultStyle.grey_0, Contrast.textRatio)
         SettingsCpp.themeMainColor = "black"
     }
 

@@ -23,8 +23,9 @@ QtObject {
     property var main1_500_main: currentTheme.main500
     property var main1_600: currentTheme.main600
     property var main1_700: currentTheme.main700
-    // A title's colour on the dark palette's panels and dialogs: the theme's accent where it reads there, else the
-    // white of the other headings (the default theme's black accent does not read on them).
+    // A title's colour on the dark palette's panels and dialogs, and that of a text marked by the accent (a focused
+    // field's label, the mode of the composer): the theme's accent where it reads there, else the white of the other
+    // headings (the default theme's black accent does not read on them).
     readonly property var main1_title: Contrast.ratio(main1_500_main, grey_0) >= Contrast.textRatio ? main1_500_main
                                                                                                  : main2_700
 

@@ -3,6 +3,7 @@ import QtTest
 import BrevaneTest
 import Talvio
 import UtilsCpp
+import SettingsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/contrast.js" as Contrast
 
@@ -256,6 +257,15 @@ TestCase {
         view.startEdit(reply.chatMessage)
         verify(view.editingMessage)
         compare(findChild(view, "messageSender").text, "an answer")
+        // "Edit message" reads on its banner in every theme (the default theme's accent is black).
+        var mode = findChild(banner, "composeModeTitle")
+        for (var theme of ["black", "orange", "yellow", "green", "blue", "red", "pink", "purple"]) {
+            SettingsCpp.themeMainColor = theme
+            var ratio = Contrast.ratio(String(mode.color), String(banner.color))
+            verify(ratio >= Contrast.textRatio, theme + ": " + mode.color + " on " + banner.color + " is "
+                   + ratio.toFixed(2) + " to 1")
+        }
+        SettingsCpp.themeMainColor = "black"
         mouseClick(findChild(banner, "composeModeCancelButton"))
         verify(!view.editingMessage)
         compare(findChild(view, "messageSender").text, "")

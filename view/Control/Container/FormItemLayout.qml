@@ -67,7 +67,7 @@ FocusScope {
                 elide: Text.ElideRight
                 font.pixelSize: Typography.p2.pixelSize
                 font.weight: Typography.p2.weight
-                color: contentItem.activeFocus ? DefaultStyle.main1_500_main : DefaultStyle.main2_600
+                color: contentItem.activeFocus ? DefaultStyle.main1_title : DefaultStyle.main2_600
             }
             Item {
                 Layout.fillWidth: true

@@ -14,7 +14,7 @@ Control.TextField {
     height: inputSize
     implicitWidth: inputSize * 0.9
     implicitHeight: inputSize
-    color: activeFocus ? DefaultStyle.main1_500_main : DefaultStyle.main2_500_main
+    color: activeFocus ? DefaultStyle.main1_title : DefaultStyle.main2_500_main
     validator: RegularExpressionValidator {
         regularExpression: /[0-9]/
     }

@@ -31,7 +31,7 @@ ColumnLayout {
         verticalAlignment: Text.AlignVCenter
         font.pixelSize: Typography.p2.pixelSize
         font.weight: Typography.p2.weight
-        color: mainItem._focused ? DefaultStyle.main1_500_main : DefaultStyle.main2_600
+        color: mainItem._focused ? DefaultStyle.main1_title : DefaultStyle.main2_600
     }
     Control.Control {
         Layout.preferredWidth: mainItem.width

@@ -417,7 +417,7 @@ FocusScope {
                                     objectName: "ephemeralLifetimeText"
                                     text: mainItem.core && mainItem.core.ephemeralEnabled
                                           ? UtilsCpp.getEphemeralFormatedTime(mainItem.core.ephemeralLifetime) : ""
-                                    color: DefaultStyle.main1_500_main
+                                    color: DefaultStyle.main1_title
                                     font.pixelSize: Typography.p3.pixelSize
                                     font.weight: Typography.p3.weight
                                 }
@@ -688,7 +688,7 @@ FocusScope {
                                           ? qsTr("chat_view_replying_to").arg(mainItem.chatMessage && mainItem.chatMessage.core
                                                                               ? mainItem.chatMessage.core.fromName : "")
                                           : qsTr("chat_view_editing_message")
-                                    color: DefaultStyle.main1_500_main
+                                    color: DefaultStyle.main1_title
                                     font.pixelSize: Typography.p3.pixelSize
                                     font.weight: Typography.p2.weight
                                 }
