@@ -36,6 +36,15 @@ TestCase {
             color: "#2b2e33"
         }
     }
+    // How many texts that read so are shown under the item.
+    function shownTexts(item, text) {
+        if (!item || !item.visible || item.opacity === 0)
+            return 0
+        var count = item.text === text ? 1 : 0
+        for (var i = 0; i < item.children.length; ++i)
+            count += shownTexts(item.children[i], text)
+        return count
+    }
     function snapshot(item, name) {
         if (snapshotDir.length === 0)
             return
@@ -303,7 +312,13 @@ TestCase {
         compare(String(findChild(pill, "statusImage").source), String(account.core.presenceIcon))
         compare(account.core.presenceRefusal, "405 Method Not Allowed")
         compare(pill.Control.ToolTip.text, "The server refused the presence: 405 Method Not Allowed")
+        // Under the pointer the answer shows in one tip, not in two drawn over each other.
+        mouseMove(pill, pill.width / 2, pill.height / 2)
+        tryVerify(function () { return shownTexts(testCase.Window.window.contentItem, pill.Control.ToolTip.text) >= 1 })
+        wait(1000) // past the delay of any tip
+        compare(shownTexts(testCase.Window.window.contentItem, pill.Control.ToolTip.text), 1)
         snapshot(card, "account-card-presence-refused")
+        mouseMove(testCase, 1, 1)
         const registered = realCores.registeredAccount("registered", false)
         const registeredCard = createTemporaryObject(cardComponent, testCase, { account: registered })
         compare(findChild(registeredCard, "registrationStateText").text, "Connected")
