@@ -141,18 +141,35 @@ TestCase {
         compare(field.text, "abc")
     }
 
+    // The pointer moved onto the notice keeps it; one that rests where the notice opens (on the button that sent a
+    // message) does not: that notice closes in its time.
     function test_information_popup_stays_while_hovered() {
-        var popup = createTemporaryObject(informationComponent, testCase, { title: "Saved", description: "" })
+        var popup = createTemporaryObject(informationComponent, testCase, { title: "Saved", description: "Kept" })
         findChild(popup, "autoCloseTimer").interval = 1000
         popup.open()
         tryCompare(popup, "opened", true)
-        mouseMove(popup.background, 5, 5)
+        mouseMove(popup.contentItem, 5, 5)
+        mouseMove(popup.contentItem, 15, 10)
         tryCompare(popup, "hovered", true)
         wait(1500)
         verify(popup.visible)
         mouseMove(testCase, 1, 1)
         tryCompare(popup, "hovered", false)
         tryCompare(popup, "visible", false, 3000)
+
+        var resting = createTemporaryObject(informationComponent, testCase, { title: "Error", description: "Refused" })
+        findChild(resting, "autoCloseTimer").interval = 1000
+        resting.open()
+        tryCompare(resting, "opened", true)
+        var place = resting.contentItem.mapToItem(testCase, 10, 10)
+        resting.close()
+        tryCompare(resting, "visible", false)
+        // The pointer rests where the notice shows, then the notice opens under it.
+        mouseMove(testCase, place.x, place.y)
+        resting.open()
+        tryCompare(resting, "opened", true)
+        tryCompare(resting, "hovered", true)
+        tryCompare(resting, "visible", false, 3000)
     }
 
     function test_loading_popup() {

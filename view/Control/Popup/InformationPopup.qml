@@ -6,7 +6,7 @@ import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // A short notice at the window's bottom-right: how an action went, closed
-// 5000 ms after it opens unless the pointer rests on it.
+// 5000 ms after it opens unless the pointer is moved onto it and kept there.
 Popup {
     id: mainItem
 
@@ -37,12 +37,35 @@ Popup {
             Qt.openUrlExternally(link)
     }
 
-    onAboutToShow: autoClosePopup.restart()
+    // The pointer holds the notice once it has moved over it: one resting where the notice opened (on the button
+    // that sent a message, under which the notice comes) holds it not, and the notice goes in its time.
+    property bool _held: false
+    property var _restingAt: null
+    // Over the notice's content, whose handler takes the pointer from the card under it.
+    hovered: pointerOver.hovered
+    function _pointerAt(position) {
+        if (!hovered)
+            return
+        if (_restingAt === null) {
+            _restingAt = position
+        } else if (!_held && (Math.abs(position.x - _restingAt.x) > 2 || Math.abs(position.y - _restingAt.y) > 2)) {
+            _held = true
+            autoClosePopup.stop()
+        }
+    }
+    onAboutToShow: {
+        _held = false
+        _restingAt = null
+        autoClosePopup.restart()
+    }
     onHoveredChanged: {
         if (hovered)
-            autoClosePopup.stop()
-        else
+            return
+        _restingAt = null
+        if (_held) {
+            _held = false
             autoClosePopup.restart()
+        }
     }
     onClosed: closePopup(index)
 
@@ -56,6 +79,10 @@ Popup {
 
     contentItem: RowLayout {
         spacing: Utils.getSizeWithScreenRatio(24)
+        HoverHandler {
+            id: pointerOver
+            onPointChanged: mainItem._pointerAt(point.scenePosition)
+        }
         Accessible.role: Accessible.AlertMessage
         Accessible.name: "%1, %2".arg(mainItem.title).arg(mainItem.description)
 
