@@ -334,6 +334,75 @@ private Q_SLOTS:
         carol.stop();
     }
 
+    // The history after an attended transfer, newest first by the time each entry shows: the first call, held
+    // behind the second one, ends after it but started before it. The SIP core's own list keeps that order too, as
+    // its database gives it back.
+    void historyAfterAnAttendedTransfer() {
+        useAccount(true);
+        auto removeAccount = qScopeGuard([&]() { useAccount(false); });
+        QTemporaryDir carolDir;
+        coretest::PeerCore carol;
+        QVERIFY(carol.start(carolDir));
+        CallHistoryProxy history;
+        history.setInitialDisplayItems(20);
+        auto firstPeer = connectedCall();
+        QVERIFY(firstPeer);
+        // The second call starts in a later second than the first.
+        QDateTime firstStart;
+        mSip.run([&]() {
+            firstStart =
+                    QDateTime::fromSecsSinceEpoch(qint64(mSip.core()->getCurrentCall()->getCallLog()->getStartDate()));
+        });
+        QTRY_VERIFY(QDateTime::currentDateTime() >= firstStart.addSecs(1));
+        auto secondPeer = consult(carol, false);
+        QVERIFY(secondPeer);
+        const int before = history.getCount();
+        emit mList->lFinishSecondCall();
+        QTRY_COMPARE(coreCalls(), 0);
+        QVERIFY(handedOver(firstPeer));
+        QTRY_COMPARE(history.getCount(), before + 2);
+        const auto shown = [&history]() {
+            QList<QPair<QDateTime, QString>> rows;
+            for (int row = 0; row < history.getCount(); ++row) {
+                std::unique_ptr<CallHistoryGui> gui(history.getAt(row).value<CallHistoryGui *>());
+                rows.append({gui->mCore->getDate(), gui->mCore->getRemoteAddress()});
+            }
+            return rows;
+        };
+        const auto newestFirst = [](const QList<QPair<QDateTime, QString>> &rows) {
+            for (int row = 1; row < rows.size(); ++row)
+                if (rows[row - 1].first < rows[row].first) return false;
+            return true;
+        };
+        const QString carolAddress = QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port());
+        const QString bobAddress = QStringLiteral("sip:bob@127.0.0.1:%1").arg(mPeerPort);
+        auto rows = shown();
+        QVERIFY2(newestFirst(rows), qPrintable(QDebug::toString(rows)));
+        QCOMPARE(rows[0].second, carolAddress);
+        QCOMPARE(rows[1].second, bobAddress);
+        // The same once the history is read again from the SIP core.
+        history.reload();
+        QTRY_VERIFY(!history.isLoading() && history.getCount() == before + 2);
+        rows = shown();
+        QVERIFY2(newestFirst(rows), qPrintable(QDebug::toString(rows)));
+        QCOMPARE(rows[0].second, carolAddress);
+        QList<QPair<QDateTime, QString>> logs;
+        mSip.run([&]() {
+            for (const auto &log : mAccount->getCallLogs())
+                logs.append({QDateTime::fromSecsSinceEpoch(qint64(log->getStartDate())),
+                             QString::fromStdString(log->getRemoteAddress()->asStringUriOnly())});
+        });
+        QVERIFY2(newestFirst(logs), qPrintable(QDebug::toString(logs)));
+        QCOMPARE(logs.value(0).second, carolAddress);
+        QCOMPARE(logs.value(1).second, bobAddress);
+        // Carol's call leaves the history, which the other tests find with Bob's calls alone.
+        history.removeEntriesWithFilter(carolAddress);
+        QTRY_COMPARE(history.getCount(), before + 1);
+        carol.core()->terminateAllCalls();
+        QTRY_COMPARE(carol.core()->getCallsNb(), 0);
+        carol.stop();
+    }
+
     // An attended transfer the other side cannot complete (carol takes only encrypted calls, and the first caller
     // calls her without encryption): the user is told, and keeps both calls, the session ready to be tried again.
     void attendedTransferRefusedKeepsBothCalls() {

@@ -452,7 +452,14 @@ void Call::Private::finish() {
     if (failureStatus && log->getErrorInfo().empty()) log->setErrorInfo(std::to_string(failureStatus));
     auto &reg = registry(*cd);
     storeLog(*cd, log);
-    if (std::find(reg.logs.begin(), reg.logs.end(), log) == reg.logs.end()) reg.logs.push_front(log);
+    // The history stays newest first by the start of each call, as it is read back from the database: a call that
+    // ends after a later one (the held first call of an attended transfer) goes after it, not on top.
+    if (std::find(reg.logs.begin(), reg.logs.end(), log) == reg.logs.end()) {
+        const auto later = std::find_if(reg.logs.begin(), reg.logs.end(), [&](const std::shared_ptr<CallLog> &other) {
+            return other->getStartDate() <= log->getStartDate();
+        });
+        reg.logs.insert(later, log);
+    }
     if (log->getStatus() == Call::Status::Missed) {
         cd->config->setInt("misc", "missed_calls_count", missedCount(*cd) + 1);
         countMissedCall(*cd, *log);
