@@ -2857,6 +2857,18 @@ Jetzt installieren oder bis %3 verschieben?</translation>
 <context>
     <name>CallListView</name>
     <message>
+        <source>call_incoming_ringing</source>
+        <translation>Eingehender Anruf, klingelt</translation>
+    </message>
+    <message>
+        <source>answer_call_name_accessible_name</source>
+        <translation>%1 annehmen</translation>
+    </message>
+    <message>
+        <source>decline_call_name_accessible_name</source>
+        <translation>%1 ablehnen</translation>
+    </message>
+    <message>
         <source>call</source>
         <translation>Anruf</translation>
     </message>
@@ -4419,6 +4431,10 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
 </context>
 <context>
     <name>Contact</name>
+    <message>
+        <source>account_choose_picture_accessible_name</source>
+        <translation>Bild für %1 wählen</translation>
+    </message>
     <message>
         <source>account_settings_name_accessible_name</source>
         <translation>Kontoeinstellungen von %1</translation>
@@ -8802,6 +8818,10 @@ teilen Sie keine vertraulichen Informationen!</translation>
 </context>
 <context>
     <name>ContactStatusPopup</name>
+    <message>
+        <source>presence_not_published</source>
+        <translation>%1, nicht veröffentlicht</translation>
+    </message>
     <message>
         <source>Presence not published</source>
         <translation>Status nicht veröffentlicht</translation>

@@ -4117,6 +4117,10 @@ Brevane PBX, including its branding, its user interface and the software develop
 <context>
     <name>Contact</name>
     <message>
+        <source>account_choose_picture_accessible_name</source>
+        <translation>Choose a picture for %1</translation>
+    </message>
+    <message>
         <source>account_settings_name_accessible_name</source>
         <translation>Account settings of %1</translation>
     </message>
@@ -4694,6 +4698,18 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
 </context>
 <context>
     <name>CallListView</name>
+    <message>
+        <source>call_incoming_ringing</source>
+        <translation>Incoming call, ringing</translation>
+    </message>
+    <message>
+        <source>answer_call_name_accessible_name</source>
+        <translation>Answer %1</translation>
+    </message>
+    <message>
+        <source>decline_call_name_accessible_name</source>
+        <translation>Decline %1</translation>
+    </message>
     <message>
         <source>call</source>
         <translation>Call</translation>
@@ -8802,6 +8818,10 @@ make sure you don&apos;t share any sensitive information!</translation>
 </context>
 <context>
     <name>ContactStatusPopup</name>
+    <message>
+        <source>presence_not_published</source>
+        <translation>%1, not published</translation>
+    </message>
     <message>
         <source>Presence not published</source>
         <translation>Presence not published</translation>

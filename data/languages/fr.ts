@@ -2857,6 +2857,18 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</transla
 <context>
     <name>CallListView</name>
     <message>
+        <source>call_incoming_ringing</source>
+        <translation>Appel entrant, sonnerie en cours</translation>
+    </message>
+    <message>
+        <source>answer_call_name_accessible_name</source>
+        <translation>Répondre à %1</translation>
+    </message>
+    <message>
+        <source>decline_call_name_accessible_name</source>
+        <translation>Refuser %1</translation>
+    </message>
+    <message>
         <source>call</source>
         <translation>Appel</translation>
     </message>
@@ -4423,6 +4435,10 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
 </context>
 <context>
     <name>Contact</name>
+    <message>
+        <source>account_choose_picture_accessible_name</source>
+        <translation>Choisir une image pour %1</translation>
+    </message>
     <message>
         <source>account_settings_name_accessible_name</source>
         <translation>Paramètres du compte de %1</translation>
@@ -8846,6 +8862,10 @@ ne partagez aucune information sensible !</translation>
 </context>
 <context>
     <name>ContactStatusPopup</name>
+    <message>
+        <source>presence_not_published</source>
+        <translation>%1, non publié</translation>
+    </message>
     <message>
         <source>Presence not published</source>
         <translation>Présence non publiée</translation>

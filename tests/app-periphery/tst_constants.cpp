@@ -167,9 +167,9 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("rounded picture") << ":/data/shaders/roundEffect.frag.qsb"
-                                         << QStringList{"\"blockName\": \"buf\"", "\"size\": 92",
+                                         << QStringList{"\"blockName\": \"buf\"",     "\"size\": 96",
                                                         "\"name\": \"edgeSoftness\"", "\"name\": \"shadowOffset\"",
-                                                        "\"name\": \"src\""};
+                                                        "\"name\": \"flipY\"",        "\"name\": \"src\""};
         QTest::newRow("opacity mask") << ":/data/shaders/opacityMask.frag.qsb"
                                       << QStringList{"\"blockName\": \"buf\"", "\"size\": 68", "\"name\": \"source\"",
                                                      "\"name\": \"maskSource\""};

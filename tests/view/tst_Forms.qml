@@ -63,7 +63,7 @@ TestCase {
         compare(label.textFormat, Text.PlainText)
         compare(label.color, Qt.color(DefaultStyle.main2_600))
         form.contentItem[0].forceActiveFocus()
-        compare(label.color, Qt.color(DefaultStyle.main1_500_main))
+        compare(label.color, Qt.color(DefaultStyle.main1_title))
         var height = form.height
         form.errorMessage = "Please enter a username"
         verify(form.errorTextVisible)

@@ -149,7 +149,7 @@ Control.TabBar {
                 target: tabButton
                 property: "height"
                 value: 0
-                when: !tabButton.visible && tabButton.index < actionsRepeater.count - 1
+                when: !tabButton.visible && !!actionsRepeater && tabButton.index < actionsRepeater.count - 1
                 restoreMode: Binding.RestoreBinding
             }
 

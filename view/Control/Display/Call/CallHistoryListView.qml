@@ -28,6 +28,9 @@ ListView {
     property var _currentItemY: currentItem ? currentItem.y : undefined
     // The row height the paging counts with.
     readonly property real rowHeight: Utils.getSizeWithScreenRatio(56)
+    // Whether the user chose the current row (a click, the arrow keys). A row chosen stays current as newer calls
+    // come in above it; the row taken by default is the newest, whatever comes in.
+    property bool currentChosen: false
 
     signal resultsReceived
 
@@ -92,7 +95,7 @@ ListView {
 
     onResultsReceived: resetting = false
     onCountChanged: {
-        if (currentIndex < 0 && count > 0)
+        if (count > 0 && (currentIndex < 0 || !currentChosen))
             currentIndex = 0
         if (atYBeginning)
             positionViewAtBeginning()
@@ -101,7 +104,11 @@ ListView {
         if (activeFocus && currentIndex < 0 && count > 0)
             currentIndex = 0
     }
-    onCurrentIndexChanged: moveToCurrentItem()
+    onCurrentIndexChanged: {
+        if (currentIndex < 0)
+            currentChosen = false
+        moveToCurrentItem()
+    }
     on_CurrentItemYChanged: {
         if (moveAnimation.running && _currentItemY !== undefined && _currentItemY !== 0)
             moveToCurrentItem()
@@ -127,6 +134,7 @@ ListView {
                 mainItem.searchBar.forceActiveFocus(Qt.BacktabFocusReason)
                 mainItem.lastFocusByNavigationKeyboard = false
             } else {
+                mainItem.currentChosen = true
                 mainItem.currentIndex = mainItem.currentIndex - 1
                 mainItem.lastFocusByNavigationKeyboard = true
                 if (mainItem.currentItem)
@@ -136,6 +144,7 @@ ListView {
         } else if (event.key === Qt.Key_Down) {
             if (mainItem.count === 0)
                 return
+            mainItem.currentChosen = true
             mainItem.currentIndex = Math.min(mainItem.currentIndex + 1, mainItem.count - 1)
             mainItem.lastFocusByNavigationKeyboard = true
             if (mainItem.currentItem)
@@ -294,6 +303,7 @@ ListView {
                     mainItem.lastMouseContainsIndex = -1
             }
             onPressed: {
+                mainItem.currentChosen = true
                 mainItem.currentIndex = historyRow.index
                 mainItem.forceActiveFocus()
                 mainItem.lastFocusByNavigationKeyboard = false

@@ -104,7 +104,7 @@ ListView {
                 Layout.rightMargin: Utils.getSizeWithScreenRatio(2)
                 //: "%1 paused" / "Ongoing %1", %1 being "Meeting" or "Call"
                 text: callInformationItem.ringing
-                      ? qsTr("Incoming call, ringing")
+                      ? qsTr("call_incoming_ringing")
                       : (callInformationItem.isPaused ? qsTr("paused_call_or_meeting")
                                                       : qsTr("ongoing_call_or_meeting"))
                         .arg(callInformationItem.isConference ? qsTr("meeting") : qsTr("call"))
@@ -149,8 +149,8 @@ ListView {
             color: DefaultStyle.success_500_main
             icon.source: AppIcons.phone
             radius: height / 2
-            //: "Answer %1"
-            Accessible.name: qsTr("Answer %1").arg(callInformationItem.callName)
+            //: "Answer %1", %1 being the caller
+            Accessible.name: qsTr("answer_call_name_accessible_name").arg(callInformationItem.callName)
             KeyNavigation.right: endCallButton
             onClicked: callInformationItem.call.lAccept(false)
         }
@@ -186,8 +186,8 @@ ListView {
             icon.width: Utils.getSizeWithScreenRatio(18)
             icon.height: Utils.getSizeWithScreenRatio(18)
             contentImageColor: DefaultStyle.grey_0
-            //: "End %1 call"
-            Accessible.name: callInformationItem.ringing ? qsTr("Decline %1").arg(callInformationItem.callName)
+            //: "Decline %1" while it rings, else "End %1 call"
+            Accessible.name: callInformationItem.ringing ? qsTr("decline_call_name_accessible_name").arg(callInformationItem.callName)
                                                          : qsTr("end_call_name_accessible_name")
                                                            .arg(callInformationItem.callName)
             KeyNavigation.left: callInformationItem.ringing ? answerButton : pausingButton

@@ -71,7 +71,8 @@ Control.Control {
                 id: avatarButton
                 objectName: "accountAvatarButton"
                 // A click chooses the account's picture.
-                Accessible.name: qsTr("Choose a picture for %1").arg(mainItem.core ? mainItem.core.displayName : "")
+                //: "Choose a picture for %1", %1 being the account's name
+                Accessible.name: qsTr("account_choose_picture_accessible_name").arg(mainItem.core ? mainItem.core.displayName : "")
                 Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
                 Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
                 color: "transparent"

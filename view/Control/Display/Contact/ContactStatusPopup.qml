@@ -83,7 +83,7 @@ PopupButton {
                 text: !presenceAndRegistrationItem.core ? ""
                       //: "%1, not published", %1 being the presence in force ("Do not disturb")
                       : presenceBar.isRegistered ? (presenceAndRegistrationItem.presenceRefused
-                                                    ? qsTr("%1, not published").arg(presenceAndRegistrationItem.core.presenceStatus)
+                                                    ? qsTr("presence_not_published").arg(presenceAndRegistrationItem.core.presenceStatus)
                                                     : presenceAndRegistrationItem.core.presenceStatus)
                                                  : presenceAndRegistrationItem.core.humaneReadableRegistrationState
             }
