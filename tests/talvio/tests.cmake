@@ -85,6 +85,10 @@ foreach(media_test talvio_calls talvio_audio talvio_rtp talvio_playback talvio_b
     target_include_directories(${media_test} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../talvio/src)
   endif()
 endforeach()
+# The presence test moves the event channels' clock (features/events/event_channel.hh).
+if(TARGET talvio_presence)
+  target_include_directories(talvio_presence PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../talvio/src)
+endif()
 if(DEFINED TEST_TARGET)
   target_include_directories(${TEST_TARGET} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../talvio/src)
 endif()

@@ -4,6 +4,7 @@
 #include "common/KamailioRegistrar.hpp"
 #include "common/SofiaPeer.hpp"
 #include "common/WarningRecorder.hpp"
+#include "features/events/event_channel.hh"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/talvio.hh"
 
@@ -48,13 +49,16 @@ struct Notifier : sofiapeer::Peer {
     struct Request {
         std::string event, accept, to, from, callId;
         int expires = -1;
+        qint64 atMs = 0; // when it came, from the notifier's start
     };
+    QElapsedTimer clock;
     std::vector<Request> subscribes;
     std::map<std::string, nua_handle_t *> dialogs; // user of the To address -> subscription
     std::map<std::string, std::string> bodies;     // user -> first NOTIFY body
     std::map<std::string, std::string> granted;    // user -> Expires granted ("600" when missing)
 
     bool start() {
+        clock.start();
         return startPeer(&Notifier::callback, this, NUTAG_ALLOW("SUBSCRIBE, NOTIFY"), NUTAG_ALLOW_EVENTS("presence"),
                          NUTAG_APPL_METHOD("SUBSCRIBE"));
     }
@@ -113,6 +117,7 @@ struct Notifier : sofiapeer::Peer {
         if (sip->sip_from && sip->sip_from->a_url->url_user) r.from = sip->sip_from->a_url->url_user;
         if (sip->sip_call_id) r.callId = sip->sip_call_id->i_id;
         if (sip->sip_expires) r.expires = int(sip->sip_expires->ex_delta);
+        r.atMs = self->clock.elapsed();
         self->subscribes.push_back(r);
         const bool ending = r.expires == 0;
         const std::string expires = ending                           ? "0"
@@ -195,8 +200,11 @@ private slots:
     void subscriptionsSwitchedOffAndOn();
     void refresh();
     void endedByNotifier();
+    void sharedAddress();
     void listRemovedAndStop();
     void refusedByTheRegistrar();
+    void refusedBackOffGrows();
+    void endedFewAtATime();
     void cleanupTestCase();
 
 private:
@@ -406,6 +414,42 @@ void TalvioPresenceTest::endedByNotifier() {
     QVERIFY(mList->removeFriend(frank) == FriendList::Status::OK);
 }
 
+// Friends that share an address share its subscription, and every one of them has the presence: those there when it
+// came, one added later (without another SUBSCRIBE), and those left when one goes (the subscription stays).
+void TalvioPresenceTest::sharedAddress() {
+    mNotifier.bodies["grace"] = pidf("sip:grace@" + mPeer, true, "busy");
+    Calls calls;
+    auto listen = [&](const std::shared_ptr<Friend> &f) {
+        f->addListener(std::make_shared<FriendRecorder>(calls));
+        return f;
+    };
+    auto home = listen(addFriend("Grace", {"sip:grace"}));
+    auto desk = listen(addFriend("Grace at the desk", {"sip:grace"}));
+    QVERIFY(home && desk);
+    QVERIFY(runUntil([&] { return home->getPresenceModel() && desk->getPresenceModel(); }));
+    QCOMPARE(mNotifier.count("grace", false), 1);
+    QCOMPARE(desk->getConsolidatedPresence(), ConsolidatedPresence::Busy);
+    QVERIFY(runUntil([&] { return calls.friendCalls == 2; }));
+
+    auto phone = listen(addFriend("Grace's phone", {"sip:grace"}));
+    QVERIFY(runUntil([&] { return phone->getPresenceModel() != nullptr; }));
+    QCOMPARE(phone->getConsolidatedPresence(), ConsolidatedPresence::Busy);
+
+    QVERIFY(mList->removeFriend(home) == FriendList::Status::OK);
+    mNotifier.notify("grace", pidf("sip:grace@" + mPeer, false));
+    QVERIFY(runUntil([&] {
+        return desk->getPresenceModel()->getBasicStatus() == PresenceBasicStatus::Closed &&
+               phone->getPresenceModel()->getBasicStatus() == PresenceBasicStatus::Closed;
+    }));
+    QCOMPARE(mNotifier.count("grace", false), 1); // one subscription throughout, never ended meanwhile
+    QCOMPARE(mNotifier.count("grace", true), 0);
+    QCOMPARE(home->getPresenceModel()->getBasicStatus(), PresenceBasicStatus::Open); // gone: not told any more
+
+    QVERIFY(mList->removeFriend(desk) == FriendList::Status::OK);
+    QVERIFY(mList->removeFriend(phone) == FriendList::Status::OK);
+    QVERIFY(runUntil([&] { return mNotifier.count("grace", true) == 1; }));
+}
+
 void TalvioPresenceTest::listRemovedAndStop() {
     const int bobEnds = mNotifier.count("bob", true);
     mCore->removeFriendList(mList);
@@ -505,6 +549,148 @@ void TalvioPresenceTest::refusedByTheRegistrar() {
     QVERIFY2(busy < seconds * 3 / 100,
              qPrintable(QStringLiteral("the core was busy %1 s of %2 s").arg(busy).arg(seconds)));
     core->stop();
+}
+
+// A refused subscription waits longer after each refusal: 10 minutes, twice as long after each further refusal, up
+// to 4 hours. The channels' clock is moved past each wait (nobody waits hours): the SUBSCRIBE comes neither a second
+// before its time nor later than a moment after it.
+void TalvioPresenceTest::refusedBackOffGrows() {
+    kamailio::Registrar registrar;
+    registrar.logSubscribes = true;
+    QString error;
+    QVERIFY2(registrar.start(error), qPrintable(error));
+    QTemporaryDir dir;
+    auto core = Factory::get()->createCore(QDir(dir.path()).filePath("talviorc").toStdString(),
+                                           mDir.filePath("talviorc-factory").toStdString(), nullptr);
+    core->getConfig()->setString("storage", "uri", QDir(dir.path()).filePath("talvio.db").toStdString());
+    QCOMPARE(core->start(), 0);
+    auto f = core->createFriend();
+    f->setName("Nobody");
+    f->addAddress(core->createAddress(registrar.aor("nobody").toStdString()));
+    QCOMPARE(core->getDefaultFriendList()->addFriend(f), FriendList::Status::OK);
+    auto account = registrar.addAccount(core, "owner");
+    QVERIFY(account);
+    core->enableFriendListSubscription(true);
+    auto asked = [&] {
+        size_t n = 0;
+        for (const auto &[user, when] : registrar.subscribes())
+            n += user == "nobody";
+        return n;
+    };
+    auto runFor = [&](const std::function<bool()> &done, int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < ms) {
+            core->iterate();
+            QThread::msleep(5);
+        }
+        return done();
+    };
+    QVERIFY(runFor([&] { return asked() == 1; }, 30000));
+    using std::chrono::seconds;
+    const int waits[] = {600, 1200, 2400, 4800, 9600, 14400, 14400};
+    for (size_t i = 0; i < std::size(waits); ++i) {
+        // Its refusal reached the core (the answer comes after the registrar's log line).
+        runFor([] { return false; }, 500);
+        EventChannels::Clock::advance(seconds(waits[i] - 2));
+        runFor([] { return false; }, 1000);
+        QVERIFY2(asked() == i + 1, qPrintable(QStringLiteral("asked again before %1 s").arg(waits[i])));
+        EventChannels::Clock::advance(seconds(3));
+        QVERIFY2(runFor([&] { return asked() == i + 2; }, 10000),
+                 qPrintable(QStringLiteral("not asked again %1 s after refusal %2").arg(waits[i] + 1).arg(i + 1)));
+    }
+    core->stop();
+}
+
+// Many subscriptions that end at once (their list gone, the core stopping) are ended a few at a time, not all in one
+// burst at the notifier (no fifth of a second carries more than two score of un-SUBSCRIBEs): every one of a list gone
+// is ended, and the stop paces its un-SUBSCRIBEs too while it still ends in a moment.
+void TalvioPresenceTest::endedFewAtATime() {
+    QTemporaryDir dir;
+    auto core = Factory::get()->createCore(QDir(dir.path()).filePath("talviorc").toStdString(),
+                                           mDir.filePath("talviorc-factory").toStdString(), nullptr);
+    core->getConfig()->setString("storage", "uri", QDir(dir.path()).filePath("talvio.db").toStdString());
+    QCOMPARE(core->start(), 0);
+    auto params = core->createAccountParams();
+    QCOMPARE(params->setIdentityAddress(Address::parse("sip:owner@" + mPeer)), 0);
+    params->enableRegister(false);
+    QCOMPARE(core->addAccount(core->createAccount(params)), 0);
+    core->enableFriendListSubscription(true);
+    auto run = [&](const std::function<bool()> &done, int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < ms) {
+            core->iterate();
+            mNotifier.step();
+            QThread::msleep(1);
+        }
+        return done();
+    };
+    constexpr int Friends = 200;
+    auto fill = [&](const std::string &prefix) {
+        auto list = core->createFriendList();
+        list->setDisplayName(prefix);
+        core->addFriendList(list);
+        for (int i = 0; i < Friends; ++i) {
+            auto f = core->createFriend();
+            f->setName(prefix + std::to_string(i));
+            f->addAddress(Factory::get()->createAddress("sip:" + prefix + "." + std::to_string(i) + "@" + mPeer));
+            list->addFriend(f);
+        }
+        return list;
+    };
+    // The un-SUBSCRIBEs of the friends of a prefix that came since the moment (ms of the notifier's clock), by time.
+    auto ends = [&](const std::string &prefix, qint64 since) {
+        std::vector<qint64> at;
+        std::set<std::string> dialogs;
+        for (const auto &r : mNotifier.subscribes)
+            if (r.expires == 0 && r.atMs >= since && r.to.rfind(prefix + ".", 0) == 0 &&
+                dialogs.insert(r.callId).second)
+                at.push_back(r.atMs);
+        return at;
+    };
+    auto subscribed = [&](const std::string &prefix) {
+        std::set<std::string> users;
+        for (const auto &r : mNotifier.subscribes)
+            if (r.expires != 0 && r.to.rfind(prefix + ".", 0) == 0) users.insert(r.to);
+        return int(users.size());
+    };
+    auto mostInAFifth = [](const std::vector<qint64> &at) {
+        size_t most = 0;
+        for (size_t i = 0, j = 0; i < at.size(); ++i) {
+            while (at[i] - at[j] >= 200)
+                ++j;
+            most = std::max(most, i - j + 1);
+        }
+        return int(most);
+    };
+
+    auto first = fill("ann");
+    QVERIFY2(run([&] { return subscribed("ann") == Friends; }, 60000),
+             qPrintable(QStringLiteral("%1 subscribed").arg(subscribed("ann"))));
+    const qint64 removed = mNotifier.clock.elapsed();
+    core->removeFriendList(first);
+    QVERIFY2(run([&] { return ends("ann", removed).size() == size_t(Friends); }, 60000),
+             qPrintable(QStringLiteral("%1 ended").arg(ends("ann", removed).size())));
+    QVERIFY2(mostInAFifth(ends("ann", removed)) <= 40,
+             qPrintable(QStringLiteral("%1 un-SUBSCRIBEs within 200 ms").arg(mostInAFifth(ends("ann", removed)))));
+
+    fill("ben");
+    QVERIFY(run([&] { return subscribed("ben") == Friends; }, 60000));
+    const qint64 stopped = mNotifier.clock.elapsed();
+    QElapsedTimer stopping;
+    stopping.start();
+    mNotifier.answerWhile([&] { mNotifier.step(); }, [&] { core->stop(); });
+    const qint64 stopMs = stopping.elapsed();
+    QCOMPARE(core->getGlobalState(), GlobalState::Off);
+    QVERIFY2(stopMs < 3000, qPrintable(QStringLiteral("the stop took %1 ms").arg(stopMs)));
+    // Paced for the stop's second of closing (those not sent by then the stack ends as it shuts down).
+    std::vector<qint64> atStop;
+    for (const qint64 at : ends("ben", stopped))
+        if (at < stopped + EventChannels::ClosingWaitMs - 100) atStop.push_back(at);
+    QVERIFY(atStop.size() >= 20);
+    QVERIFY2(mostInAFifth(atStop) <= 40,
+             qPrintable(QStringLiteral("%1 un-SUBSCRIBEs within 200 ms of the stop").arg(mostInAFifth(atStop))));
 }
 
 void TalvioPresenceTest::cleanupTestCase() {

@@ -2,14 +2,17 @@
 
 #include "core/core_private.hh"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 struct nua_handle_s;
 
@@ -38,8 +41,10 @@ struct EventChannel : HandleOwner {
     Authenticator auth;
     bool closing = false;
     bool unanswered = false; // FriendPresence: its first SUBSCRIBE has no final answer yet
-    // FriendPresence: the friend whose presence is subscribed.
-    std::weak_ptr<Friend> buddy;
+    // FriendPresence: the friends that have the address whose presence is subscribed (one subscription serves every
+    // friend with that address), and the presence its notifier sent last (given to a friend that joins).
+    std::vector<std::weak_ptr<Friend>> buddies;
+    std::shared_ptr<const PresenceModel> presence;
     // Generic: the subscription of the application (Core::createSubscribe), its event package, the headers it adds
     // and the body of its first SUBSCRIBE.
     std::weak_ptr<Event> event;
@@ -60,12 +65,23 @@ struct EventChannel : HandleOwner {
 /// subscriptions.cc, subscriptions to the presence of friends in friend_presence.cc, the application's own
 /// subscriptions in event.cc). Owned by Core::Private::events.
 struct EventChannels {
-    using Clock = std::chrono::steady_clock;
+    /// The steady clock of the channels' waits (back-offs, pacing, the stop's bound), which the SIP core's tests
+    /// move forward with advance() instead of waiting for it.
+    struct Clock {
+        using duration = std::chrono::steady_clock::duration;
+        using time_point = std::chrono::steady_clock::time_point;
+        static time_point now() { return std::chrono::steady_clock::now() + duration(offset().load()); }
+        static void advance(duration by) { offset() += by.count(); }
+
+    private:
+        static std::atomic<duration::rep> &offset(); // one for the process (subscriptions.cc)
+    };
     explicit EventChannels(Core::Private &core) : d(core) {}
     Core::Private &d;
     // The channels of the accounts and of the application; the friends' presence subscriptions are in friends.
     std::list<std::shared_ptr<EventChannel>> open;
-    std::list<std::shared_ptr<EventChannel>> closing; // closed politely: waiting for the answer
+    std::list<std::shared_ptr<EventChannel>> closing;  // closed politely: waiting for the answer
+    std::deque<std::shared_ptr<EventChannel>> toClose; // closed politely: its un-SUBSCRIBE or un-PUBLISH not sent yet
     // A channel that failed is not opened again before this time (same account, kind and key).
     std::list<std::tuple<std::weak_ptr<Account>, EventChannel::Kind, std::string, Clock::time_point>> backoff;
     Clock::time_point nextSync{};
@@ -75,7 +91,7 @@ struct EventChannels {
     /// change, opened a few at a time, and a refused one asked again only after a back-off that grows.
     struct FriendPresence {
         struct Wanted {
-            std::weak_ptr<Friend> buddy;
+            std::vector<std::weak_ptr<Friend>> buddies; // every friend with the address, in the lists' order
             std::string target;
         };
         // The next attempt of a key whose subscription was refused or failed, and how many times in a row it was.
@@ -110,11 +126,22 @@ struct EventChannels {
     void sync();
     void openChannel(const std::shared_ptr<Account> &account, EventChannel::Kind kind, const std::string &key);
     void close(const std::shared_ptr<EventChannel> &channel, bool politely);
+    /// At most this many un-SUBSCRIBEs and un-PUBLISHes unanswered at a time, and this many sent per fifth of a
+    /// second (sendCloses).
+    static constexpr int MaxUnansweredCloses = 20;
+    static constexpr int MaxClosesPerPass = 20;
+    Clock::time_point closesPassStart{};
+    int closesSentInPass = 0;
+    /// Sends the un-SUBSCRIBEs and un-PUBLISHes waiting, as many as the limits above leave room for.
+    void sendCloses();
+    /// Releases the handles of the channels closing, answered or not, sent or not.
+    void releaseClosing();
     /// Un-SUBSCRIBE and un-PUBLISH everything (the beginning of a stop).
     void closeAll();
-    /// Waits, stepping the stack, for the answers to what closeAll sent, until ClosingWaitMs after it at most, then
-    /// releases the handles still waiting: a notifier that does not answer holds neither the stop nor the stack's
-    /// shutdown (its subscription expires there).
+    /// Waits, stepping the stack and sending the closes waiting a few at a time, for the answers to what closeAll
+    /// asked, until ClosingWaitMs after it at most, then releases the handles still waiting, sent or not: a notifier
+    /// that does not answer, or thousands of subscriptions, do not hold the stop. (The stack itself ends the
+    /// subscriptions of the handles released unsent, all at once: it has no way to let one expire unended.)
     void finishClosing(Core *core);
     static constexpr int ClosingWaitMs = 1000;
     Clock::time_point closingDeadline{};
@@ -128,6 +155,10 @@ struct EventChannels {
     /// The application's subscription of the channel is over: it forgets the channel and takes the state.
     void endGeneric(const std::shared_ptr<EventChannel> &channel, SubscriptionState state);
     void onFriendPresenceNotify(const std::shared_ptr<EventChannel> &channel, const sip_s *sip);
+    /// A friend has the presence of one of its addresses: kept, and its listeners, its list's and the core's told
+    /// during iterate.
+    void givePresence(const std::shared_ptr<Friend> &buddy, const std::string &target,
+                      const std::shared_ptr<const PresenceModel> &presence);
     /// The answer to a friend's presence SUBSCRIBE (or refresh): accepted, or refused or failed with its status.
     void onFriendPresenceAnswer(const std::shared_ptr<EventChannel> &channel, int status);
     /// The friend presence channel for a handle's owner, if it is one of them.

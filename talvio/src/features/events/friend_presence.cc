@@ -1,6 +1,7 @@
 // Presence of friends: while the core's friend-list subscription is on, every friend list with subscriptions on has
 // each of its friends' SIP addresses subscribed (SUBSCRIBE, Event: presence, Accept: application/pidf+xml) through
-// the default account, with the account's routes or server as loose routes, one subscription per address. The
+// the default account, with the account's routes or server as loose routes, one subscription per address, whose
+// presence every friend with that address gets (one that joins gets the presence received already). The
 // subscriptions wanted are made again from the friends only when the lists, their friends or the account change
 // (sync runs every 200 ms and otherwise does nothing but open what waits): a few SUBSCRIBEs at a time, so that a
 // server is not sent one per friend at once. The stack refreshes a subscription once per expiry it granted. A
@@ -120,18 +121,28 @@ void EventChannels::makeFriendPresenceWanted(const std::shared_ptr<Account> &acc
                     auto uri = address->clone();
                     uri->clean();
                     std::string target = uri->asStringUriOnly();
-                    // One subscription per address, for the first friend that has it.
-                    wanted.emplace(base + target, FriendPresence::Wanted{f, std::move(target)});
+                    // One subscription per address, for every friend that has it.
+                    auto &w = wanted[base + target];
+                    if (w.target.empty()) w.target = std::move(target);
+                    w.buddies.push_back(f);
                 }
         }
-    // Close the subscriptions nobody wants any more (or made through another account, or for another friend).
+    // Close the subscriptions nobody wants any more (or made through another account); those kept serve the friends
+    // that have their address now, and one that joins has the presence received already.
     for (auto it = fp.channels.begin(); it != fp.channels.end();) {
         auto channel = it->second;
         ++it;
         auto w = wanted.find(channel->key);
-        const bool keep = w != wanted.end() && channel->account.lock() == account &&
-                          channel->buddy.lock() == w->second.buddy.lock();
-        if (keep) continue;
+        if (w != wanted.end() && channel->account.lock() == account) {
+            for (const auto &buddy : w->second.buddies) {
+                auto f = buddy.lock();
+                const bool joined = f && std::none_of(channel->buddies.begin(), channel->buddies.end(),
+                                                      [&](const auto &b) { return b.lock() == f; });
+                if (joined && channel->presence) givePresence(f, channel->target, channel->presence);
+            }
+            channel->buddies = w->second.buddies;
+            continue;
+        }
         log::message("Friends: presence subscription to " + channel->target + " ended");
         close(channel, true);
     }
@@ -157,7 +168,7 @@ void EventChannels::openFriendPresence(const std::shared_ptr<Account> &account, 
     channel->kind = EventChannel::Kind::FriendPresence;
     channel->account = account;
     channel->key = key;
-    channel->buddy = w.buddy;
+    channel->buddies = w.buddies;
     channel->target = w.target;
     channel->to = w.target;
     channel->from = aor;
@@ -232,7 +243,6 @@ void EventChannels::onFriendPresenceNotify(const std::shared_ptr<EventChannel> &
     if (!sip) return;
     const bool terminated = sip->sip_subscription_state && sip->sip_subscription_state->ss_substate &&
                             strcasecmp(sip->sip_subscription_state->ss_substate, "terminated") == 0;
-    auto buddy = channel->buddy.lock();
     const std::string target = channel->target;
     if (terminated) {
         // The notifier ended the subscription. Subscribe again: at once after a time-out or a deactivation, after the
@@ -259,7 +269,7 @@ void EventChannels::onFriendPresenceNotify(const std::shared_ptr<EventChannel> &
                      " s");
         close(channel, false);
     }
-    if (!buddy || !sip->sip_payload || !sip->sip_payload->pl_data) return; // no body: no news
+    if (!sip->sip_payload || !sip->sip_payload->pl_data) return; // no body: no news
     const char *type = sip->sip_content_type ? sip->sip_content_type->c_type : nullptr;
     if (!type || strcasecmp(type, "application/pidf+xml") != 0) {
         log::warning("Friends: presence notification of type " + std::string(type ? type : "(none)") + " from " +
@@ -272,6 +282,16 @@ void EventChannels::onFriendPresenceNotify(const std::shared_ptr<EventChannel> &
         return;
     }
     std::shared_ptr<const PresenceModel> presence = model;
+    channel->presence = presence;
+    log::message("Friends: presence of " + target + " received (" +
+                 (presence->getBasicStatus() == PresenceBasicStatus::Open ? "open" : "closed") + ")");
+    // Every friend with the address has it (one taken out of its list since the last pass is told no more).
+    for (const auto &buddy : channel->buddies)
+        if (auto f = buddy.lock(); f && f->getFriendList()) givePresence(f, target, presence);
+}
+
+void EventChannels::givePresence(const std::shared_ptr<Friend> &buddy, const std::string &target,
+                                 const std::shared_ptr<const PresenceModel> &presence) {
     bool replaced = false;
     for (auto &entry : buddy->d->presence)
         if (entry.first == target) {
@@ -280,8 +300,6 @@ void EventChannels::onFriendPresenceNotify(const std::shared_ptr<EventChannel> &
         }
     if (!replaced) buddy->d->presence.emplace_back(target, presence);
     buddy->d->latestPresence = presence;
-    log::message("Friends: presence of " + target + " received (" +
-                 (presence->getBasicStatus() == PresenceBasicStatus::Open ? "open" : "closed") + ")");
     d.post([buddy, presence](const std::shared_ptr<Core> &) {
         forEachFriendListener(buddy, [&](FriendListener &l) { l.onPresenceReceived(buddy); });
         if (auto list = buddy->getFriendList())

@@ -28,6 +28,11 @@ namespace talvio {
 
 using Clock = EventChannels::Clock;
 
+std::atomic<EventChannels::Clock::duration::rep> &EventChannels::Clock::offset() {
+    static std::atomic<duration::rep> shared{0};
+    return shared;
+}
+
 /// Access to what an account keeps for its event channels.
 struct AccountEvents {
     static void setMessageWaiting(const std::shared_ptr<Account> &account,
@@ -95,13 +100,11 @@ void EventChannels::close(const std::shared_ptr<EventChannel> &channel, bool pol
     }
     if (!channel->nh) return;
     if (politely && d.nua && !channel->closing) {
-        // The handle stays until the answer (nua_r_unsubscribe/unpublish), which releases it.
+        // Sent a few at a time (sendCloses): the handle stays until the answer (nua_r_unsubscribe/unpublish), which
+        // releases it.
         channel->closing = true;
-        closing.push_back(channel);
-        if (channel->kind == EventChannel::Kind::Presence)
-            nua_unpublish(channel->nh, TAG_END());
-        else
-            nua_unsubscribe(channel->nh, TAG_END());
+        toClose.push_back(channel);
+        sendCloses();
         return;
     }
     nua_handle_bind(channel->nh, nullptr);
@@ -109,11 +112,35 @@ void EventChannels::close(const std::shared_ptr<EventChannel> &channel, bool pol
     channel->nh = nullptr;
 }
 
+void EventChannels::sendCloses() {
+    // Thousands of subscriptions ended at once (the default account changed, a large list went, the core stops) are
+    // not sent to a server at once: a few unanswered at a time, and a few each fifth of a second.
+    const auto now = Clock::now();
+    if (now - closesPassStart >= std::chrono::milliseconds(SyncPeriodMs)) {
+        closesPassStart = now;
+        closesSentInPass = 0;
+    }
+    int budget = std::min(MaxClosesPerPass - closesSentInPass, MaxUnansweredCloses - int(closing.size()));
+    while (budget > 0 && !toClose.empty()) {
+        auto channel = toClose.front();
+        toClose.pop_front();
+        if (!channel->nh) continue;
+        closing.push_back(channel);
+        if (channel->kind == EventChannel::Kind::Presence)
+            nua_unpublish(channel->nh, TAG_END());
+        else
+            nua_unsubscribe(channel->nh, TAG_END());
+        --budget;
+        ++closesSentInPass;
+    }
+}
+
 void EventChannels::sync() {
     if (!d.nua || d.state != GlobalState::On) return;
     const auto now = Clock::now();
     if (now < nextSync) return;
     nextSync = now + std::chrono::milliseconds(SyncPeriodMs);
+    sendCloses();
     backoff.remove_if([&](const auto &b) { return std::get<3>(b) <= now || std::get<0>(b).expired(); });
 
     // Close what is no longer wanted or whose settings changed (the friends' presence: syncFriendPresence).
@@ -259,20 +286,31 @@ void EventChannels::closeAll() {
 }
 
 void EventChannels::finishClosing(Core *core) {
-    while (d.root && !closing.empty() && Clock::now() < closingDeadline) {
+    while (d.root && (!closing.empty() || !toClose.empty()) && Clock::now() < closingDeadline) {
+        sendCloses();
         su_root_step(d.root, 20);
         if (core) d.deliver(*core);
     }
-    if (closing.empty()) return;
+    if (closing.empty() && toClose.empty()) return;
     // The subscriptions and publications end at the notifiers when they expire.
-    log::message("Core: " + std::to_string(closing.size()) + " un-SUBSCRIBE or un-PUBLISH not answered in time");
+    log::message("Core: " + std::to_string(closing.size()) + " un-SUBSCRIBE or un-PUBLISH not answered in time, " +
+                 std::to_string(toClose.size()) + " not sent");
+    releaseClosing();
+}
+
+void EventChannels::releaseClosing() {
+    const auto destroy = [](const std::shared_ptr<EventChannel> &channel) {
+        if (!channel->nh) return;
+        nua_handle_bind(channel->nh, nullptr);
+        nua_handle_destroy(channel->nh);
+        channel->nh = nullptr;
+    };
     for (const auto &channel : closing)
-        if (channel->nh) {
-            nua_handle_bind(channel->nh, nullptr);
-            nua_handle_destroy(channel->nh);
-            channel->nh = nullptr;
-        }
+        destroy(channel);
+    for (const auto &channel : toClose)
+        destroy(channel);
     closing.clear();
+    toClose.clear();
 }
 
 void EventChannels::release() {
@@ -282,13 +320,7 @@ void EventChannels::release() {
         const auto channel = friends.channels.begin()->second;
         close(channel, false);
     }
-    for (const auto &channel : closing)
-        if (channel->nh) {
-            nua_handle_bind(channel->nh, nullptr);
-            nua_handle_destroy(channel->nh);
-            channel->nh = nullptr;
-        }
-    closing.clear();
+    releaseClosing();
 }
 
 void EventChannel::onSipEvent(const SipEvent &e) {
@@ -327,6 +359,7 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
             nua_handle_destroy(channel->nh);
             channel->nh = nullptr;
         }
+        sendCloses(); // the next ones waiting
         return;
     }
     if (channel->kind == EventChannel::Kind::Generic) {
