@@ -142,7 +142,15 @@ QVariant EventLogList::data(const QModelIndex &index, int role) const {
 void EventLogList::resetData() {
     ++mRowsGeneration; // the rows no longer act
     clearWindow();
-    replaceRows({});
+    if (mList.isEmpty()) return;
+    // The rows go as removed, not by a reset: a view resetting cancels the row it is making ahead of its place by that
+    // row's index, and with no rows left Qt warns that it cancels a row no longer there (a history deleted while the
+    // conversation's view made its rows).
+    auto old = mList;
+    beginRemoveRows(QModelIndex(), 0, int(mList.size()) - 1);
+    mList.clear();
+    endRemoveRows();
+    releaseGradually(std::move(old));
 }
 
 void EventLogList::setChatCore(QSharedPointer<ChatCore> chatCore) {
