@@ -24,6 +24,16 @@ brevane_add_test(tst_notifier_rules
 brevane_add_test(tst_FPSCounter
   SOURCES ${TEST_DIR}/tst_FPSCounter.cpp
   LIBS brevane_notifications)
+# Once more in a window drawn on a render thread (virtual X server, OpenGL, the threaded render loop).
+if(BREVANE_TEST_STANDALONE)
+  set(fps_counter_program $<TARGET_FILE:tst_FPSCounter>)
+else()
+  set(fps_counter_program $<TARGET_FILE:${TEST_TARGET}> tst_FPSCounter)
+endif()
+add_test(NAME tst_FPSCounter_threaded
+  COMMAND ${BREVANE_X_SERVER_RUN} -s "-screen 0 640x480x24" ${fps_counter_program} countsTheFramesOfAThreadedWindow)
+set_tests_properties(tst_FPSCounter_threaded PROPERTIES TIMEOUT 120
+  ENVIRONMENT "QT_QPA_PLATFORM=xcb;QSG_RHI_BACKEND=opengl;QSG_RENDER_LOOP=threaded")
 
 # Desktop notifications end to end: a session bus of the test's own with a recording notification service, real
 # calls and messages from a second SIP core on 127.0.0.1; the notification documents and their icons.

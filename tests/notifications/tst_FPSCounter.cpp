@@ -1,7 +1,10 @@
 #include "notifications/FPSCounter.hpp"
 
+#include <QMutex>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 class TestFPSCounter : public QObject {
     Q_OBJECT
@@ -44,6 +47,53 @@ private Q_SLOTS:
             counter.recordFrame(qint64(i) * 1000 / 30);
         QCOMPARE(counter.fps(), 31);
         QCOMPARE(counter.property("fps").toInt(), 31);
+    }
+
+    // In a window drawn on a render thread of its own (the threaded render loop, as on a desktop with OpenGL): the
+    // counter follows the window's frames, and its rate changes, with what they drive (its text, the window's
+    // next frame), on the GUI thread only; drawn on the render thread, they changed the scene during a frame.
+    void countsTheFramesOfAThreadedWindow() {
+        // (Also run offscreen, where the window is drawn on the GUI thread.)
+        const bool threaded = qEnvironmentVariable("QSG_RENDER_LOOP") == QLatin1String("threaded");
+        QQuickWindow window;
+        window.resize(120, 80);
+        FPSCounter counter(window.contentItem());
+        counter.setSize(QSizeF(50, 50));
+        QMutex mutex;
+        QSet<QThread *> drawing, told;
+        connect(
+                &window, &QQuickWindow::frameSwapped, this,
+                [&]() {
+                    QMutexLocker lock(&mutex);
+                    drawing.insert(QThread::currentThread());
+                },
+                Qt::DirectConnection);
+        connect(
+                &counter, &FPSCounter::fpsChanged, this,
+                [&]() {
+                    QMutexLocker lock(&mutex);
+                    told.insert(QThread::currentThread());
+                },
+                Qt::DirectConnection);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Frames follow one another while the counter shows, though nothing else changes.
+        QTRY_VERIFY_WITH_TIMEOUT(counter.fps() >= 5, 30000);
+        QMutexLocker lock(&mutex);
+        QVERIFY(!drawing.isEmpty());
+        if (threaded)
+            QVERIFY2(!drawing.contains(QThread::currentThread()), "the window is not drawn on a render thread");
+        QCOMPARE(told, QSet<QThread *>{QThread::currentThread()});
+        lock.unlock();
+        // Hidden, it asks for no frame: the rate stops changing.
+        counter.setVisible(false);
+        QTest::qWait(300);
+        const int hidden = counter.fps();
+        QTest::qWait(1500);
+        QCOMPARE(counter.fps(), hidden);
+        // Shown again, it counts again.
+        counter.setVisible(true);
+        QTRY_VERIFY_WITH_TIMEOUT(counter.fps() != hidden, 30000);
     }
 };
 
