@@ -14,10 +14,14 @@ CallProxy::~CallProxy() = default;
 CallList *CallProxy::list() const { return qobject_cast<CallList *>(sourceModel()); }
 
 CallGui *CallProxy::getCurrentCall() {
-    if (mCurrentCallGui) return mCurrentCallGui;
     auto calls = list();
     if (!calls) return nullptr;
-    mCurrentCallGui = calls->getCurrentCall();
+    // The handle given before while it is still the list's current call: the list's notice of a new current call
+    // reaches this proxy on the next turn of the event loop, and a page that reads the current call before then
+    // (a call's end, handled as it comes) gets the call that is current, never one that has gone.
+    const auto current = calls->getCurrentCallCore();
+    if (mCurrentCallGui && mCurrentCallGui->mCore == current) return mCurrentCallGui;
+    mCurrentCallGui = current ? calls->getCurrentCall() : nullptr;
     return mCurrentCallGui;
 }
 

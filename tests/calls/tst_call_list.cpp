@@ -224,6 +224,20 @@ private Q_SLOTS:
         QVERIFY(first.get() != second.get());
         QCOMPARE(first->getCore(), second->getCore());
         QCOMPARE(proxy.getCount(), 1);
+        // The proxy's current call is the list's from the moment the list changes it, before the list's notice
+        // reaches the proxy: a page that reads it meanwhile (a call's end, handled as it comes) never gets the call
+        // before.
+        QTRY_VERIFY(proxy.getCurrentCall());
+        QCOMPARE(proxy.getCurrentCall()->getCore(), call.get());
+        mList->setCurrentCall(QSharedPointer<CallCore>());
+        QVERIFY(!proxy.getCurrentCall());
+        mList->setCurrentCall(call);
+        QVERIFY(proxy.getCurrentCall());
+        QCOMPARE(proxy.getCurrentCall()->getCore(), call.get());
+        auto handle = proxy.getCurrentCall();
+        QCoreApplication::processEvents();
+        QCOMPARE(proxy.getCurrentCall()->getCore(), call.get());
+        delete handle;
         proxy.setFilterText(QStringLiteral("BOB@"));
         QCOMPARE(proxy.getCount(), 1);
         proxy.setFilterText(QStringLiteral("b.b"));

@@ -1228,6 +1228,46 @@ TestCase {
         realCores.dropCallList()
     }
 
+    // The two calls of a conference merged here end together (both parties hang up at once): their ends reach the
+    // window before the list lets either go. The window takes the end of the call it shows, then the list's current
+    // call, ended too, once: no script error (the window took each ended call in turn without end, until it ran out
+    // of stack) and no binding loop on the call's state (any warning fails the test).
+    function test_bothCallsEndTogether() {
+        realCores.endCalls()
+        AppCpp.calls = realCores.callList()
+        var window = createWindow()
+        verify(realCores.call("erin") !== null, "the call did not ring")
+        verify(realCores.call("frank") !== null, "the call did not ring")
+        realCores.peerAnswers()
+        var rows = []
+        tryVerify(function () {
+            rows = [window.callsModel.getAt(0), window.callsModel.getAt(1)]
+            return window.callsModel.count === 2 && rows.every(function (row) {
+                return row && row.core && row.core.state === TalvioEnums.CallState.StreamsRunning
+            })
+        })
+        // The list's current call is one, the window shows the other.
+        window.callsModel.currentCall = rows[1]
+        tryVerify(function () { return window.callsModel.currentCall && window.callsModel.currentCall.core === rows[1].core })
+        window.call = rows[0]
+        compare(window.callCore, rows[0].core)
+        var taken = []
+        var record = function () { taken.push(window.call && window.call.core ? window.call.core.remoteAddress : null) }
+        window.callChanged.connect(record)
+        realCores.setCall(rows[1], {"state": TalvioEnums.CallState.End})
+        realCores.setCall(rows[0], {"state": TalvioEnums.CallState.End})
+        tryCompare(window, "callCore", rows[1].core)
+        // What the window asked for after it took that call has run too: it took no other.
+        realCores.settle()
+        window.callChanged.disconnect(record)
+        compare(window.callCore, rows[1].core)
+        compare(taken, [rows[1].core.remoteAddress])
+        releaseWindow(window)
+        AppCpp.calls = null
+        realCores.endCalls()
+        realCores.dropCallList()
+    }
+
     // Closing the window during a call only hides it: the call goes on.
     function test_closeDuringACall() {
         AppCpp.calls = realCores.callList()

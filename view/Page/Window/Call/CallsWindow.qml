@@ -115,10 +115,11 @@ AbstractWindow {
         return aCall && aCall.core ? aCall.core : null
     }
     // Shows the call list's current call, unless it is already the shown one
-    // (each handle on a call is a new object; the call is its core).
+    // (each handle on a call is a new object; the call is its core). The shown call is read from the window's call
+    // itself: called from a handler of a change of the call, callCore still names the call before.
     function followCurrentCall() {
         var current = callsModel.currentCall
-        if (current && coreOf(current) !== callCore)
+        if (current && coreOf(current) !== coreOf(call))
             call = current
     }
     // Sends a request signal of a call; an action the call cannot serve says so.
@@ -254,7 +255,9 @@ AbstractWindow {
         } else {
             if (middleItemStackView.currentItem && middleItemStackView.currentItem.objectName === "waitingRoom")
                 middleItemStackView.replace(inCallItem)
-            followCurrentCall()
+            // Once the change that told of the end is over: taken from inside it (a handler of the call's state),
+            // another call would change that state again while it is still being told.
+            Qt.callLater(followCurrentCall)
         }
     }
     function hideEndedCall(endedCore) {
@@ -429,7 +432,9 @@ AbstractWindow {
     // Another call in the window starts with a clean slate: its own chat, its
     // own security state and its own CRM lookup.
     onCallChanged: {
-        if (call && !isTerminalCallState(callState)) {
+        // The call's own state: the window's properties that follow the call are not updated yet.
+        var state = call && call.core ? call.core.state : TalvioEnums.CallState.Idle
+        if (call && !isTerminalCallState(state)) {
             autoCloseWindow.stop()
             callTerminatedByUser = false
         }
@@ -445,22 +450,21 @@ AbstractWindow {
             closeLoadingPopup(transferLoading)
         transferLoading = null
         _transferRingingTold = false
-        if (call && !isTerminalCallState(callState))
+        if (call && !isTerminalCallState(state))
             _transferOutcomeTold = false
         zrtpValidation.close()
         zrtpValidationToast.hide()
         zohoLookupStartedForCall = false
         refreshZohoMatch()
         // A call that connected before the window took it (the meeting joined from the waiting room, when the
-        // program is busy) is shown as at its connection. Its state is read from the call itself: the window's
-        // properties that follow the call are not updated yet.
-        if (call && call.core && isConnectedCallState(call.core.state))
+        // program is busy) is shown as at its connection.
+        if (call && isConnectedCallState(state))
             showInCallSurface()
-        if (callState === TalvioEnums.CallState.StreamsRunning)
+        if (state === TalvioEnums.CallState.StreamsRunning)
             fetchCallChat()
         // A call that ended before the window took it (refused at once, the 404 of an unknown address) is told as it
         // would have been had the window seen it end: its reason on the card, then the window closes.
-        if (call && call.core && isTerminalCallState(call.core.state))
+        if (call && isTerminalCallState(state))
             callEnded(call)
         bottomButtonsLayout.refreshLayout()
     }
