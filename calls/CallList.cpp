@@ -129,11 +129,12 @@ void CallList::setSelf(QSharedPointer<CallList> me) {
             const bool quiet =
                     call && call->getDir() == talvio::Call::Dir::Incoming && AccountModel::doNotDisturbFor(call);
             mModelConnection->invokeToCore([this, callCore, quiet]() {
+                // Known as such before its row comes, which the pages' lists leave out.
+                if (quiet && callCore) mQuietCalls.insert(callCore->getCallId());
                 add(callCore.objectCast<QObject>());
-                if (quiet && callCore) mQuietCalls.insert(callCore.get());
                 // A call that rings beside another one is the one the user has to see: the windows show it, with
                 // its answer and decline, in place of the call that goes on meanwhile.
-                if (isRinging(callCore) && !mQuietCalls.contains(callCore.get())) setCurrentCall(callCore);
+                if (isRinging(callCore) && !isQuiet(callCore.get())) setCurrentCall(callCore);
                 refreshCurrentCall(false);
                 updateHaveNonAdminMeeting();
             });
@@ -161,7 +162,12 @@ bool CallList::isLive(const QSharedPointer<CallCore> &call) const {
 void CallList::applyReload(const QList<QSharedPointer<QObject>> &calls, const QSharedPointer<CallCore> &current,
                            bool nonAdminMeeting) {
     Thread::mustBeInMainThread(getClassName());
-    mQuietCalls.clear();
+    // The calls that rang unseen stay so in the new rows (the same calls, new cores); the others are gone.
+    QSet<QString> quiet;
+    for (const auto &item : calls)
+        if (auto call = item.objectCast<CallCore>(); call && mQuietCalls.contains(call->getCallId()))
+            quiet.insert(call->getCallId());
+    mQuietCalls = quiet;
     resetData(calls);
     // A call listed that has already ended is no call going on.
     setHaveCall(haveLiveCall());
@@ -196,9 +202,15 @@ void CallList::onCallCoreStateChanged() {
     switch (sender->getState()) {
         case TalvioEnums::CallState::IncomingReceived:
         case TalvioEnums::CallState::IncomingEarlyMedia:
-            if (!mQuietCalls.contains(sender)) setCurrentCall(get(sender).objectCast<CallCore>());
+            if (!isQuiet(sender)) setCurrentCall(get(sender).objectCast<CallCore>());
             break;
         case TalvioEnums::CallState::StreamsRunning:
+            // A call that rang unseen and was answered all the same (the answer shortcut) is a call like another.
+            if (isQuiet(sender)) {
+                mQuietCalls.remove(sender->getCallId());
+                int row = -1;
+                if (get(sender, &row) && row >= 0) emit dataChanged(index(row, 0), index(row, 0));
+            }
             // The other call going on again (its party's update) leaves a ringing call where the user sees it.
             if (isRinging(mCurrentCall) && mCurrentCall.get() != sender) break;
             setCurrentCall(get(sender).objectCast<CallCore>());
@@ -209,7 +221,7 @@ void CallList::onCallCoreStateChanged() {
             break;
         case TalvioEnums::CallState::Released: {
             if (!mHeldCallId.isEmpty() && sender->getCallId() == mHeldCallId) mHeldCallId.clear();
-            mQuietCalls.remove(sender);
+            mQuietCalls.remove(sender->getCallId());
             auto row = get(sender);
             if (!row) break;
             disconnect(sender, nullptr, this, nullptr);
@@ -260,7 +272,7 @@ QSharedPointer<CallCore> CallList::findNextCurrentCall() const {
     for (const auto &call : itemsAs<CallCore>()) {
         if (call == mCurrentCall || !isLive(call)) continue;
         if (isRinging(call)) {
-            if (mQuietCalls.contains(call.get())) continue;
+            if (isQuiet(call.get())) continue;
             return call;
         }
         const auto state = call->getState();
@@ -286,6 +298,8 @@ void CallList::updateHaveNonAdminMeeting() {
     }
     setHaveNonAdminMeeting(nonAdmin);
 }
+
+bool CallList::isQuiet(const CallCore *call) const { return call && mQuietCalls.contains(call->getCallId()); }
 
 QSharedPointer<CallCore> CallList::getCurrentCallCore() const { return mCurrentCall; }
 

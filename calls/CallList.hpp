@@ -46,6 +46,9 @@ public:
     bool getHaveNonAdminMeeting() const;
     void setHaveNonAdminMeeting(bool have);
 
+    // Whether the call rings while do-not-disturb was in force as it came: it changes no window (it is missed,
+    // unless answered all the same with the answer shortcut).
+    bool isQuiet(const CallCore *call) const;
     // The first ringing call of the list (IncomingReceived or IncomingEarlyMedia); null when none rings.
     QSharedPointer<CallCore> findIncomingCall() const;
     // The call to make current after the current one: a ringing call first, else the first live call.
@@ -89,8 +92,9 @@ private:
     // Whether the call is an incoming one that rings.
     static bool isRinging(const QSharedPointer<CallCore> &call);
     bool haveLiveCall() const;
-    // The calls that rang while do-not-disturb was in force: never the current call while they ring.
-    QSet<const CallCore *> mQuietCalls;
+    // The calls that rang while do-not-disturb was in force, by their Call-ID: never the current call while they
+    // ring, never a row of the pages' lists.
+    QSet<QString> mQuietCalls;
     void disconnectRows();
 
     // Call session (SIP-core thread).

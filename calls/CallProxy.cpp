@@ -92,6 +92,8 @@ bool CallProxy::filterAcceptsRow(int sourceRow, const QModelIndex &) const {
     const QString text = getFilterText();
     const bool everything = text.isEmpty() || text == QStringLiteral("*");
     auto call = calls->getAt(sourceRow).objectCast<CallCore>();
+    // A call that do-not-disturb keeps from the user is no row: it changes no window (it is missed).
+    if (calls->isQuiet(call.get())) return false;
     if (!mShowCurrentCall && call && call == calls->getCurrentCallCore()) return false;
     if (everything) return true;
     const QRegularExpression search(QRegularExpression::escape(text),

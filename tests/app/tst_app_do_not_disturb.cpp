@@ -100,6 +100,43 @@ class DoNotDisturbStep : public QObject {
         closeAccountList();
     }
 
+    // A peer core registered at the server as the user.
+    static std::shared_ptr<talvio::Account> registerPeer(coretest::PeerCore &peer, const char *user) {
+        auto c = peer.core();
+        c->addAuthInfo(
+                talvio::Factory::get()->createAuthInfo(user, "", kamailio::Registrar::Password, "", "", "127.0.0.1"));
+        auto params = c->createAccountParams();
+        params->setIdentityAddress(c->createAddress(
+                QStringLiteral("sip:%1@127.0.0.1:%2").arg(QLatin1String(user)).arg(registrarPort()).toStdString()));
+        params->setServerAddress(
+                c->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(registrarPort()).toStdString()));
+        auto created = c->createAccount(params);
+        c->addAccount(created);
+        c->setDefaultAccount(created);
+        return created;
+    }
+    // The peer calls the user's address at the server.
+    static std::shared_ptr<talvio::Call> callsTheUser(coretest::PeerCore &peer) {
+        return peer.core()->inviteAddressWithParams(
+                peer.core()->createAddress(QStringLiteral("sip:alice@127.0.0.1:%1").arg(registrarPort()).toStdString()),
+                peer.core()->createCallParams(nullptr));
+    }
+    // The rows of the calls window's list of calls, "party: state" each.
+    static QStringList callListRows(QQuickWindow *calls) {
+        QStringList rows;
+        for (auto name : visibleItems(calls->contentItem(), QStringLiteral("callName"))) {
+            auto row = name->parentItem() ? name->parentItem()->parentItem() : nullptr;
+            auto state = row ? visibleItem(row, QStringLiteral("callStateText")) : nullptr;
+            rows << name->property("text").toString() + QStringLiteral(": ") +
+                            (state ? state->property("text").toString() : QString());
+        }
+        return rows;
+    }
+    static QString panelText(const char *name) {
+        auto found = visibleItem(window()->contentItem(), QString::fromLatin1(name));
+        return found ? found->property("text").toString() : QString();
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QTRY_VERIFY(window());
@@ -148,28 +185,16 @@ private Q_SLOTS:
 
         window()->showMinimized();
         QTRY_VERIFY(window()->windowStates() & Qt::WindowMinimized);
-        QTemporaryDir peerDir;
-        coretest::PeerCore bob;
-        QVERIFY(bob.start(peerDir));
-        // Bob, registered at the same server, calls the account's address there.
-        auto bobAccount = [&]() {
-            auto c = bob.core();
-            c->addAuthInfo(talvio::Factory::get()->createAuthInfo("bob", "", kamailio::Registrar::Password, "", "",
-                                                                  "127.0.0.1"));
-            auto params = c->createAccountParams();
-            params->setIdentityAddress(
-                    c->createAddress(QStringLiteral("sip:bob@127.0.0.1:%1").arg(registrarPort()).toStdString()));
-            params->setServerAddress(
-                    c->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(registrarPort()).toStdString()));
-            auto created = c->createAccount(params);
-            c->addAccount(created);
-            c->setDefaultAccount(created);
-            return created;
-        }();
+        QTemporaryDir bobDir, carolDir;
+        coretest::PeerCore bob, carol;
+        QVERIFY(bob.start(bobDir));
+        QVERIFY(carol.start(carolDir));
+        // Bob and Carol, registered at the same server, call the account's address there.
+        auto bobAccount = registerPeer(bob, "bob");
+        auto carolAccount = registerPeer(carol, "carol");
         QTRY_VERIFY(bobAccount->getState() == talvio::RegistrationState::Ok);
-        auto call = bob.core()->inviteAddressWithParams(
-                bob.core()->createAddress(QStringLiteral("sip:alice@127.0.0.1:%1").arg(registrarPort()).toStdString()),
-                bob.core()->createCallParams(nullptr));
+        QTRY_VERIFY(carolAccount->getState() == talvio::RegistrationState::Ok);
+        auto call = callsTheUser(bob);
         QVERIFY(call);
         auto calls = app()->getCallList();
         QTRY_VERIFY(calls->getHaveCall());
@@ -193,7 +218,66 @@ private Q_SLOTS:
         auto entry = history->itemsAs<CallHistoryCore>().value(0);
         QVERIFY(entry);
         QVERIFY(entry->property("status").value<TalvioEnums::CallStatus>() == TalvioEnums::CallStatus::Missed);
+
+        // A call the user places goes on, shown in the calls window beside its list of calls; Carol calls meanwhile.
+        // Her call changes no window: the calls window and the call panel go on showing the user's call, the list
+        // names that call alone (no ringing row, nothing to merge); once she gives up, it is listed and counted as
+        // missed.
+        window()->showNormal();
+        QTRY_VERIFY(!(window()->windowStates() & Qt::WindowMinimized));
+        runOnSipThread([&]() {
+            auto c = core();
+            c->inviteAddressWithParams(
+                    c->createAddress(QStringLiteral("sip:bob@127.0.0.1:%1").arg(registrarPort()).toStdString()),
+                    c->createCallParams(nullptr));
+        });
+        auto answered = bob.incoming();
+        QVERIFY(answered);
+        QCOMPARE(answered->accept(), 0);
+        QTRY_VERIFY(calls->getCurrentCallCore() &&
+                    calls->getCurrentCallCore()->getState() == TalvioEnums::CallState::StreamsRunning);
+        auto placed = calls->getCurrentCallCore();
+        click(window(), item(window(), "openCallsWindowButton"));
+        QTRY_VERIFY(app()->getCallsWindow() && app()->getCallsWindow()->isVisible());
+        auto callsWindow = app()->getCallsWindow();
+        auto callsTile = item(callsWindow, "callsTile");
+        QVERIFY(callsTile && settled(callsTile));
+        click(callsWindow, callsTile);
+        QStringList rows;
+        QTRY_VERIFY((rows = callListRows(callsWindow)).size() == 1);
+        QVERIFY2(rows.first().endsWith(QStringLiteral(": Ongoing Call")), qPrintable(rows.first()));
+        const QString panelName = panelText("callPanelName");
+        QVERIFY(!panelName.isEmpty());
+        auto carolCall = callsTheUser(carol);
+        QVERIFY(carolCall);
+        QTRY_COMPARE(calls->getCount(), 2);
+        span.restart();
+        while (span.elapsed() < 2000) {
+            QCOMPARE(callListRows(callsWindow), rows);
+            QCOMPARE(callsWindow->property("callCore").value<QObject *>(), placed.get());
+            QVERIFY(!visibleItem(callsWindow->contentItem(), QStringLiteral("mergeCallsButton")));
+            QVERIFY(!visibleItem(callsWindow->contentItem(), QStringLiteral("cardAnswerButton")));
+            QCOMPARE(panelText("callPanelName"), panelName);
+            QVERIFY(!visibleItem(window()->contentItem(), QStringLiteral("callAnswer")));
+            QCOMPARE(calls->getCurrentCallCore(), placed);
+            QTest::qWait(100);
+        }
+        QCOMPARE(carolCall->getState(), talvio::Call::State::OutgoingRinging);
+        carolCall->terminate();
+        QTRY_COMPARE(calls->getCount(), 1);
+        QTRY_COMPARE(account()->getUnreadCallNotifications(), 2);
+        QTRY_VERIFY(history->getCount() == 2);
+        int missed = 0;
+        for (const auto &logged : history->itemsAs<CallHistoryCore>())
+            if (logged &&
+                logged->property("status").value<TalvioEnums::CallStatus>() == TalvioEnums::CallStatus::Missed)
+                ++missed;
+        QCOMPARE(missed, 2);
+        QCOMPARE(placed->getState(), TalvioEnums::CallState::StreamsRunning);
+        bob.core()->terminateAllCalls();
+        QTRY_VERIFY(!calls->getHaveCall());
         bob.stop();
+        carol.stop();
     }
 };
 
