@@ -1,7 +1,9 @@
 #pragma once
 // Debian's baresip as a peer of a call test, on 127.0.0.1 with a folder of its own: it answers every call at once
 // (G.711 u-law), calls when told to at its start, says what a WAV file holds (played once, at 8 kHz), and writes what
-// it hears to a WAV file of its folder, which a test can read while the call goes on. It leaves the call when it is
+// it hears to a WAV file of its folder, which a test can read while the call goes on (as it decodes each packet). What
+// it plays goes to an audio bridge of its own, which takes it at real time: ALSA's null device takes sound as fast as
+// it is given, and baresip spent a whole processor filling it through every call. It leaves the call when it is
 // stopped, as a party that hangs up; pause() makes it a party out of reach (it answers nothing until resume()).
 
 #include "talvio/TalvioTestSupport.hpp"
@@ -41,16 +43,16 @@ public:
         if (!config.open(QIODevice::WriteOnly)) return fail(QStringLiteral("its configuration cannot be written"));
         config.write(QStringLiteral("poll_method epoll\n"
                                     "sip_listen 127.0.0.1:%1\n"
-                                    "audio_player alsa,null\n"
-                                    "audio_alert alsa,null\n"
+                                    "audio_player aubridge,%4\n"
+                                    "audio_alert aubridge,%4\n"
                                     "audio_source aufile,%2\n"
                                     "rtp_ports 30000-40000\n"
                                     "module_path /usr/lib/baresip/modules\n"
-                                    "module g711.so\nmodule aufile.so\nmodule sndfile.so\nmodule alsa.so\n"
+                                    "module g711.so\nmodule aufile.so\nmodule sndfile.so\nmodule aubridge.so\n"
                                     "module_app account.so\nmodule_app menu.so\n"
                                     "snd_path %3\n")
                              .arg(mPort->port())
-                             .arg(soundFile, folder + QStringLiteral("/dump"))
+                             .arg(soundFile, folder + QStringLiteral("/dump"), user)
                              .toUtf8());
         config.close();
         QFile accounts(folder + QStringLiteral("/accounts"));

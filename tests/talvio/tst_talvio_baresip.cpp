@@ -100,13 +100,13 @@ bool TalvioBaresipTest::startPeer(const QString &codec, const QString &encryptio
     config.write(
             QStringLiteral("poll_method epoll\n"
                            "sip_listen 127.0.0.1:%1\n"
-                           "audio_player alsa,null\n"
-                           "audio_alert alsa,null\n"
+                           "audio_player aubridge,peer\n"
+                           "audio_alert aubridge,peer\n"
                            "audio_source aufile,%2\n"
                            "rtp_ports 30000-40000\n"
                            "module_path /usr/lib/baresip/modules\n"
                            "module g711.so\nmodule opus.so\nmodule aufile.so\nmodule sndfile.so\n"
-                           "module alsa.so\nmodule srtp.so\nmodule dtls_srtp.so\n"
+                           "module aubridge.so\nmodule srtp.so\nmodule dtls_srtp.so\n"
                            "module_app account.so\nmodule_app menu.so\n"
                            "snd_path %3\n")
                     .arg(mPeerPort->port())
