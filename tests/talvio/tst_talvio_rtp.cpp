@@ -172,6 +172,9 @@ private slots:
     void echoCancellerLeavesSteadyTones();
     void echoCancellerTakesOutOnlyAnEcho_data();
     void echoCancellerTakesOutOnlyAnEcho();
+    void echoFoundOnlyOnAPath_data();
+    void echoFoundOnlyOnAPath();
+    void echoLostPathNeverSendsThePlayedSound();
     void opusKeepsAMultiToneSignal_data();
     void opusKeepsAMultiToneSignal();
     void opusLosesTheFirstPacketOfItsSpeechLayer_data();
@@ -811,6 +814,129 @@ void TalvioRtpTest::echoCancellerTakesOutOnlyAnEcho() {
     } else {
         QVERIFY2(figures.closePercent >= 99 && figures.deviationP90 <= 0.5, qPrintable(describe(figures)));
     }
+}
+
+// A sound of the echo test below, at the rate given, for the seconds given: a steady tone ("tone <Hz>"), ringback
+// ("ringback": 425 Hz, 1 s on and 4 s off), a voice-like sound ("voice <seed>") or silence ("none").
+std::vector<int16_t> testSound(const QString &kind, int rate, double seconds) {
+    const size_t count = static_cast<size_t>(rate * seconds);
+    const auto words = kind.split(QLatin1Char(' '));
+    std::vector<int16_t> out(count, 0);
+    if (words[0] == QStringLiteral("voice"))
+        return resampled(voiceLike(count * multitone::Rate / rate + multitone::Rate, words[1].toUInt()),
+                         multitone::Rate, rate);
+    const double frequency = words[0] == QStringLiteral("ringback") ? 425 : words.value(1).toDouble();
+    for (size_t i = 0; i < count && words[0] != QStringLiteral("none"); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const bool on = words[0] != QStringLiteral("ringback") || std::fmod(t, 5.0) < 1.0;
+        out[i] = on ? static_cast<int16_t>(8000 * std::sin(2 * M_PI * frequency * t + 0.7)) : 0;
+    }
+    return out;
+}
+
+void TalvioRtpTest::echoFoundOnlyOnAPath_data() {
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<QString>("near");    // what the microphone hears of the user
+    QTest::addColumn<QString>("far");     // what the loudspeaker plays
+    QTest::addColumn<double>("echoGain"); // what comes back of what is played into the microphone (0: nothing)
+    QTest::addColumn<int>("echoMs");      // how late
+    QTest::newRow("steady tones each way, no path") << 8000 << "tone 1000"
+                                                    << "tone 440" << 0.0 << 0;
+    QTest::newRow("steady tones each way, no path, wideband") << 48000 << "tone 1000"
+                                                              << "tone 440" << 0.0 << 0;
+    QTest::newRow("ringback against a tone of its pitch, no path") << 8000 << "tone 425"
+                                                                   << "ringback" << 0.0 << 0;
+    QTest::newRow("voices each way, no path") << 8000 << "voice 5"
+                                              << "voice 3" << 0.0 << 0;
+    QTest::newRow("voices each way, no path, wideband") << 48000 << "voice 5"
+                                                        << "voice 3" << 0.0 << 0;
+    QTest::newRow("a voice played, a path") << 8000 << "none"
+                                            << "voice 3" << 0.3 << 60;
+    QTest::newRow("voices each way, a path, wideband") << 48000 << "voice 5"
+                                                       << "voice 3" << 0.3 << 60;
+    QTest::newRow("a steady tone against a voice played, a path") << 8000 << "tone 1000"
+                                                                  << "voice 3" << 0.3 << 120;
+}
+
+void TalvioRtpTest::echoFoundOnlyOnAPath() {
+    // 20 s of what is captured (the user's sound and, on a path, a delayed and weakened copy of what is played) beside
+    // what is played, a frame at a time. With no path, no echo is found at any time and the captured sound goes out
+    // exactly as it came (the peer never hears itself); on a path, the echo is found at its delay and taken out.
+    QFETCH(int, rate);
+    QFETCH(QString, near);
+    QFETCH(QString, far);
+    QFETCH(double, echoGain);
+    QFETCH(int, echoMs);
+    constexpr double Seconds = 20;
+    const auto user = testSound(near, rate, Seconds), played = testSound(far, rate, Seconds);
+    const size_t delay = static_cast<size_t>(rate * echoMs / 1000);
+    std::vector<int16_t> captured(user.size()), echo(user.size(), 0);
+    for (size_t i = 0; i < captured.size(); ++i) {
+        if (i >= delay) echo[i] = static_cast<int16_t>(echoGain * played[i - delay]);
+        captured[i] = static_cast<int16_t>(std::clamp(user[i] + echo[i], -32768, 32767));
+    }
+    const int frame = rate / 50;
+    EchoCanceller canceller(rate, frame);
+    std::vector<int16_t> out = captured;
+    int firstFound = -1;
+    for (size_t at = 0; at + static_cast<size_t>(frame) <= out.size(); at += static_cast<size_t>(frame)) {
+        canceller.process(out.data() + at, played.data() + at);
+        if (canceller.echoFound() && firstFound < 0) firstFound = static_cast<int>(at * 1000 / rate);
+    }
+    if (echoGain == 0) {
+        QVERIFY2(firstFound < 0, qPrintable(QStringLiteral("an echo %1 ms late found %2 ms in")
+                                                    .arg(canceller.echoDelayMs())
+                                                    .arg(firstFound)));
+        QVERIFY(out == captured);
+        return;
+    }
+    QVERIFY2(canceller.echoFound() && std::abs(canceller.echoDelayMs() - echoMs) <= 10,
+             qPrintable(QStringLiteral("echo found %1, %2 ms late")
+                                .arg(canceller.echoFound())
+                                .arg(canceller.echoDelayMs())));
+    QVERIFY2(firstFound >= 0 && firstFound < 5000, qPrintable(QString::number(firstFound)));
+    if (near != QStringLiteral("none")) return;
+    // The echo alone, its last 5 s.
+    const size_t from = static_cast<size_t>(rate * (Seconds - 5)), count = static_cast<size_t>(rate * 5);
+    const double before = talvio_test::levelOf(echo.data() + from, count);
+    const double after = talvio_test::levelOf(out.data() + from, count);
+    QVERIFY2(before - after > 15, qPrintable(QStringLiteral("echo %1 dB, left %2 dB").arg(before).arg(after)));
+}
+
+void TalvioRtpTest::echoLostPathNeverSendsThePlayedSound() {
+    // An echo found on a path (a voice played, a third of it back 60 ms late), then the path gone while a steady tone
+    // plays and the microphone hears a steady tone of its own: what goes out never carries the played tone, however
+    // the filter fits the two tones meanwhile (the peer would hear itself), and keeps the microphone's tone within
+    // 3 dB of its level.
+    constexpr int Rate = 8000, Frame = 160;
+    const auto voice = testSound(QStringLiteral("voice 3"), Rate, 10),
+               farTone = testSound(QStringLiteral("tone 440"), Rate, 60),
+               nearTone = testSound(QStringLiteral("tone 1000"), Rate, 60);
+    EchoCanceller canceller(Rate, Frame);
+    const size_t delay = Rate * 60 / 1000;
+    for (size_t at = 0; at + Frame <= voice.size(); at += Frame) {
+        std::vector<int16_t> heard(Frame);
+        for (size_t i = 0; i < Frame; ++i)
+            heard[i] = at + i >= delay ? static_cast<int16_t>(0.3 * voice[at + i - delay]) : 0;
+        canceller.process(heard.data(), voice.data() + at);
+    }
+    QVERIFY(canceller.echoFound());
+    std::vector<int16_t> out = nearTone;
+    for (size_t at = 0; at + Frame <= out.size(); at += Frame)
+        canceller.process(out.data() + at, farTone.data() + at);
+    double most = 0, least = 1;
+    for (size_t at = 0; at + Rate / 10 <= out.size(); at += Rate / 10) {
+        const auto amplitude = [&](double f) {
+            return 2 * std::sqrt(std::max(0.0, talvio_test::powerAt(out.data() + at, Rate / 10, Rate, f))) /
+                   (Rate / 10);
+        };
+        most = std::max(most, amplitude(440));
+        least = std::min(least, amplitude(1000));
+    }
+    QVERIFY2(most < 0.003, qPrintable(QStringLiteral("the played tone at %1 of full scale").arg(most)));
+    const double sent = 8000.0 / 32768;
+    QVERIFY2(least > sent / std::sqrt(2.0),
+             qPrintable(QStringLiteral("the microphone's tone down to %1 of %2").arg(least).arg(sent)));
 }
 
 void TalvioRtpTest::opusKeepsAMultiToneSignal_data() {

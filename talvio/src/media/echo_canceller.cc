@@ -43,18 +43,26 @@ void transform(std::vector<Complex> &a, const std::vector<Complex> &turns, bool 
 // Finds whether the captured sound holds an echo of the played one: every 0.25 s, the last 0.5 s captured is set
 // against the last 0.5 s played plus the tail, both at 8 kHz, by the phase of their cross-spectrum averaged over the
 // looks (generalised cross-correlation with phase transform, 150 to 3,600 Hz). An echo gives a peak at its delay that
-// stands far above the correlation at the other delays; sounds that are only alike now and then (a voice one way,
-// tones the other) average out to no peak. Looks while nothing is played say nothing and change nothing.
+// stands far above the correlation at the other delays; sounds that are only alike now and then (a voice each way)
+// average out to no peak. Both windows are tapered (Hann): cut square, a steady sound spreads over every frequency
+// with a phase that tells only where the windows end, which the transform (it weighs every frequency alike) made a
+// peak at one delay for two steady tones and no path at all. And only the frequencies where both sides carry sound
+// count (each within 20 dB of its side's mean): where one side has next to nothing, the phase is that of its noise
+// or its leakage, not of an echo. A look where too few frequencies carry sound on both sides (tones or hums of
+// their own each way, music on hold against a voice's pauses) says nothing, as does a look while nothing is played.
 struct EchoCanceller::Detector {
     static constexpr int Rate = 8000;
     static constexpr int Window = Rate / 2;
     static constexpr int Hop = Rate / 4;
-    static constexpr double Averaging = 0.25;  // the weight of each new look
-    static constexpr double PlayingLevel = 60; // rms of the played sound (about -55 dBFS) for a look to count
-    static constexpr double FoundRatio = 8;    // peak over the rms of all delays: an echo (noise alone: 3 to 6)
-    static constexpr double LostRatio = 5;     // below this, no echo seen in the look
-    static constexpr int LooksToFind = 4;      // looks in a row with a peak at one delay for an echo to be found
-    static constexpr int LooksToLose = 16;     // 4 s of playing sound with no echo seen before the echo is lost
+    static constexpr double Averaging = 0.25;   // the weight of each new look
+    static constexpr double PlayingLevel = 60;  // rms of the played sound (about -55 dBFS) for a look to count
+    static constexpr double FoundRatio = 8;     // peak over the rms of all delays: an echo (noise alone: 3 to 6)
+    static constexpr double LostRatio = 5;      // below this, no echo seen in the look
+    static constexpr int LooksToFind = 4;       // looks in a row with a peak at one delay for an echo to be found
+    static constexpr int LooksToLose = 16;      // 4 s of playing sound with no echo seen before the echo is lost
+    static constexpr double SharedLevel = 0.01; // a frequency carries sound at this share of its side's mean power
+    static constexpr double LeastShared = 0.02; // the share of the frequencies that carry sound on both sides for a
+                                                // look to count
 
     int tail;
     size_t size = 1;
@@ -62,6 +70,7 @@ struct EchoCanceller::Detector {
     std::vector<int16_t> captured, played;
     size_t sinceLook = 0;
     std::vector<Complex> turns, average, a, b;
+    std::vector<double> taperCaptured, taperPlayed;
     bool found = false;
     int delay = -1;
     int quietLooks = 0;
@@ -76,6 +85,14 @@ struct EchoCanceller::Detector {
         average.assign(size, 0);
         for (size_t k = 0; k < size / 2; ++k)
             turns.push_back(std::polar(1.0, -2 * M_PI * static_cast<double>(k) / static_cast<double>(size)));
+        auto hann = [](int length) {
+            std::vector<double> w(static_cast<size_t>(length));
+            for (int i = 0; i < length; ++i)
+                w[static_cast<size_t>(i)] = 0.5 - 0.5 * std::cos(2 * M_PI * (i + 0.5) / length);
+            return w;
+        };
+        taperCaptured = hann(Window);
+        taperPlayed = hann(Window + tail);
     }
 
     void add(const int16_t *capture, const int16_t *reference, int count) {
@@ -103,16 +120,29 @@ struct EchoCanceller::Detector {
         a.assign(size, 0);
         b.assign(size, 0);
         for (int i = 0; i < Window; ++i)
-            a[static_cast<size_t>(tail + i)] = c[i];
+            a[static_cast<size_t>(tail + i)] = c[i] * taperCaptured[static_cast<size_t>(i)];
         for (int i = 0; i < Window + tail; ++i)
-            b[static_cast<size_t>(i)] = p[i];
+            b[static_cast<size_t>(i)] = p[i] * taperPlayed[static_cast<size_t>(i)];
         transform(a, turns, false);
         transform(b, turns, false);
         const size_t low = size * 150 / Rate, high = size * 3600 / Rate;
+        double meanCaptured = 0, meanPlayed = 0;
+        for (size_t k = low; k <= high; ++k) {
+            meanCaptured += std::norm(a[k]);
+            meanPlayed += std::norm(b[k]);
+        }
+        meanCaptured /= static_cast<double>(high - low + 1);
+        meanPlayed /= static_cast<double>(high - low + 1);
+        size_t shared = 0;
+        for (size_t k = low; k <= high; ++k)
+            if (std::norm(a[k]) > SharedLevel * meanCaptured && std::norm(b[k]) > SharedLevel * meanPlayed) ++shared;
+        if (static_cast<double>(shared) < LeastShared * static_cast<double>(high - low + 1)) return;
         for (size_t k = low; k <= high; ++k) {
             const Complex cross = a[k] * std::conj(b[k]);
             const double magnitude = std::abs(cross);
-            average[k] = (1 - Averaging) * average[k] + (magnitude > 0 ? Averaging * cross / magnitude : 0);
+            const bool both =
+                    std::norm(a[k]) > SharedLevel * meanCaptured && std::norm(b[k]) > SharedLevel * meanPlayed;
+            average[k] = (1 - Averaging) * average[k] + (both && magnitude > 0 ? Averaging * cross / magnitude : 0);
         }
         a = average;
         transform(a, turns, true);
@@ -199,13 +229,25 @@ void EchoCanceller::process(int16_t *captured, const int16_t *reference) {
     const float target = mDetector->found ? 1.0f : 0.0f;
     const float next = target > mWeight ? std::min(target, mWeight + 1.0f / RampInFrames)
                                         : std::max(target, mWeight - 1.0f / RampOutFrames);
+    // A filter whose output is louder than what was captured adds sound instead of taking an echo out: it fitted a
+    // likeness of the two directions (two steady tones), or has not followed a change of the way. Its estimate is
+    // left out of that frame (faded out over it, and in again over the next that it takes out), so that the peer
+    // never hears its own sound coming back.
+    double in = 0, left = 0;
+    for (int i = 0; i < mFrame; ++i) {
+        in += static_cast<double>(captured[i]) * captured[i];
+        left += static_cast<double>(cleaned[static_cast<size_t>(i)]) * cleaned[static_cast<size_t>(i)];
+    }
+    const float gate = left > in ? 0.0f : 1.0f;
     if (mWeight != 0 || next != 0) {
         for (int i = 0; i < mFrame; ++i) {
-            const float w = mWeight + (next - mWeight) * static_cast<float>(i + 1) / static_cast<float>(mFrame);
+            const float r = static_cast<float>(i + 1) / static_cast<float>(mFrame);
+            const float w = (mWeight + (next - mWeight) * r) * (mGate + (gate - mGate) * r);
             const float mixed = captured[i] + w * static_cast<float>(cleaned[static_cast<size_t>(i)] - captured[i]);
             captured[i] = static_cast<int16_t>(std::lround(std::clamp(mixed, -32768.0f, 32767.0f)));
         }
     }
+    mGate = gate;
     mWeight = next;
     // The suppressor follows all along too, as hard as the echo's estimate is taken out; it gives each frame a frame
     // late. Going through it or no longer, the output crosses over in one frame (20 ms of sound said twice, or left

@@ -39,6 +39,7 @@ private:
     SpeexPreprocessState_ *mSuppressor = nullptr;
     std::unique_ptr<Detector> mDetector;
     float mWeight = 0;  // how much of the filter's estimate is taken out, 0 to 1
+    float mGate = 1;    // 0 for a frame whose filter output was louder than the captured sound, else 1
     bool mLate = false; // whether the output comes through the suppressor
 };
 
