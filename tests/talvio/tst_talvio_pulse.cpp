@@ -7,6 +7,7 @@
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/talvio.hh"
 
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
@@ -73,6 +74,7 @@ private slots:
     void loopbackCallDelayStaysShort();
     void narrowbandCallOpensDevicesAtFullRate_data();
     void narrowbandCallOpensDevicesAtFullRate();
+    void endedCallsGiveTheirMediaBack();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name, const QString &capture);
@@ -604,6 +606,78 @@ void TalvioPulseTest::narrowbandCallOpensDevicesAtFullRate() {
     QCOMPARE(captured.size(), 1);
     QVERIFY2(played[0].contains(fullRate), qPrintable(played[0]));
     QVERIFY2(captured[0].contains(fullRate), qPrintable(captured[0]));
+}
+
+namespace {
+// The sockets this process holds open.
+int openSockets() {
+    int sockets = 0;
+    for (const auto &entry : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+        if (entry.symLinkTarget().contains(QStringLiteral("socket:"))) ++sockets;
+    return sockets;
+}
+
+// This process's resident memory in KiB.
+long residentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+} // namespace
+
+void TalvioPulseTest::endedCallsGiveTheirMediaBack() {
+    // Ten calls in a row through the sound server's devices, each ended while the program still holds it (as a
+    // window holds the last call): its sockets close as it ends, and what its streams held goes with them: once the
+    // allocator's pools have grown to what a call needs (the first calls), memory stays where it was, call after call
+    // (a call's streams kept 1.6 MB each).
+    QVERIFY(loadCallSinks());
+    auto a = makeCore(QStringLiteral("again-a"), mDir.filePath("tone.wav"));
+    auto b = makeCore(QStringLiteral("again-b"), mDir.filePath("tone.wav"));
+    QVERIFY(a && b);
+    struct Side {
+        std::shared_ptr<Core> core;
+        std::string mic, speaker;
+    };
+    for (const Side &side :
+         {Side{a, "PulseAudio: mouthmic", "PulseAudio: ear"}, Side{b, "PulseAudio: mouthmic", "PulseAudio: speaker"}}) {
+        QVERIFY(iterateUntil({side.core},
+                             [&] { return hasDevice(side.core, side.mic) && hasDevice(side.core, side.speaker); }));
+        for (const auto &d : side.core->getExtendedAudioDevices()) {
+            if (d->getId().rfind(side.mic, 0) == 0 && d->hasCapability(AudioDevice::Capabilities::CapabilityRecord))
+                side.core->setInputAudioDevice(d);
+            if (d->getId().rfind(side.speaker, 0) == 0 && d->hasCapability(AudioDevice::Capabilities::CapabilityPlay))
+                side.core->setOutputAudioDevice(d);
+        }
+    }
+    std::vector<std::shared_ptr<Call>> held;
+    long afterFirst = 0, afterFifth = 0;
+    const int idle = openSockets();
+    for (int i = 0; i < 10; ++i) {
+        auto call = callAndAnswer(a, b);
+        QVERIFY(call);
+        held.push_back(call);
+        held.push_back(b->getCalls().front());
+        QVERIFY(openSockets() > idle);
+        QVERIFY(iterateUntil(
+                {a, b}, [&] { return call->getAudioStats() && call->getAudioStats()->getPacketsReceived() > 50; }));
+        call->terminate();
+        QVERIFY(iterateUntil({a, b}, [&] { return a->getCallsNb() == 0 && b->getCallsNb() == 0; }));
+        QVERIFY2(iterateUntil({a, b}, [&] { return openSockets() == idle; }),
+                 qPrintable(QStringLiteral("call %1: %2 sockets open, %3 before it")
+                                    .arg(i + 1)
+                                    .arg(openSockets())
+                                    .arg(idle)));
+        if (i == 0) afterFirst = residentKiB();
+        if (i == 4) afterFifth = residentKiB();
+    }
+    const long afterAll = residentKiB();
+    a->stop();
+    b->stop();
+    qInfo("resident memory after the first call %ld KiB, the fifth %ld KiB, the tenth %ld KiB", afterFirst, afterFifth,
+          afterAll);
+    QVERIFY2(afterAll - afterFifth < 3072, qPrintable(QStringLiteral("%1 KiB more").arg(afterAll - afterFifth)));
 }
 
 QTEST_GUILESS_MAIN(TalvioPulseTest)

@@ -121,9 +121,32 @@ struct AudioSession::Impl {
     int reportsSent = 0;
     std::string cname;
 
-    ~Impl() {
+    ~Impl() { closeSockets(); }
+    void closeSockets() {
         if (rtpSocket >= 0) ::close(rtpSocket);
         if (rtcpSocket >= 0) ::close(rtcpSocket);
+        rtpSocket = rtcpSocket = -1;
+    }
+    // A stream that stopped for good: its sockets close and what it held for its sound goes (the codec, the echo
+    // canceller, the buffers), however long its call is kept; its statistics stay.
+    void release() {
+        closeSockets();
+        codec.reset();
+        capture.reset();
+        playback.reset();
+        canceller.reset();
+        jitter.reset();
+        playQueue = PlayQueue();
+        heard = ReceivedSound();
+        std::vector<int16_t>().swap(encodeFifo);
+        std::deque<int16_t>().swap(recordCapture);
+        std::deque<int16_t>().swap(echoReference);
+        for (auto *context : {&srtpSend, &srtcpSend})
+            context->init("", "", true);
+        for (auto *context : {&srtpReceive, &srtcpReceive})
+            context->init("", "", false);
+        std::lock_guard lock(mutex);
+        exchange.reset();
     }
 };
 
@@ -185,6 +208,7 @@ void AudioSession::stop() {
     mStopSignal.notify();
     mThread.join();
     stopRecording();
+    d->release();
 }
 
 StreamStatistics AudioSession::statistics() const {

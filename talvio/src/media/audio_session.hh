@@ -31,6 +31,8 @@ public:
     bool open(const std::string &localIp) override;
     int localPort() const override { return mPort; }
     bool start(const StreamSettings &settings, std::string &error) override;
+    /// Ends the stream for good: once its thread has ended, its sockets close and what it held for its sound goes
+    /// (its statistics stay); it does not start again.
     void stop() override;
     /// Asks the stream's thread to end without waiting for it; ended() tells when it has (stop() then returns at
     /// once).

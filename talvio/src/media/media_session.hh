@@ -6,7 +6,8 @@
 // call's local address (RTP on an even port, RTCP on the next; IPv4 or IPv6), started with what the offer/answer
 // exchange decided (`StreamSettings`: peer address and ports, codec, its fmtp, telephone events, direction, SRTP suite
 // and keys, devices), updated by re-INVITEs (hold: nothing sent and silence played; resume; a new codec or address) and
-// stopped with the call. Its thread is clocked every 20 ms by the devices' pace: capture device (the core's input
+// stopped with the call (its sockets closed and what it held for its sound freed once its thread has ended, however
+// long the call is kept). Its thread is clocked every 20 ms by the devices' pace: capture device (the core's input
 // device, a sound system's at 48 kHz whatever the codec's rate; a file or the Null device for tests and headless
 // machines) → mono, resampled to the codec's rate (speexdsp) → microphone gain and mute → encoder → RTP (SRTP) →
 // socket; socket → (SRTP) → jitter buffer (reordering, late packets dropped, a buffer grown by clock drift trimmed,
