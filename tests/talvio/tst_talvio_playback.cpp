@@ -6,6 +6,7 @@
 #include "media/jitter_buffer.hh"
 #include "media/play_queue.hh"
 #include "media/received_sound.hh"
+#include "media/sound_queue.hh"
 #include "media/sound_stream.hh"
 #include "talvio/AudioTestSupport.hpp"
 
@@ -84,6 +85,8 @@ private slots:
     void receivedSoundSkippedThroughTheCodec();
     void concealmentAllocatesNothingOnceWarm_data();
     void concealmentAllocatesNothingOnceWarm();
+    void sentSoundKeepsItsClock_data();
+    void sentSoundKeepsItsClock();
 };
 
 void TalvioPlaybackTest::cutsOfWaitingSoundLeaveNoStep_data() {
@@ -315,6 +318,75 @@ void TalvioPlaybackTest::concealmentAllocatesNothingOnceWarm() {
                                                   .arg(allocations)
                                                   .arg(lostFrames)
                                                   .arg(double(allocations) / lostFrames, 0, 'f', 1)));
+}
+
+void TalvioPlaybackTest::sentSoundKeepsItsClock_data() {
+    // A microphone's tone, given in blocks of `block` frames every `block` frames' times, goes through the send queue,
+    // a frame taken at each frame's time for 20 s; at `heldAt` the device gives nothing for `held` frames' times, then
+    // all it owes, and `burst` frames more at once.
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("block");
+    QTest::addColumn<int>("heldAt");
+    QTest::addColumn<int>("held");
+    QTest::addColumn<int>("burst");
+    QTest::addColumn<int>("leastDroppedMs"); // what goes unsent, at least and at most
+    QTest::addColumn<int>("mostDroppedMs");
+    QTest::addColumn<int>("mostWaitingMs"); // what still waits at the end
+    QTest::newRow("steady, 8 kHz") << 8000 << 1 << -1 << 0 << 0 << 0 << 0 << 20;
+    QTest::newRow("blocks of 200 ms, 48 kHz") << 48000 << 10 << -1 << 0 << 0 << 0 << 0 << 200;
+    // Blocks of a source of long latency: all of it goes, a frame at each frame's time, none lost.
+    QTest::newRow("blocks of 2 s, 8 kHz") << 8000 << 100 << -1 << 0 << 0 << 0 << 0 << 2000;
+    QTest::newRow("blocks of 2 s, 48 kHz") << 48000 << 100 << -1 << 0 << 0 << 0 << 0 << 2000;
+    // A machine busy for 300 ms: the delay it left is not needed and goes within 10 s, all but 5 ms.
+    QTest::newRow("steady, held up once, 8 kHz") << 8000 << 1 << 200 << 15 << 0 << 260 << 300 << 20;
+    QTest::newRow("steady, held up once, 48 kHz") << 48000 << 1 << 200 << 15 << 0 << 260 << 300 << 20;
+    // 5 s at once: beyond the 3 s that may wait, the oldest goes at once, then the delay of the rest.
+    QTest::newRow("5 s at once, 16 kHz") << 16000 << 1 << 200 << 0 << 250 << 4900 << 5000 << 20;
+}
+
+void TalvioPlaybackTest::sentSoundKeepsItsClock() {
+    QFETCH(int, rate);
+    QFETCH(int, block);
+    QFETCH(int, heldAt);
+    QFETCH(int, held);
+    QFETCH(int, burst);
+    QFETCH(int, leastDroppedMs);
+    QFETCH(int, mostDroppedMs);
+    QFETCH(int, mostWaitingMs);
+    constexpr double Amplitude = 10000, Frequency = 440;
+    const size_t frame = static_cast<size_t>(rate / 50);
+    SoundQueue queue;
+    queue.setSizes(frame, frame * 150);
+    long given = 0;
+    std::vector<int16_t> pending, sent, taken(frame);
+    int missed = 0;
+    for (int tick = 0; tick < 1000; ++tick) {
+        // The device's sound as its clock makes it; given when its block is complete (and not while held up).
+        for (size_t i = 0; i < frame * (tick == heldAt ? 1 + static_cast<size_t>(burst) : 1); ++i, ++given)
+            pending.push_back(
+                    static_cast<int16_t>(std::lround(Amplitude * std::sin(2 * M_PI * Frequency * given / rate))));
+        const bool heldUp = tick >= heldAt && tick < heldAt + held;
+        if (!heldUp && pending.size() >= frame * static_cast<size_t>(block)) {
+            queue.push(pending.data(), pending.size());
+            pending.clear();
+        }
+        if (queue.take(taken.data()))
+            sent.insert(sent.end(), taken.begin(), taken.end());
+        else if (tick > block)
+            ++missed;
+    }
+    const long droppedMs = static_cast<long>(queue.dropped() * 1000 / static_cast<uint64_t>(rate));
+    const long waitingMs = static_cast<long>(queue.size() * 1000 / static_cast<size_t>(rate));
+    QVERIFY2(droppedMs >= leastDroppedMs && droppedMs <= mostDroppedMs, qPrintable(QString::number(droppedMs)));
+    QVERIFY2(waitingMs <= mostWaitingMs, qPrintable(QString::number(waitingMs)));
+    // Never a frame's time without a frame once the device gave its first, but while it was held up (then a frame a
+    // frame's time late).
+    QVERIFY2(missed <= held + (held > 0 ? 1 : 0), qPrintable(QString::number(missed)));
+    // Where sound went unsent, the tone goes on without a step larger than its own.
+    const double ownStep = 2 * Amplitude * std::sin(M_PI * Frequency / rate);
+    const int step = talvio_test::largestStep(sent.data(), sent.size());
+    QVERIFY2(step <= 1.3 * ownStep + 2,
+             qPrintable(QStringLiteral("a step of %1 in a tone whose own steps are %2").arg(step).arg(ownStep)));
 }
 
 QTEST_GUILESS_MAIN(TalvioPlaybackTest)

@@ -30,6 +30,9 @@ public:
     /// Packets of the peer never received, and those received too late to be played.
     long long getCumulativePacketsLost() const { return mLost; }
     unsigned long long getLatePacketsCumulativeNumber() const { return mLate; }
+    /// Milliseconds of the microphone's sound never sent: it came faster than the call sends (a burst of the device
+    /// beyond what the call keeps waiting, or delay it found not needed).
+    unsigned long long getCapturedSoundDroppedMs() const { return mCaptureDropped; }
     /// The codec in use ("" before the media runs).
     std::string getCodec() const { return mCodec; }
     /// Estimated listening quality from 1 (bad) to 5 (excellent): the ITU-T G.107 rating of the loss, jitter
@@ -65,6 +68,7 @@ public:
         mLost = lost;
         mLate = late;
     }
+    void setCaptureDropped(unsigned long long ms) { mCaptureDropped = ms; }
     void setCodec(const std::string &codec) { mCodec = codec; }
     void setZrtpAlgorithms(const std::string &cipher, const std::string &keyAgreement, const std::string &hash,
                            const std::string &authTag, const std::string &sas) {
@@ -89,6 +93,7 @@ private:
     float mRoundTrip = -1, mJitterBuffer = 0;
     long long mLost = 0;
     unsigned long long mLate = 0;
+    unsigned long long mCaptureDropped = 0;
     std::string mCodec;
     std::string mZrtpCipher, mZrtpKeyAgreement, mZrtpHash, mZrtpAuthTag, mZrtpSas;
 };

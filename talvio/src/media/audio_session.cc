@@ -9,6 +9,7 @@
 #include "media/resampler.hh"
 #include "media/rtp_packet.hh"
 #include "media/rtp_transport.hh"
+#include "media/sound_queue.hh"
 #include "media/sound_stream.hh"
 #include "media/srtp_context.hh"
 #include "talvio/logging.hh"
@@ -34,6 +35,9 @@ namespace talvio {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// What the send queue holds at most: 3 s, more than a source of long latency gives at once (2 s).
+constexpr size_t SendQueueFrames = 150;
 
 int eventCode(char digit) {
     if (digit >= '0' && digit <= '9') return digit - '0';
@@ -81,11 +85,15 @@ struct AudioSession::Impl {
     StreamSettings current;
     std::unique_ptr<AudioCodec> codec;
     std::unique_ptr<SoundStream> capture, playback;
-    Clock::time_point captureGave{}; // when the capture device last gave sound (or was opened)
     std::string captureCard, playbackCard;
     Resampler captureResampler, playbackResampler;
-    std::vector<int16_t> encodeFifo;   // at the codec's rate
-    PlayQueue playQueue;               // at the playback device's rate
+    SoundQueue sendQueue;     // at the codec's rate: what was captured, waiting for its frame's time
+    int missedFrames = 0;     // frames' times in a row with no frame in the queue
+    bool owed = false;        // the frame of this frame's time has not gone yet
+    uint64_t droppedTold = 0; // what the queue had dropped when that was last logged
+    Clock::time_point droppedToldAt{};
+    std::vector<int16_t> raw, mono, resampled, frame, reference; // the capture step's buffers
+    PlayQueue playQueue;                                         // at the playback device's rate
     long playOwed = 0;                 // samples (at the codec's rate) due to the playback, not yet taken
     ReceivedSound heard;               // at the codec's rate: what the jitter buffer and the codec give
     std::deque<int16_t> recordCapture; // at the codec's rate, what we send (for the recording)
@@ -136,9 +144,11 @@ struct AudioSession::Impl {
         playback.reset();
         canceller.reset();
         jitter.reset();
+        sendQueue = SoundQueue();
         playQueue = PlayQueue();
         heard = ReceivedSound();
-        std::vector<int16_t>().swap(encodeFifo);
+        for (auto *buffer : {&raw, &mono, &resampled, &frame, &reference})
+            std::vector<int16_t>().swap(*buffer);
         std::deque<int16_t>().swap(recordCapture);
         std::deque<int16_t>().swap(echoReference);
         for (auto *context : {&srtpSend, &srtcpSend})
@@ -295,13 +305,7 @@ void AudioSession::run() {
     }
     auto openDevice = [](const std::string &card, SoundStream::Direction direction, int rate) {
         std::string error;
-        std::unique_ptr<SoundStream> stream;
-        // A sound system's device at 48 kHz, whatever the codec's rate (the stream resamples): the sound server's
-        // own conversion of a narrowband stream cut its high tones by up to 3 dB and blurred speech.
-        const std::string driver = soundCardDriver(card);
-        if ((driver == "ALSA" || driver == "PulseAudio") && rate < 48000)
-            stream = SoundStream::open(card, direction, 48000, 1, false, error);
-        if (!stream) stream = SoundStream::open(card.empty() ? "Null: Null" : card, direction, rate, 1, false, error);
+        auto stream = openForCall(card.empty() ? "Null: Null" : card, direction, rate, error);
         if (!stream) stream = SoundStream::open("Null: Null", direction, rate, 1, false, error);
         return stream;
     };
@@ -318,15 +322,19 @@ void AudioSession::run() {
         const bool newCodec = !s.codec || next.codec != s.current.codec || next.clockRate != s.current.clockRate;
         if (newCodec) {
             s.codec = createAudioCodec(next.codec, next.clockRate);
-            s.encodeFifo.clear();
+            const int codecRate = s.codec ? s.codec->sampleRate() : 8000;
+            s.sendQueue.setSizes(static_cast<size_t>(s.codec ? s.codec->frameSamples() : codecRate / 50),
+                                 static_cast<size_t>(codecRate / 50 * SendQueueFrames));
             s.jitter.reset();
         }
         if (s.codec) s.codec->setPeerParameters(next.peerFmtp);
         const int rate = s.codec ? s.codec->sampleRate() : 8000;
         if (newCodec || next.captureCard != s.captureCard || !s.capture) {
             s.capture = openDevice(next.captureCard, SoundStream::Direction::Capture, rate);
-            s.captureGave = Clock::now();
             s.captureCard = next.captureCard;
+            // What the device before gave and is still waiting would keep its delay on the new one (a call merged
+            // into a conference would reach the others as late as the microphone's last block was long).
+            s.sendQueue.clear();
         }
         if (newCodec || next.playbackCard != s.playbackCard || !s.playback) {
             s.playback = openDevice(next.playbackCard, SoundStream::Direction::Playback, rate);
@@ -393,100 +401,133 @@ void AudioSession::run() {
         }
     };
 
-    auto captureStep = [&] {
+    // The capture device gives its sound as it comes (20 ms at a time, or seconds at once from a source of long
+    // latency, a network or Bluetooth one, or a machine that was busy): all of it waits in the send queue, and a frame
+    // of it goes at each frame's time of this loop, on the RTP clock whatever the device's blocks. A frame that is not
+    // there at its time is looked for every 2 ms and goes as soon as it has come, the clock's later frames' times as
+    // much later (a device whose blocks come just after the frames' times then sends each at once, evenly), or at the
+    // next frame's time in its place; the queue lets what waits beyond its bound go, and delay not needed
+    // (SoundQueue), counted in the statistics.
+    auto readCapture = [&] {
         if (!s.codec) return;
         const int rate = s.codec->sampleRate();
-        const int frame = s.codec->frameSamples();
         if (s.capture) {
             const int channels = s.capture->channels();
-            std::vector<int16_t> raw(static_cast<size_t>(s.capture->rate() / 5 * channels));
-            const long got = s.capture->read(raw.data(), static_cast<long>(raw.size() / channels));
-            if (got < 0) {
-                s.capture = openDevice("Null: Null", SoundStream::Direction::Capture, rate);
-                s.captureResampler.setRates(rate, rate);
-            } else if (got > 0) {
-                std::vector<int16_t> mono(static_cast<size_t>(got));
+            const long chunk = s.capture->rate() / 5;
+            s.raw.resize(static_cast<size_t>(chunk * channels));
+            // Everything the device holds, 200 ms at a time, within the queue's bound.
+            for (size_t read = 0; read <= s.sendQueue.frame() * SendQueueFrames;) {
+                const long got = s.capture->read(s.raw.data(), chunk);
+                if (got < 0) {
+                    s.capture = openDevice("Null: Null", SoundStream::Direction::Capture, rate);
+                    s.captureResampler.setRates(rate, rate);
+                    break;
+                }
+                if (got == 0) break;
+                s.mono.resize(static_cast<size_t>(got));
                 for (long i = 0; i < got; ++i) {
                     int sum = 0;
                     for (int c = 0; c < channels; ++c)
-                        sum += raw[static_cast<size_t>(i * channels + c)];
-                    mono[static_cast<size_t>(i)] = static_cast<int16_t>(sum / channels);
+                        sum += s.raw[static_cast<size_t>(i * channels + c)];
+                    s.mono[static_cast<size_t>(i)] = static_cast<int16_t>(sum / channels);
                 }
-                const size_t at = s.encodeFifo.size();
-                s.captureResampler.process(mono.data(), mono.size(), s.encodeFifo);
-                applyGain(s.encodeFifo.data() + at, s.encodeFifo.size() - at, mMicGain, mMicMuted);
-                s.captureGave = Clock::now();
-            } else if (Clock::now() - s.captureGave > std::chrono::milliseconds(100) &&
-                       s.encodeFifo.size() < static_cast<size_t>(frame)) {
-                // A device that gives nothing (a sound server's source that has not started yet, or stalls) still
-                // keeps the clock: a frame of silence goes in its place at each frame's time, as from the Null
-                // device, so that the peer keeps hearing from us.
-                s.encodeFifo.resize(s.encodeFifo.size() + static_cast<size_t>(frame), 0);
+                s.resampled.clear();
+                s.captureResampler.process(s.mono.data(), s.mono.size(), s.resampled);
+                applyGain(s.resampled.data(), s.resampled.size(), mMicGain, mMicMuted);
+                s.sendQueue.push(s.resampled.data(), s.resampled.size());
+                read += s.resampled.size();
+                if (got < chunk) break;
             }
         }
-        const bool sending = s.current.sending;
-        uint8_t packet[SrtpContext::PacketCapacity];
-        while (s.encodeFifo.size() >= static_cast<size_t>(frame)) {
-            if (s.canceller) {
-                std::vector<int16_t> reference(static_cast<size_t>(frame), 0);
-                for (auto &sample : reference) {
-                    if (s.echoReference.empty()) break;
-                    sample = s.echoReference.front();
-                    s.echoReference.pop_front();
-                }
-                s.canceller->process(s.encodeFifo.data(), reference.data());
-                if (s.canceller->echoFound() != s.echoFound) {
-                    s.echoFound = s.canceller->echoFound();
-                    log::message(s.echoFound ? "Media: an echo of what is played, " +
-                                                       std::to_string(s.canceller->echoDelayMs()) +
-                                                       " ms late, is in the captured sound: it is taken out"
-                                             : "Media: no echo in the captured sound any more");
-                }
-            }
-            const int16_t *samples = s.encodeFifo.data();
-            mCaptureLevel = levelDb(samples, frame);
-            {
-                std::lock_guard lock(s.mutex);
-                if (s.recorder) s.recordCapture.insert(s.recordCapture.end(), samples, samples + frame);
-                if (s.eventOut < 0 && !s.dtmfOut.empty()) {
-                    s.eventOut = eventCode(s.dtmfOut.front());
-                    s.dtmfOut.erase(0, 1);
-                    s.eventPackets = 0;
-                    s.eventStart = s.timestamp;
-                }
-            }
-            const uint32_t step = static_cast<uint32_t>(s.codec->clockRate() / 50);
-            if (sending) {
-                size_t size = 0;
-                if (s.eventOut >= 0 && s.current.eventPayload >= 0) {
-                    // RFC 4733: one timestamp for the whole event, its growing duration, three end packets last.
-                    const bool end = s.eventPackets >= 5;
-                    const uint32_t eventStep = static_cast<uint32_t>(s.current.eventClockRate / 50);
-                    const uint32_t duration = std::min<uint32_t>(0xFFFF, eventStep * (s.eventPackets + 1));
-                    writeRtpHeader(packet, s.current.eventPayload, s.eventPackets == 0, s.sequence, s.eventStart,
-                                   s.ssrc);
-                    packet[12] = static_cast<uint8_t>(s.eventOut);
-                    packet[13] = static_cast<uint8_t>((end ? 0x80 : 0) | 10);
-                    packet[14] = static_cast<uint8_t>(duration >> 8);
-                    packet[15] = static_cast<uint8_t>(duration);
-                    size = 16;
-                    if (++s.eventPackets >= 8) s.eventOut = -1;
-                } else {
-                    writeRtpHeader(packet, s.current.payload, s.firstPacket, s.sequence, s.timestamp, s.ssrc);
-                    const size_t payload = s.codec->encode(samples, packet + 12, 1500 - 12);
-                    size = payload > 0 ? 12 + payload : 0;
-                }
-                if (size > 0) {
-                    sendPacket(packet, size);
-                    s.firstPacket = false;
-                    ++s.sequence;
-                }
-            }
-            s.timestamp += step;
-            s.encodeFifo.erase(s.encodeFifo.begin(), s.encodeFifo.begin() + frame);
+    };
+
+    // The frame owed at this frame's time, when it is there (atTime: the frame's time itself).
+    auto sendOwed = [&](bool atTime) {
+        if (!s.codec || !s.owed) return;
+        const int rate = s.codec->sampleRate();
+        const int frame = s.codec->frameSamples();
+        s.frame.resize(static_cast<size_t>(frame));
+        if ((atTime || s.sendQueue.size() >= s.sendQueue.frame()) && s.sendQueue.take(s.frame.data())) {
+            s.missedFrames = 0;
+        } else if (!atTime) {
+            return;
+        } else if (++s.missedFrames * 20 >= 100) {
+            // A device that gives nothing (a sound server's source that has not started yet, or stalls) still keeps
+            // the clock: after 100 ms without sound, a frame of silence goes at each frame's time, as from the Null
+            // device, so that the peer keeps hearing from us.
+            std::fill(s.frame.begin(), s.frame.end(), 0);
+        } else {
+            return; // looked for again until the next frame's time
         }
-        // Never more than 200 ms behind.
-        if (s.encodeFifo.size() > static_cast<size_t>(rate / 5)) s.encodeFifo.clear();
+        s.owed = false;
+        if (const uint64_t dropped = s.sendQueue.dropped(); dropped != s.droppedTold) {
+            std::lock_guard lock(s.mutex);
+            s.stats.captureDroppedMs = static_cast<unsigned long long>(dropped * 1000 / static_cast<uint64_t>(rate));
+            if (Clock::now() - s.droppedToldAt >= std::chrono::seconds(10)) {
+                log::message(
+                        "Media: " + std::to_string((dropped - s.droppedTold) * 1000 / static_cast<uint64_t>(rate)) +
+                        " ms of the captured sound dropped, more than the call sends in its time");
+                s.droppedTold = dropped;
+                s.droppedToldAt = Clock::now();
+            }
+        }
+        int16_t *samples = s.frame.data();
+        if (s.canceller) {
+            // What was played at each frame's time beside what goes at the same frame's time.
+            s.reference.assign(static_cast<size_t>(frame), 0);
+            for (auto &sample : s.reference) {
+                if (s.echoReference.empty()) break;
+                sample = s.echoReference.front();
+                s.echoReference.pop_front();
+            }
+            s.canceller->process(samples, s.reference.data());
+            if (s.canceller->echoFound() != s.echoFound) {
+                s.echoFound = s.canceller->echoFound();
+                log::message(s.echoFound ? "Media: an echo of what is played, " +
+                                                   std::to_string(s.canceller->echoDelayMs()) +
+                                                   " ms late, is in the captured sound: it is taken out"
+                                         : "Media: no echo in the captured sound any more");
+            }
+        }
+        mCaptureLevel = levelDb(samples, frame);
+        {
+            std::lock_guard lock(s.mutex);
+            if (s.recorder) s.recordCapture.insert(s.recordCapture.end(), samples, samples + frame);
+            if (s.eventOut < 0 && !s.dtmfOut.empty()) {
+                s.eventOut = eventCode(s.dtmfOut.front());
+                s.dtmfOut.erase(0, 1);
+                s.eventPackets = 0;
+                s.eventStart = s.timestamp;
+            }
+        }
+        const uint32_t step = static_cast<uint32_t>(s.codec->clockRate() / 50);
+        if (s.current.sending) {
+            uint8_t packet[SrtpContext::PacketCapacity];
+            size_t size = 0;
+            if (s.eventOut >= 0 && s.current.eventPayload >= 0) {
+                // RFC 4733: one timestamp for the whole event, its growing duration, three end packets last.
+                const bool end = s.eventPackets >= 5;
+                const uint32_t eventStep = static_cast<uint32_t>(s.current.eventClockRate / 50);
+                const uint32_t duration = std::min<uint32_t>(0xFFFF, eventStep * (s.eventPackets + 1));
+                writeRtpHeader(packet, s.current.eventPayload, s.eventPackets == 0, s.sequence, s.eventStart, s.ssrc);
+                packet[12] = static_cast<uint8_t>(s.eventOut);
+                packet[13] = static_cast<uint8_t>((end ? 0x80 : 0) | 10);
+                packet[14] = static_cast<uint8_t>(duration >> 8);
+                packet[15] = static_cast<uint8_t>(duration);
+                size = 16;
+                if (++s.eventPackets >= 8) s.eventOut = -1;
+            } else {
+                writeRtpHeader(packet, s.current.payload, s.firstPacket, s.sequence, s.timestamp, s.ssrc);
+                const size_t payload = s.codec->encode(samples, packet + 12, 1500 - 12);
+                size = payload > 0 ? 12 + payload : 0;
+            }
+            if (size > 0) {
+                sendPacket(packet, size);
+                s.firstPacket = false;
+                ++s.sequence;
+            }
+        }
+        s.timestamp += step;
     };
 
     auto playbackStep = [&] {
@@ -778,7 +819,9 @@ void AudioSession::run() {
             exchange->poll();
             takeKeys();
         }
-        captureStep();
+        readCapture();
+        s.owed = true; // this frame's time's, in place of one that never came
+        sendOwed(true);
         playbackStep();
         rtcpStep();
         // Receive until the next frame is due. What waits on the sockets is read even when the next frame is due at
@@ -786,10 +829,20 @@ void AudioSession::run() {
         // meanwhile are then in the jitter buffer before its next take, instead of their turns being played as lost
         // and the packets dropped as late, or the buffer starting over with all of them held (delay that stays).
         for (bool first = true;; first = false) {
-            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now());
+            // Never before the frame's time (a wait cut to whole milliseconds would end up to 1 ms early).
+            auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
+            if (s.owed) wait = std::min(wait, std::chrono::milliseconds(2));
             if ((wait.count() <= 0 && !first) || mStop) break;
             pollfd p[3] = {{s.rtpSocket, POLLIN, 0}, {s.rtcpSocket, POLLIN, 0}, {mStopSignal.fd(), POLLIN, 0}};
-            if (::poll(p, 3, static_cast<int>(std::max<int64_t>(0, wait.count()))) <= 0) continue;
+            const int ready = ::poll(p, 3, static_cast<int>(std::max<int64_t>(0, wait.count())));
+            if (s.owed) {
+                readCapture();
+                sendOwed(false);
+                // The frame came after its time and went as it came: the frames after it go as much later (their
+                // device's blocks come at that time), rather than each going late again, or in pairs.
+                if (!s.owed) next += Clock::now() - (next - std::chrono::milliseconds(20));
+            }
+            if (ready <= 0) continue;
             for (int i = 0; i < 2; ++i) {
                 if (!(p[i].revents & POLLIN)) continue;
                 // Everything waiting on the socket, but never more than a frame's worth of work at once.

@@ -16,11 +16,12 @@ namespace talvio {
 class KeyExchange;
 struct SrtpKeys;
 
-/// The audio stream of a call: capture device → gain and mute → encoder → (SRTP) → socket, and socket → (SRTP) →
-/// jitter buffer → decoder (or concealment) → gain and mute → playback device, on a thread of its own clocked every
-/// 20 ms by the devices' pace. RTP comes from one source: the first packet (authenticated, with SRTP) latches the
-/// peer's address, which is then where we send (symmetric RTP), and packets of any other source are refused. RTCP
-/// sender and receiver reports go both ways; RFC 4733 telephone events are sent and received.
+/// The audio stream of a call: capture device → gain and mute → send queue → encoder → (SRTP) → socket, and socket →
+/// (SRTP) → jitter buffer → decoder (or concealment) → gain and mute → playback device, on a thread of its own clocked
+/// every 20 ms (a frame sent and a frame played at each, whatever blocks the devices give). RTP comes from one source:
+/// the first packet (authenticated, with SRTP) latches the peer's address, which is then where we send (symmetric RTP),
+/// and packets of any other source are refused. RTCP sender and receiver reports go both ways; RFC 4733 telephone
+/// events are sent and received.
 class AudioSession : public MediaSession {
 public:
     AudioSession();

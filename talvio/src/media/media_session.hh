@@ -7,17 +7,21 @@
 // exchange decided (`StreamSettings`: peer address and ports, codec, its fmtp, telephone events, direction, SRTP suite
 // and keys, devices), updated by re-INVITEs (hold: nothing sent and silence played; resume; a new codec or address) and
 // stopped with the call (its sockets closed and what it held for its sound freed once its thread has ended, however
-// long the call is kept). Its thread is clocked every 20 ms by the devices' pace: capture device (the core's input
-// device, a sound system's at 48 kHz whatever the codec's rate; a file or the Null device for tests and headless
-// machines) → mono, resampled to the codec's rate (speexdsp) → microphone gain and mute → encoder → RTP (SRTP) →
-// socket; socket → (SRTP) → jitter buffer (reordering, late packets dropped, a buffer grown by clock drift trimmed,
-// refilled after a drought, a backlog left by a held-up thread decoded and skipped within a second or two, the depth
-// the path's delay spikes need kept) → decoder, or concealment of a lost packet (opus: in-band FEC from the packet
-// right after it, else its own concealment; the others: the sound before it carried on by a linear predictor and faded
-// after 10 ms, for G.711 crossed over into the sound after it when that packet is there; no allocation once its buffers
-// have grown) → speaker gain and mute → playback device, what the device does not take waiting for it (`PlayQueue`:
-// what was never needed for a second and what exceeds 60 ms cut, every cut crossfaded over 5 ms).
-// Codecs (`audio_codec.cc`, one registration line each): opus (mono at 48 kHz, in-band FEC; the peer's `useinbandfec`,
+// long the call is kept). Its thread is clocked every 20 ms on a clock of its own, whatever blocks the devices give:
+// capture device (the core's input device, a sound system's at 48 kHz whatever the codec's rate; a file or the Null
+// device for tests and headless machines) → mono, resampled to the codec's rate (speexdsp) → microphone gain and mute
+// → the send queue (`SoundQueue`: what the device gives at once, 20 ms or the 2 s of a source of long latency, waits
+// there, at most 3 s, the oldest going beyond; delay not needed for 5 s goes, all but 5 ms; what goes is counted,
+// `CallStats::getCapturedSoundDroppedMs`) → a frame of it at each 20 ms (one that is not there yet goes at the next,
+// a frame late; after 100 ms with none, silence) → echo canceller → encoder → RTP (SRTP) → socket, 50 packets a
+// second evenly; socket → (SRTP) → jitter buffer (reordering, late packets dropped, a buffer grown by clock drift
+// trimmed, refilled after a drought, a backlog left by a held-up thread decoded and skipped within a second or two, the
+// depth the path's delay spikes need kept) → decoder, or concealment of a lost packet (opus: in-band FEC from the
+// packet right after it, else its own concealment; the others: the sound before it carried on by a linear predictor and
+// faded after 10 ms, for G.711 crossed over into the sound after it when that packet is there; no allocation once its
+// buffers have grown) → speaker gain and mute → playback device, what the device does not take waiting for it
+// (`PlayQueue`: what was never needed for a second and what exceeds 60 ms cut, every cut crossfaded over 5 ms). Codecs
+// (`audio_codec.cc`, one registration line each): opus (mono at 48 kHz, in-band FEC; the peer's `useinbandfec`,
 // `maxaveragebitrate`, `maxplaybackrate` and `cbr` applied), G.722 (spandsp; 16 kHz sound on its 8000 Hz RTP clock),
 // PCMU, PCMA, GSM (libgsm); telephone-event (RFC 4733) at the audio codec's clock rate when the peer has it. Symmetric
 // RTP: the first packet of the negotiated payload types (authenticated, with SRTP) latches the peer's address, where we
@@ -136,6 +140,9 @@ struct StreamStatistics {
     float peerJitterMs = 0;           // the jitter the peer reports of what we send
     float roundTripMs = -1;           // from the peer's receiver reports; -1 until one came
     float jitterBufferMs = 0;         // the delay the jitter buffer holds
+    /// Captured sound that was never sent, in ms: more came than the call sends in its time (beyond the send
+    /// queue's bound, or delay that was not needed).
+    unsigned long long captureDroppedMs = 0;
     bool rtcpReceived = false;
     bool encrypted = false;
     /// When the last RTP packet of the peer came (the epoch before the first).

@@ -260,6 +260,14 @@ std::unique_ptr<SoundStream> SoundStream::open(const std::string &cardId, Direct
     return nullptr;
 }
 
+std::unique_ptr<SoundStream> openForCall(const std::string &cardId, SoundStream::Direction direction, int rate,
+                                         std::string &error) {
+    const std::string driver = soundCardDriver(cardId);
+    if ((driver == "ALSA" || driver == "PulseAudio") && rate < 48000)
+        if (auto stream = SoundStream::open(cardId, direction, 48000, 1, false, error)) return stream;
+    return SoundStream::open(cardId, direction, rate, 1, false, error);
+}
+
 float levelDb(const int16_t *samples, long count) {
     if (count <= 0) return SilenceDb;
     double sum = 0.0;

@@ -46,6 +46,13 @@ protected:
     int mChannels = 0;
 };
 
+/// A device opened for a call's sound (or a conference's): a sound system's device (ALSA, PulseAudio) at 48 kHz
+/// whatever the rate asked, the caller resampling (the sound server's own conversion of a narrowband stream cut its
+/// high tones by up to 3 dB and blurred speech), else, or when the device refuses 48 kHz, at the rate asked. Mono.
+/// Null (error set) when the device cannot be opened.
+std::unique_ptr<SoundStream> openForCall(const std::string &cardId, SoundStream::Direction direction, int rate,
+                                         std::string &error);
+
 /// The driver part of a device identifier ("ALSA" for "ALSA: default").
 std::string soundCardDriver(const std::string &cardId);
 /// The device part ("default" for "ALSA: default").

@@ -674,6 +674,7 @@ void Call::Private::refreshStats() {
     const float receiverLoss = remoteAudioMissing ? 100.0f : stats.receiverLossRate;
     audioStats->setReception(receiverLoss, stats.senderLossRate, stats.jitterMs, stats.peerJitterMs, stats.roundTripMs,
                              stats.jitterBufferMs, stats.packetsLost, stats.late);
+    audioStats->setCaptureDropped(stats.captureDroppedMs);
     if (currentParams && currentParams->getUsedAudioPayloadType())
         audioStats->setCodec(currentParams->getUsedAudioPayloadType()->getMimeType());
 }
