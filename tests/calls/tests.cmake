@@ -26,6 +26,11 @@ brevane_add_test(tst_call_list
 brevane_add_test(tst_conference_sound
   SOURCES ${TEST_DIR}/tst_conference_sound.cpp
   LIBS brevane_calls brevane_sipcore brevane_settings brevane_utils talvio TIMEOUT 240)
+# The user's sound each way in a call and in a merged conference with two baresip peers, with a microphone that gives
+# 2 s at once and with a steady one: packets a second and jitter at the peers, continuity and levels.
+brevane_add_test(tst_call_sound
+  SOURCES ${TEST_DIR}/tst_call_sound.cpp
+  LIBS brevane_calls brevane_sipcore brevane_settings brevane_utils talvio TIMEOUT 300)
 # Cores, lists and proxies destroyed while their models report on the SIP-core thread. A program of its own, so that
 # scripts/test-sanitize can build it, and only what it needs, with the sanitizers.
 brevane_add_test(tst_thread_lifetime OWN_PROGRAM

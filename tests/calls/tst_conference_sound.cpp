@@ -1,14 +1,16 @@
-// The user's sound in calls and in conferences mixed here, on a sound server of the test's own: the program's SIP
-// core (on its own thread, as the program runs it) calls two baresip peers, bob and charlie, and the call list
-// merges the calls as the calls window's "Merge all calls" does. The user's microphone is a tone of the sound server;
-// each peer says a tone of its own and writes what it hears; what the user hears is read from the speaker. After
-// every way a call or a conference can end, no capture stream of the user's microphone is left on the server.
+// The user's sound in calls and in conferences mixed here, on a sound server of the test's own: the program's SIP core
+// (on its own thread, as the program runs it) calls two baresip peers, bob and charlie, and the call list merges the
+// calls as the calls window's "Merge all calls" does. The user's microphone is a tone of the sound server; each peer
+// says a tone of its own and writes what it hears; what the user hears is read from the speaker, each tone judged whole
+// (in 13 of 15 blocks of 100 ms once it came). After every way a call or a conference can end, no capture stream of the
+// user's microphone is left on the server.
 #include "calls/CallCore.hpp"
 #include "calls/CallList.hpp"
 #include "common/BaresipPeer.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/LoopbackSoundServer.hpp"
 #include "common/SipCoreThread.hpp"
+#include "common/ToneBlocks.hpp"
 #include "conference/ConferenceCore.hpp"
 #include "sipcore/CliModel.hpp"
 #include "talvio/AudioTestSupport.hpp"
@@ -27,53 +29,6 @@ namespace {
 // The tones: the user's microphone, and what bob and charlie say.
 constexpr double UserTone = 700, BobTone = 1100, CharlieTone = 1500;
 
-// The 100 ms blocks of the samples from the sample given on that carry the tone (its own amplitude above about
-// -30 dBFS, whatever else sounds with it), and how many blocks were looked at.
-std::pair<int, int> blocksWithTone(const QVector<int16_t> &samples, int rate, qsizetype from, double frequency) {
-    const qsizetype block = rate / 10;
-    int with = 0, blocks = 0;
-    for (qsizetype at = std::max<qsizetype>(from, 0); at + block <= samples.size(); at += block, ++blocks) {
-        const double power = talvio_test::powerAt(samples.constData() + at, size_t(block), rate, frequency);
-        if (2 * std::sqrt(std::max(power, 0.0)) / double(block) > 0.03) ++with;
-    }
-    return {with, blocks};
-}
-
-// What the user hears: the speaker of the sound server, recorded by parec from its monitor.
-class SpeakerRecording {
-public:
-    static constexpr int Rate = 8000;
-    ~SpeakerRecording() { stop(); }
-    bool start(const QString &file) {
-        mFile = file;
-        mProcess.setStandardOutputFile(file);
-        mProcess.start(QStringLiteral("parec"),
-                       {QStringLiteral("--device=speaker.monitor"), QStringLiteral("--raw"),
-                        QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(Rate),
-                        QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=40")});
-        return mProcess.waitForStarted(5000);
-    }
-    void stop() {
-        if (mProcess.state() == QProcess::NotRunning) return;
-        mProcess.terminate();
-        if (!mProcess.waitForFinished(5000)) mProcess.kill();
-        mProcess.waitForFinished(5000);
-    }
-    QVector<int16_t> heard(int *rate) const {
-        *rate = Rate;
-        QFile file(mFile);
-        QVector<int16_t> samples;
-        if (!file.open(QIODevice::ReadOnly)) return samples;
-        const QByteArray bytes = file.readAll();
-        samples.resize(bytes.size() / 2);
-        std::memcpy(samples.data(), bytes.constData(), size_t(samples.size()) * 2);
-        return samples;
-    }
-
-private:
-    QProcess mProcess;
-    QString mFile;
-};
 } // namespace
 
 class TestConferenceSound : public QObject {
@@ -86,7 +41,7 @@ class TestConferenceSound : public QObject {
     QSharedPointer<CallList> mList;
     std::shared_ptr<talvio::Account> mAccount;
     coretest::BaresipPeer mBob, mCharlie;
-    SpeakerRecording mSpeaker;
+    coretest::SpeakerRecording mSpeaker;
     headset_test::Headset mHeadset;
     QString mVoiceSource; // the server's index of the user's microphone
     int mCorePort = 0;
@@ -206,20 +161,27 @@ class TestConferenceSound : public QObject {
         return mList->itemsAs<CallCore>();
     }
 
-    // Waits until the peer (or the user, for a null peer) has heard the tone in at least 5 blocks of what came from
-    // the sample given on.
+    // Waits until the peer (or the user, for a null peer) hears the tone in what came from the sample given on (in 5
+    // blocks in a row: its sound has come), then asks it whole: in at least 13 of the 15 blocks (1.5 s) that follow.
     bool hears(const coretest::BaresipPeer *peer, double tone, qsizetype from) {
-        std::pair<int, int> found;
+        std::vector<double> amplitudes;
+        qsizetype start = -1;
         const bool heard = QTest::qWaitFor(
                 [&]() {
                     int rate = 0;
                     const auto samples = peer ? peer->heard(&rate) : mSpeaker.heard(&rate);
-                    found = blocksWithTone(samples, rate, from, tone);
-                    return found.first >= 5;
+                    amplitudes = coretest::toneAmplitudes(samples, rate, from, samples.size(), tone);
+                    for (size_t at = 0; start < 0 && at + 5 <= amplitudes.size(); ++at)
+                        if (coretest::blocksCarrying(amplitudes, at, at + 5) == 5) start = qsizetype(at + 5);
+                    return start >= 0 && amplitudes.size() >= size_t(start) + 15;
                 },
                 brevane::test::WaitCeilingMs);
-        if (!heard) qWarning("%d blocks of %d carry the tone of %g Hz", found.first, found.second, tone);
-        return heard;
+        const int carried = start < 0 ? 0 : coretest::blocksCarrying(amplitudes, size_t(start), size_t(start) + 15);
+        if (!heard || carried < 13)
+            qWarning("the tone of %g Hz %s", tone,
+                     start < 0 ? "never came"
+                               : qPrintable(QStringLiteral("in %1 of the 15 blocks once it came").arg(carried)));
+        return heard && carried >= 13;
     }
     // How far what the peer (or the user) heard has come, in samples.
     qsizetype heardSoFar(const coretest::BaresipPeer *peer) {
@@ -233,9 +195,10 @@ class TestConferenceSound : public QObject {
         (void)QTest::qWaitFor(
                 [&]() {
                     const auto samples = peer ? peer->heard(&rate) : mSpeaker.heard(&rate);
-                    const auto [blocks, seen] = blocksWithTone(samples, rate, from + rate / 2, tone);
-                    if (seen < 15) return false;
-                    with = blocks;
+                    const auto amplitudes =
+                            coretest::toneAmplitudes(samples, rate, from + rate / 2, samples.size(), tone);
+                    if (amplitudes.size() < 15) return false;
+                    with = coretest::blocksCarrying(amplitudes, 0, 15);
                     return true;
                 },
                 brevane::test::WaitCeilingMs);
@@ -357,7 +320,8 @@ private Q_SLOTS:
             QVERIFY2(hears(nullptr, BobTone, userFrom), "the user does not hear bob");
             QVERIFY2(hears(nullptr, CharlieTone, userFrom), "the user does not hear charlie");
         };
-        everyoneHears(0, 0, heardSoFar(nullptr));
+        // From the moment all are in the conference (what bob heard in its call before is left out).
+        everyoneHears(heardSoFar(&mBob), heardSoFar(&mCharlie), heardSoFar(nullptr));
         if (QTest::currentTestFailed()) return;
 
         // The window's Hold of a conference mixed here asks the call to pause, which takes the user out.

@@ -11,6 +11,7 @@
 
 #include <QtTest>
 #include <poll.h>
+#include <time.h>
 
 using namespace talvio;
 using talvio_test::iterateUntil;
@@ -593,7 +594,8 @@ void TalvioTransfersTest::localConference() {
     QCOMPARE(conference->getParticipantCount(), 2);
     QVERIFY(conference->getMe()->isAdmin());
     const int joinedB = int(sinceB.elapsed()), joinedC = int(sinceC.elapsed());
-    // The whole conference recorded while everyone speaks: the recording holds the three voices.
+    // The whole conference recorded while everyone speaks: the recording holds the three voices, and its thread waits
+    // for the mix (the whole program takes a small part of a processor meanwhile).
     QVERIFY(!conference->isRecording());
     QCOMPARE(conference->startRecording(), -1); // no file yet
     const QString recording = mDir.filePath(QStringLiteral("conference%1.wav").arg(mRun));
@@ -601,7 +603,15 @@ void TalvioTransfersTest::localConference() {
     QCOMPARE(conference->startRecording(), 0);
     QVERIFY(conference->isRecording());
     QCOMPARE(conference->startRecording(), -1); // already recording
+    timespec cpuFrom{}, cpuTo{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuFrom);
+    QElapsedTimer recordingFor;
+    recordingFor.start();
     run(all(), 2000);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuTo);
+    const double recordingCpu = double(cpuTo.tv_sec - cpuFrom.tv_sec) + double(cpuTo.tv_nsec - cpuFrom.tv_nsec) / 1e9;
+    qInfo("recording: %.2f s of CPU in %.2f s", recordingCpu, double(recordingFor.elapsed()) / 1000);
+    QVERIFY2(recordingCpu < 0.5 * double(recordingFor.elapsed()) / 1000, qPrintable(QString::number(recordingCpu)));
     QCOMPARE(conference->stopRecording(), 0);
     QVERIFY(!conference->isRecording());
     QCOMPARE(conference->stopRecording(), -1);

@@ -1,17 +1,23 @@
 #include "media/conference_mixer.hh"
 #include "base/text.hh"
+#include "media/play_queue.hh"
 #include "media/resampler.hh"
+#include "talvio/logging.hh"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
-#include <deque>
+#include <tuple>
 
 namespace talvio {
 
 namespace {
 
-constexpr int FrameSamples = ConferenceMixer::Rate / 50; // 20 ms
+using Clock = std::chrono::steady_clock;
+
+// What a member's queue holds at most of what it says (3 s: more than a microphone of long latency gives at once),
+// and of what it hears (its stream takes it at each of its frames; a stream held up longer loses the oldest).
+constexpr size_t SaidMost = ConferenceMixer::Rate * 3;
+constexpr size_t HeardMost = ConferenceMixer::Rate * 2 / 5;
 
 std::mutex registryMutex;
 std::map<int, std::weak_ptr<ConferenceMixer>> &mixerRegistry() {
@@ -27,65 +33,67 @@ int namePart(std::string_view text) {
     return decimalInRange(text, 0, INT_MAX, n) ? static_cast<int>(n) : -1;
 }
 
-// A member's side of the mixer as a sound device, at the stream's rate and real time.
+// A member's side of the mixer as a sound device, at the stream's rate. Capture gives what the mix made for the
+// member (as fast as the mix's clock makes it); playback takes all it is given (it waits in the member's queue).
 class ConferenceStream : public SoundStream {
 public:
-    ConferenceStream(std::shared_ptr<ConferenceMixer> mixer, int member, bool playback, int rate)
-        : mMixer(std::move(mixer)), mMember(member) {
+    ConferenceStream(std::shared_ptr<ConferenceMixer> mixer, int member, bool playback, int rate, bool blocking)
+        : mMixer(std::move(mixer)), mMember(member), mBlocking(blocking) {
         mRate = rate;
         mChannels = 1;
         mResampler.setRates(playback ? rate : ConferenceMixer::Rate, playback ? ConferenceMixer::Rate : rate);
     }
 
     long read(int16_t *samples, long frames) override {
-        const long count = due(frames);
-        if (count <= 0) return 0;
-        while (mFifo.size() < static_cast<size_t>(count)) {
-            int16_t mixed[FrameSamples];
-            mMixer->mixFor(mMember, mixed, FrameSamples);
-            std::vector<int16_t> out;
-            mResampler.process(mixed, FrameSamples, out);
-            mFifo.insert(mFifo.end(), out.begin(), out.end());
+        if (frames <= 0) return 0;
+        // A blocking read waits for what it asks, within its own length and 200 ms more (a mix that stopped).
+        const auto until = Clock::now() + (mBlocking ? std::chrono::microseconds(frames * 1000000LL / mRate) +
+                                                               std::chrono::milliseconds(200)
+                                                     : std::chrono::microseconds(0));
+        while (mFifo.size() < static_cast<size_t>(frames)) {
+            const size_t got =
+                    mMixer->hear(mMember, mHeard.data(), mHeard.size(), mBlocking ? until : Clock::time_point{});
+            if (got > 0)
+                mResampler.process(mHeard.data(), got, mFifo);
+            else if (!mBlocking || Clock::now() >= until)
+                break;
         }
+        const size_t count = std::min(mFifo.size(), static_cast<size_t>(frames));
         std::copy_n(mFifo.begin(), count, samples);
-        mFifo.erase(mFifo.begin(), mFifo.begin() + count);
-        mDelivered += count;
-        return count;
+        mFifo.erase(mFifo.begin(), mFifo.begin() + static_cast<long>(count));
+        return static_cast<long>(count);
     }
 
     long write(const int16_t *samples, long frames) override {
-        const long count = due(frames);
-        if (count <= 0) return 0;
-        std::vector<int16_t> out;
-        mResampler.process(samples, static_cast<size_t>(count), out);
-        mMixer->push(mMember, out.data(), out.size());
-        mDelivered += count;
-        return count;
+        if (frames <= 0) return 0;
+        mSaid.clear();
+        mResampler.process(samples, static_cast<size_t>(frames), mSaid);
+        mMixer->say(mMember, mSaid.data(), mSaid.size());
+        return frames;
     }
 
 private:
-    // The frames the elapsed time allows (at most asked), as a device at real time moves them.
-    long due(long asked) {
-        const auto now = std::chrono::steady_clock::now();
-        if (!mStarted) {
-            mStarted = true;
-            mStart = now;
-        }
-        const long elapsed = static_cast<long>(
-                std::chrono::duration_cast<std::chrono::microseconds>(now - mStart).count() * mRate / 1000000);
-        return std::min(asked, elapsed - mDelivered);
-    }
-
     std::shared_ptr<ConferenceMixer> mMixer;
     int mMember;
+    bool mBlocking;
     Resampler mResampler;
-    std::deque<int16_t> mFifo;
-    bool mStarted = false;
-    std::chrono::steady_clock::time_point mStart;
-    long mDelivered = 0;
+    std::vector<int16_t> mFifo, mSaid;
+    std::vector<int16_t> mHeard = std::vector<int16_t>(ConferenceMixer::Rate / 5);
 };
 
 } // namespace
+
+// The local user's devices and what the turns need to serve them.
+struct ConferenceMixer::Local {
+    std::unique_ptr<SoundStream> capture, playback;
+    int member = 0;
+    Resampler toMix, fromMix;
+    PlayQueue played; // at the playback device's rate
+    std::vector<int16_t> raw, mono, said;
+    std::vector<int16_t> heard = std::vector<int16_t>(HeardMost);
+};
+
+ConferenceMixer::Member::Member() { said.setSizes(FrameSamples, SaidMost); }
 
 std::shared_ptr<ConferenceMixer> ConferenceMixer::create() {
     auto mixer = std::make_shared<ConferenceMixer>();
@@ -101,18 +109,28 @@ std::shared_ptr<ConferenceMixer> ConferenceMixer::find(int id) {
     return it == mixerRegistry().end() ? nullptr : it->second.lock();
 }
 
-ConferenceMixer::ConferenceMixer() = default;
+ConferenceMixer::ConferenceMixer() : mSum(FrameSamples), mThread(&ConferenceMixer::run, this) {}
 
 ConferenceMixer::~ConferenceMixer() {
     leaveLocal();
+    {
+        std::lock_guard lock(mMutex);
+        mStop = true;
+    }
+    mWake.notify_all();
+    mThread.join();
     std::lock_guard lock(registryMutex);
     mixerRegistry().erase(mId);
 }
 
 int ConferenceMixer::addMemberId() {
-    std::lock_guard lock(mMutex);
-    const int member = mNextMember++;
-    mMembers[member];
+    int member;
+    {
+        std::lock_guard lock(mMutex);
+        member = mNextMember++;
+        mMembers.try_emplace(member);
+    }
+    mWake.notify_all();
     return member;
 }
 
@@ -130,14 +148,26 @@ void ConferenceMixer::removeMember(const std::string &device) {
     if (slash != std::string::npos) removeMemberId(namePart(std::string_view(device).substr(slash + 1)));
 }
 
-void ConferenceMixer::push(int member, const int16_t *samples, size_t count) {
+void ConferenceMixer::say(int member, const int16_t *samples, size_t count) {
     std::lock_guard lock(mMutex);
     auto it = mMembers.find(member);
-    if (it == mMembers.end()) return;
-    Member &m = it->second;
-    for (size_t i = 0; i < count; ++i)
-        m.ring[(m.written + i) % m.ring.size()] = samples[i];
-    m.written += count;
+    if (it != mMembers.end()) it->second.said.push(samples, count);
+}
+
+size_t ConferenceMixer::hear(int member, int16_t *out, size_t most, Clock::time_point until) {
+    std::unique_lock lock(mMutex);
+    auto waiting = [&] {
+        auto it = mMembers.find(member);
+        return it == mMembers.end() ? nullptr : &it->second.heard;
+    };
+    if (waiting() && waiting()->empty() && Clock::now() < until)
+        mMixed.wait_until(lock, until, [&] { return mStop || !waiting() || !waiting()->empty(); });
+    auto *heard = waiting();
+    if (!heard) return 0;
+    const size_t count = std::min(most, heard->size());
+    std::copy_n(heard->begin(), count, out);
+    heard->erase(heard->begin(), heard->begin() + static_cast<long>(count));
+    return count;
 }
 
 double ConferenceMixer::level(const std::string &device) {
@@ -146,86 +176,137 @@ double ConferenceMixer::level(const std::string &device) {
     std::lock_guard lock(mMutex);
     auto it = mMembers.find(namePart(std::string_view(device).substr(slash + 1)));
     if (it == mMembers.end()) return 0;
-    const Member &m = it->second;
-    const size_t heard = static_cast<size_t>(std::min<uint64_t>(m.written, m.ring.size()));
-    if (heard == 0) return 0;
     double sum = 0;
-    for (size_t i = 0; i < heard; ++i) {
-        const double v = m.ring[(m.written - 1 - i) % m.ring.size()];
-        sum += v * v;
-    }
-    return sum / static_cast<double>(m.ring.size());
+    for (double squares : it->second.squares)
+        sum += squares;
+    return sum / static_cast<double>(it->second.squares.size() * FrameSamples);
 }
 
-void ConferenceMixer::mixFor(int member, int16_t *out, size_t count) {
-    std::vector<int> sum(count, 0);
+// The mix's clock: a turn at each 20 ms while there are members. A thread that fell far behind (the machine was
+// busy) does not try to catch up beyond 200 ms.
+void ConferenceMixer::run() {
+    auto next = Clock::now();
+    std::unique_lock lock(mMutex);
+    while (!mStop) {
+        if (mMembers.empty()) {
+            mWake.wait(lock, [&] { return mStop || !mMembers.empty(); });
+            next = Clock::now();
+            continue;
+        }
+        lock.unlock();
+        turn();
+        next += std::chrono::milliseconds(20);
+        if (Clock::now() - next > std::chrono::milliseconds(200)) next = Clock::now();
+        lock.lock();
+        mWake.wait_until(lock, next, [&] { return mStop; });
+    }
+}
+
+void ConferenceMixer::turn() {
+    std::lock_guard localLock(mLocalMutex);
+    if (mLocal) captureLocal(*mLocal);
     {
         std::lock_guard lock(mMutex);
-        for (auto &[id, m] : mMembers) {
-            if (id == member) continue;
-            // A listener stays 100 ms behind a talker: the pace of their streams may differ by that much.
-            const uint64_t lead = static_cast<uint64_t>(Rate / 10);
-            auto pos = m.readBy.try_emplace(member, m.written > lead ? m.written - lead : 0).first;
-            uint64_t &at = pos->second;
-            // A listener that fell 400 ms behind (a talker that ran ahead) catches up.
-            if (m.written - at > static_cast<uint64_t>(Rate * 2 / 5)) at = m.written - lead;
-            const size_t take = static_cast<size_t>(std::min<uint64_t>(count, m.written - at));
-            for (size_t i = 0; i < take; ++i)
-                sum[i] += m.ring[(at + i) % m.ring.size()];
-            at += take;
-        }
+        mixLocked();
     }
-    for (size_t i = 0; i < count; ++i)
-        out[i] = static_cast<int16_t>(std::clamp(sum[i], -32768, 32767));
+    mMixed.notify_all();
+    if (mLocal) playLocal(*mLocal);
+}
+
+void ConferenceMixer::mixLocked() {
+    std::fill(mSum.begin(), mSum.end(), 0);
+    const size_t slot = mTurns++ % std::tuple_size_v<decltype(Member::squares)>;
+    for (auto &[id, m] : mMembers) {
+        if (!m.said.take(m.own.data())) std::fill(m.own.begin(), m.own.end(), 0);
+        double squares = 0;
+        for (size_t i = 0; i < FrameSamples; ++i) {
+            mSum[i] += m.own[i];
+            squares += static_cast<double>(m.own[i]) * m.own[i];
+        }
+        m.squares[slot] = squares;
+    }
+    for (auto &[id, m] : mMembers) {
+        for (size_t i = 0; i < FrameSamples; ++i)
+            m.heard.push_back(static_cast<int16_t>(std::clamp(mSum[i] - m.own[i], -32768, 32767)));
+        if (m.heard.size() > HeardMost) m.heard.erase(m.heard.begin(), m.heard.end() - HeardMost);
+    }
+}
+
+// Whatever the microphone gave since the last turn (nothing, a frame, or seconds of it) goes into the user's queue.
+void ConferenceMixer::captureLocal(Local &local) {
+    if (!local.capture) return;
+    const int channels = local.capture->channels();
+    const long chunk = local.capture->rate() / 5;
+    local.raw.resize(static_cast<size_t>(chunk * channels));
+    for (size_t read = 0; read <= SaidMost;) {
+        const long got = local.capture->read(local.raw.data(), chunk);
+        if (got < 0) {
+            log::warning("Conference: the microphone failed; the others hear silence from the local user");
+            local.capture.reset();
+            return;
+        }
+        if (got == 0) return;
+        local.mono.resize(static_cast<size_t>(got));
+        for (long i = 0; i < got; ++i) {
+            int sum = 0;
+            for (int c = 0; c < channels; ++c)
+                sum += local.raw[static_cast<size_t>(i * channels + c)];
+            local.mono[static_cast<size_t>(i)] = mLocalMuted ? 0 : static_cast<int16_t>(sum / channels);
+        }
+        local.said.clear();
+        local.toMix.process(local.mono.data(), local.mono.size(), local.said);
+        say(local.member, local.said.data(), local.said.size());
+        read += local.said.size();
+        if (got < chunk) return;
+    }
+}
+
+// The turn's frame for the user goes to the loudspeaker, which takes what it can (PlayQueue).
+void ConferenceMixer::playLocal(Local &local) {
+    const size_t got = hear(local.member, local.heard.data(), local.heard.size(), Clock::time_point{});
+    local.fromMix.process(local.heard.data(), got, local.played.samples());
+    if (local.playback && local.played.play(*local.playback) < 0) {
+        log::warning("Conference: the loudspeaker failed; the local user hears nothing more of the conference");
+        local.playback.reset();
+    }
+    if (!local.playback) local.played.clear();
 }
 
 bool ConferenceMixer::enterLocal(const std::string &captureCard, const std::string &playbackCard) {
     if (localIn()) return true;
     std::string error;
-    auto capture = SoundStream::open(captureCard.empty() ? "Null: Null" : captureCard, SoundStream::Direction::Capture,
-                                     Rate, 1, true, error);
-    if (!capture) return false;
-    auto playback = SoundStream::open(playbackCard.empty() ? "Null: Null" : playbackCard,
-                                      SoundStream::Direction::Playback, Rate, 1, false, error);
-    if (!playback) playback = SoundStream::open("Null: Null", SoundStream::Direction::Playback, Rate, 1, false, error);
-    mLocalMember = addMemberId();
-    mLocalStop = false;
-    mLocalThread = std::thread(&ConferenceMixer::runLocal, this, std::move(capture), std::move(playback), mLocalMember);
+    auto local = std::make_unique<Local>();
+    local->capture =
+            openForCall(captureCard.empty() ? "Null: Null" : captureCard, SoundStream::Direction::Capture, Rate, error);
+    if (!local->capture) return false;
+    local->playback = openForCall(playbackCard.empty() ? "Null: Null" : playbackCard, SoundStream::Direction::Playback,
+                                  Rate, error);
+    if (!local->playback)
+        local->playback = SoundStream::open("Null: Null", SoundStream::Direction::Playback, Rate, 1, false, error);
+    local->toMix.setRates(local->capture->rate(), Rate);
+    local->fromMix.setRates(Rate, local->playback ? local->playback->rate() : Rate);
+    local->played.setRate(local->playback ? local->playback->rate() : Rate);
+    local->member = addMemberId();
+    {
+        std::lock_guard lock(mLocalMutex);
+        mLocal = std::move(local);
+    }
+    mLocalIn = true;
     return true;
 }
 
 void ConferenceMixer::leaveLocal() {
-    if (!mLocalThread.joinable()) return;
-    mLocalStop = true;
-    mLocalThread.join();
-    removeMemberId(mLocalMember);
-    mLocalMember = 0;
-}
-
-void ConferenceMixer::runLocal(std::unique_ptr<SoundStream> capture, std::unique_ptr<SoundStream> playback,
-                               int member) {
-    // The capture device keeps the pace (it waits for each frame), at its own rate and channel count.
-    const int channels = capture->channels();
-    const long frames = capture->rate() / 50;
-    Resampler toMixer;
-    toMixer.setRates(capture->rate(), Rate);
-    std::vector<int16_t> raw(static_cast<size_t>(frames * channels)), mono(static_cast<size_t>(frames));
-    std::vector<int16_t> said, heard;
-    while (!mLocalStop) {
-        const long got = capture->read(raw.data(), frames);
-        if (got <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        for (long i = 0; i < frames; ++i)
-            mono[static_cast<size_t>(i)] = got > 0 && !mLocalMuted ? raw[static_cast<size_t>(i * channels)] : 0;
-        said.clear();
-        toMixer.process(mono.data(), mono.size(), said);
-        push(member, said.data(), said.size());
-        heard.resize(said.size());
-        mixFor(member, heard.data(), heard.size());
-        playback->write(heard.data(), static_cast<long>(heard.size()));
+    std::unique_ptr<Local> gone;
+    {
+        std::lock_guard lock(mLocalMutex);
+        gone = std::move(mLocal);
     }
+    mLocalIn = false;
+    if (gone) removeMemberId(gone->member);
+    // Its devices close here, outside the locks.
 }
 
-std::unique_ptr<SoundStream> openConferenceStream(const std::string &name, bool playback, int rate,
+std::unique_ptr<SoundStream> openConferenceStream(const std::string &name, bool playback, int rate, bool blocking,
                                                   std::string &error) {
     const auto slash = name.find('/');
     auto mixer = slash == std::string::npos ? nullptr : ConferenceMixer::find(namePart(name.substr(0, slash)));
@@ -234,7 +315,7 @@ std::unique_ptr<SoundStream> openConferenceStream(const std::string &name, bool 
         error = "no conference " + name;
         return nullptr;
     }
-    return std::make_unique<ConferenceStream>(mixer, member, playback, rate);
+    return std::make_unique<ConferenceStream>(mixer, member, playback, rate, blocking);
 }
 
 } // namespace talvio

@@ -249,7 +249,7 @@ std::unique_ptr<SoundStream> SoundStream::open(const std::string &cardId, Direct
         }
         return std::make_unique<FileCaptureStream>(std::move(data), blocking);
     }
-    if (driver == "Conference") return openConferenceStream(name, playback, rate, error);
+    if (driver == "Conference") return openConferenceStream(name, playback, rate, blocking, error);
     if (driver == "PulseAudio") return openPulseStream(alsaPcmName(name), playback, rate, channels, blocking, error);
     if (driver == "ALSA") {
         auto stream = std::make_unique<AlsaStream>();

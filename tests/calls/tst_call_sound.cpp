@@ -1,0 +1,452 @@
+// The user's sound each way in a call and in a conference mixed here, whatever blocks the microphone gives: on a sound
+// server of the test's own, the program's SIP core (on its own thread, as the program runs it) calls two baresip
+// peers, bob and charlie, and the call list merges the calls as the calls window's "Merge all calls" does. The
+// user's microphone is a tone: either a sine source of the server, which gives its sound in blocks of 2 s (as a source
+// of long latency, a network or Bluetooth one, or a busy machine do), or a steady one, a null sink's monitor that the
+// test feeds in blocks of 20 ms. Each peer says a tone of its own and writes what it hears; what the user hears is read
+// from the speaker. Over spans of 10 s, in the call, after the merge, after Hold and Resume and after a party left:
+// the packets each peer gets (50 a second, evenly: the jitter it reports), what each listener hears of each tone (in
+// at least 13 of every 15 blocks of 100 ms), and how loud (the user's voice at each party as in the call alone, each
+// party's at the user and at the other party as bob's at the user in the call alone).
+#include "calls/CallCore.hpp"
+#include "calls/CallList.hpp"
+#include "common/BaresipPeer.hpp"
+#include "common/CoreModelFixture.hpp"
+#include "common/LoopbackSoundServer.hpp"
+#include "common/SipCoreThread.hpp"
+#include "common/ToneBlocks.hpp"
+#include "media/pulse_audio.hh"
+
+#include "talvio/talvio.hh"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+namespace {
+// The tones: the user's microphone, and what bob and charlie say.
+constexpr double UserTone = 700, BobTone = 1100, CharlieTone = 1500;
+constexpr int SpanMs = 10000;
+
+// What the peer reports of the packets it gets from the user (its RTCP reports): the jitter, with when it came.
+class PeerReports : public talvio::CallListener {
+public:
+    void onStatsUpdated(const std::shared_ptr<talvio::Call> &,
+                        const std::shared_ptr<const talvio::CallStats> &stats) override {
+        std::lock_guard lock(mMutex);
+        mReports.push_back({QDateTime::currentMSecsSinceEpoch(), stats->getSenderInterarrivalJitter()});
+    }
+    // The largest jitter reported since the time (ms since the epoch), and how many reports came; -1 for none.
+    std::pair<float, int> since(qint64 from) {
+        std::lock_guard lock(mMutex);
+        float most = -1;
+        int count = 0;
+        for (const auto &[at, jitter] : mReports)
+            if (at >= from) {
+                most = std::max(most, jitter);
+                ++count;
+            }
+        return {most, count};
+    }
+
+private:
+    std::mutex mMutex;
+    std::vector<std::pair<qint64, float>> mReports;
+};
+} // namespace
+
+class TestCallSound : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    coretest::LoopbackSoundServer mSound;
+    coretest::SipCoreThread mSip;
+    QSharedPointer<CallList> mList;
+    std::shared_ptr<talvio::Account> mAccount;
+    coretest::BaresipPeer mBob, mCharlie;
+    coretest::SpeakerRecording mSpeaker;
+    std::thread mFeeder; // the steady microphone's sound
+    std::atomic<bool> mFeeding{true};
+    QString mFeederError;
+    std::map<QString, std::shared_ptr<PeerReports>> mReports; // by the peer's user name
+
+    bool pactl(const QStringList &arguments, QString *output = nullptr) {
+        QProcess process;
+        process.start(QStringLiteral("pactl"), arguments);
+        if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return false;
+        if (output) *output = QString::fromLocal8Bit(process.readAllStandardOutput());
+        return true;
+    }
+
+    // The streams that play on the speaker, by the server's index; empty when it cannot be asked.
+    QStringList speakerStreams() {
+        QString sinks, inputs;
+        if (!pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")}, &sinks) ||
+            !pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")}, &inputs))
+            return {};
+        QString speaker;
+        for (const QString &line : sinks.split(QLatin1Char('\n')))
+            if (line.section(QLatin1Char('\t'), 1, 1) == QStringLiteral("speaker"))
+                speaker = line.section(QLatin1Char('\t'), 0, 0);
+        QStringList streams;
+        for (const QString &line : inputs.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (line.section(QLatin1Char('\t'), 1, 1) == speaker) streams << line.section(QLatin1Char('\t'), 0, 0);
+        return streams;
+    }
+
+    int coreCalls() {
+        int n = 0;
+        mSip.run([&]() { n = mSip.core()->getCallsNb(); });
+        return n;
+    }
+
+    // The calls of this core that run their streams in one conference, the user in its mix.
+    int mergedCalls(bool *userIn = nullptr) {
+        int merged = 0;
+        mSip.run([&]() {
+            std::shared_ptr<talvio::Conference> first;
+            for (const auto &call : mSip.core()->getCalls()) {
+                auto conference = call->getConference();
+                if (!conference || call->getState() != talvio::Call::State::StreamsRunning) continue;
+                if (!first) first = conference;
+                if (conference == first) ++merged;
+            }
+            if (userIn) *userIn = first && first->isIn();
+        });
+        return merged;
+    }
+    bool userInTheMix() {
+        bool in = false;
+        mergedCalls(&in);
+        return in;
+    }
+
+    // A call of the user to the peer, running on both sides, its reports followed; its core in the list.
+    QSharedPointer<CallCore> call(const coretest::BaresipPeer &peer, const QString &name) {
+        const int before = mList->getCount();
+        auto reports = std::make_shared<PeerReports>();
+        mReports[name] = reports;
+        mSip.run([&]() {
+            auto placed = mSip.core()->invite(peer.address().toStdString());
+            if (placed) placed->addListener(reports);
+        });
+        QSharedPointer<CallCore> placed;
+        const bool running = QTest::qWaitFor(
+                [&]() {
+                    const auto calls = mList->itemsAs<CallCore>();
+                    placed = calls.size() > before ? calls.last() : nullptr;
+                    return placed && placed->getState() == TalvioEnums::CallState::StreamsRunning;
+                },
+                brevane::test::WaitCeilingMs);
+        return running ? placed : nullptr;
+    }
+
+    struct Listener {
+        const coretest::BaresipPeer *peer; // null: the user
+        QString name;
+        QVector<int16_t> heard(int *rate, const coretest::SpeakerRecording &speaker) const {
+            return peer ? peer->heard(rate) : speaker.heard(rate);
+        }
+    };
+    // What a listener heard of a tone over a span: the fewest blocks that carry it in any 15 in a row, how many
+    // blocks there were, and its median amplitude.
+    struct Heard {
+        int fewest = 0, blocks = 0;
+        double amplitude = 0;
+        QString marks; // each block: carried (.) or not (x)
+    };
+    struct Span {
+        std::map<QString, qsizetype> from, to; // each listener's samples at its start and end
+        std::map<QString, double> packetsPerSecond;
+        qint64 startedAt = 0;
+        double seconds = 0;
+    };
+
+    // Waits until every listener hears its tones (each in the last 5 blocks heard), then a second more.
+    bool settle(const std::vector<std::pair<Listener, std::vector<double>>> &listening) {
+        QString missing;
+        const bool heard = QTest::qWaitFor(
+                [&]() {
+                    missing.clear();
+                    for (const auto &[listener, tones] : listening) {
+                        int rate = 0;
+                        const auto samples = listener.heard(&rate, mSpeaker);
+                        for (double tone : tones) {
+                            const auto last = coretest::toneAmplitudes(samples, rate, samples.size() - 2 * rate,
+                                                                       samples.size(), tone);
+                            if (last.size() >= 5 && coretest::blocksCarrying(last, last.size() - 5) == 5) continue;
+                            missing += QStringLiteral(" %1 %2 Hz:").arg(listener.name).arg(tone);
+                            for (double a : last)
+                                missing += a > coretest::ToneCarried ? QLatin1Char('.') : QLatin1Char('x');
+                        }
+                    }
+                    return missing.isEmpty();
+                },
+                brevane::test::WaitCeilingMs);
+        if (!heard) qWarning("not heard (the last 2 s of each):%s", qPrintable(missing));
+        if (heard) QTest::qWait(1000);
+        return heard;
+    }
+
+    // Listens for 10 s: where each listener's recording stands before and after, and the packets each peer got.
+    Span listen(const std::vector<Listener> &listeners) {
+        Span span;
+        span.startedAt = QDateTime::currentMSecsSinceEpoch();
+        QElapsedTimer timer;
+        timer.start();
+        for (const auto &l : listeners) {
+            int rate = 0;
+            span.from[l.name] = l.heard(&rate, mSpeaker).size();
+        }
+        QTest::qWait(SpanMs);
+        span.seconds = double(timer.elapsed()) / 1000;
+        for (const auto &l : listeners) {
+            int rate = 0;
+            span.to[l.name] = l.heard(&rate, mSpeaker).size();
+            // A peer decodes each packet of 20 ms as it comes, into what it writes.
+            if (l.peer)
+                span.packetsPerSecond[l.name] =
+                        double(span.to[l.name] - span.from[l.name]) / (rate / 50) / span.seconds;
+        }
+        return span;
+    }
+
+    Heard heardOf(const Span &span, const Listener &listener, double tone) {
+        int rate = 0;
+        const auto samples = listener.heard(&rate, mSpeaker);
+        const auto amplitudes =
+                coretest::toneAmplitudes(samples, rate, span.from.at(listener.name), span.to.at(listener.name), tone);
+        QString marks;
+        for (double a : amplitudes)
+            marks += a > coretest::ToneCarried ? QLatin1Char('.') : QLatin1Char('x');
+        return {coretest::fewestCarrying(amplitudes), int(amplitudes.size()), coretest::medianCarried(amplitudes),
+                marks};
+    }
+
+    // Judges a span: each listener hears each of its tones whole (13 of every 15 blocks), each peer gets 48 to 52
+    // packets a second, evenly (the jitter it reports under 5 ms). The amplitudes heard, by listener and tone.
+    std::map<QString, double> judge(const QString &phase, const Span &span,
+                                    const std::vector<std::pair<Listener, std::vector<double>>> &listening) {
+        std::map<QString, double> amplitudes;
+        for (const auto &[listener, tones] : listening) {
+            for (double tone : tones) {
+                const Heard h = heardOf(span, listener, tone);
+                qInfo("%s: %s hears %g Hz in at least %d of every 15 blocks (%d blocks), amplitude %.4f",
+                      qPrintable(phase), qPrintable(listener.name), tone, h.fewest, h.blocks, h.amplitude);
+                amplitudes[listener.name + QString::number(tone)] = h.amplitude;
+                if (h.fewest < 13 || h.blocks < SpanMs / 100 * 9 / 10)
+                    QTest::qFail(qPrintable(QStringLiteral("%1: %2 hears %3 Hz in only %4 of 15 blocks: %5")
+                                                    .arg(phase, listener.name)
+                                                    .arg(tone)
+                                                    .arg(h.fewest)
+                                                    .arg(h.marks)),
+                                 __FILE__, __LINE__);
+            }
+            if (!listener.peer) continue;
+            const double rate = span.packetsPerSecond.at(listener.name);
+            const auto [jitter, reports] = mReports.at(listener.name)->since(span.startedAt);
+            qInfo("%s: %s gets %.1f packets a second, its reports' jitter at most %.1f ms (%d reports)",
+                  qPrintable(phase), qPrintable(listener.name), rate, jitter, reports);
+            if (rate < 48 || rate > 52)
+                QTest::qFail(
+                        qPrintable(
+                                QStringLiteral("%1: %2 gets %3 packets a second").arg(phase, listener.name).arg(rate)),
+                        __FILE__, __LINE__);
+            if (reports == 0 || jitter >= 5)
+                QTest::qFail(qPrintable(QStringLiteral("%1: %2 reports a jitter of %3 ms (%4 reports)")
+                                                .arg(phase, listener.name)
+                                                .arg(jitter)
+                                                .arg(reports)),
+                             __FILE__, __LINE__);
+        }
+        return amplitudes;
+    }
+
+    // Within 3 dB of the reference.
+    static bool alike(double amplitude, double reference) {
+        return amplitude > 0 && reference > 0 && std::abs(20 * std::log10(amplitude / reference)) <= 3;
+    }
+    void compareLevel(const QString &what, double amplitude, double reference) {
+        qInfo("%s: %.1f dB against the call alone", qPrintable(what), 20 * std::log10(amplitude / reference));
+        if (!alike(amplitude, reference))
+            QTest::qFail(qPrintable(QStringLiteral("%1 at %2 against %3 in the call alone")
+                                            .arg(what)
+                                            .arg(amplitude)
+                                            .arg(reference)),
+                         __FILE__, __LINE__);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        if (!coretest::BaresipPeer::installed()) QSKIP("baresip is not installed (scripts/setup installs it)");
+        if (!mSound.start(mDir.filePath(QStringLiteral("pulse")))) BREVANE_SKIP_WITHOUT_SOUND_SERVER(mSound.error());
+        // The microphones: the server's sine source (its blocks are 2 s long), and the null sink "mouth" whose
+        // monitor the test feeds with the tone, 20 ms at a time.
+        QVERIFY(pactl({QStringLiteral("load-module"), QStringLiteral("module-sine-source"),
+                       QStringLiteral("source_name=voice"), QStringLiteral("frequency=%1").arg(int(UserTone))}));
+        QVERIFY(pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                       QStringLiteral("sink_name=mouth")}));
+        QVERIFY(pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
+                       QStringLiteral("master=mouth.monitor"), QStringLiteral("source_name=steady")}));
+        mFeeder = std::thread([this] {
+            std::string error;
+            auto stream = talvio::openPulseStream("mouth", true, 16000, 1, true, error);
+            if (!stream) mFeederError = QString::fromStdString(error);
+            std::vector<int16_t> block(320);
+            for (long at = 0; stream && mFeeding; at += long(block.size())) {
+                for (size_t i = 0; i < block.size(); ++i)
+                    block[i] = int16_t(6000 * std::sin(2 * M_PI * UserTone * double(at + long(i)) / 16000));
+                if (stream->write(block.data(), long(block.size())) < 0) break;
+            }
+        });
+        for (const auto &[tone, name] : {std::pair{BobTone, "bob"}, std::pair{CharlieTone, "charlie"}})
+            QVERIFY(talvio_test::writeTone(mDir.filePath(QStringLiteral("%1.wav").arg(name)), 8000, tone, 0.3, 300));
+        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
+        QVERIFY(mSip.start(mDir.filePath(QStringLiteral("talviorc"))));
+        bool speaker = false;
+        mSip.run([&]() {
+            auto core = mSip.core();
+            for (const auto &device : core->getExtendedAudioDevices())
+                if (device->getId().rfind(coretest::LoopbackSoundServer::Speaker, 0) == 0 &&
+                    device->hasCapability(talvio::AudioDevice::Capabilities::CapabilityPlay)) {
+                    core->setOutputAudioDevice(device);
+                    speaker = true;
+                }
+            for (const auto &type : core->getAudioPayloadTypes())
+                type->enable(type->getMimeType() == "PCMU" || type->getMimeType() == "telephone-event");
+            // The merge makes its group call with the default account.
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(
+                    core->createAddress(QStringLiteral("sip:alice@127.0.0.1:%1")
+                                                .arg(core->getListeningPort(talvio::TransportType::Udp))
+                                                .toStdString()));
+            params->enableRegister(false);
+            mAccount = core->createAccount(params);
+            core->addAccount(mAccount);
+            core->setDefaultAccount(mAccount);
+        });
+        QVERIFY2(speaker, "the SIP core does not list the sound server's speaker");
+        QVERIFY2(mFeederError.isEmpty(), qPrintable(mFeederError));
+        mList = CallList::create();
+        QVERIFY(mSpeaker.start(mDir.filePath(QStringLiteral("speaker.raw"))));
+    }
+
+    void cleanupTestCase() {
+        mSpeaker.stop();
+        mBob.stop();
+        mCharlie.stop();
+        mList.reset();
+        mAccount.reset();
+        QVERIFY(mSip.stop());
+        mFeeding = false;
+        if (mFeeder.joinable()) mFeeder.join();
+        mSound.stop();
+    }
+
+    void init() {
+        QVERIFY2(mBob.start(mDir.filePath(QStringLiteral("bob")), QStringLiteral("bob"), mDir.filePath("bob.wav")),
+                 qPrintable(mBob.error()));
+        QVERIFY2(mCharlie.start(mDir.filePath(QStringLiteral("charlie")), QStringLiteral("charlie"),
+                                mDir.filePath("charlie.wav")),
+                 qPrintable(mCharlie.error()));
+    }
+
+    void cleanup() {
+        mBob.stop();
+        mCharlie.stop();
+        mSip.run([&]() { mSip.core()->terminateAllCalls(); });
+        QTRY_COMPARE(coreCalls(), 0);
+        QTRY_COMPARE(mList->getCount(), 0);
+        mReports.clear();
+    }
+
+    void soundEachWay_data() {
+        QTest::addColumn<QString>("microphone");
+        QTest::newRow("a microphone that gives 2 s at once") << "PulseAudio: voice ";
+        QTest::newRow("a steady microphone") << "PulseAudio: steady ";
+    }
+    void soundEachWay() {
+        QFETCH(QString, microphone);
+        bool chosen = false;
+        mSip.run([&]() {
+            auto core = mSip.core();
+            for (const auto &device : core->getExtendedAudioDevices())
+                if (device->getId().rfind(microphone.toStdString(), 0) == 0 &&
+                    device->hasCapability(talvio::AudioDevice::Capabilities::CapabilityRecord)) {
+                    core->setInputAudioDevice(device);
+                    chosen = true;
+                }
+        });
+        QVERIFY2(chosen, "the SIP core does not list the microphone");
+        const Listener user{nullptr, QStringLiteral("the user")}, bob{&mBob, QStringLiteral("bob")},
+                charlie{&mCharlie, QStringLiteral("charlie")};
+
+        // The call alone: the references of the levels.
+        auto first = call(mBob, bob.name);
+        QVERIFY(first);
+        const std::vector<std::pair<Listener, std::vector<double>>> alone = {{bob, {UserTone}}, {user, {BobTone}}};
+        QVERIFY(settle(alone));
+        auto heard = judge(QStringLiteral("the call"), listen({bob, user}), alone);
+        const double userAtBob = heard[bob.name + QString::number(UserTone)],
+                     bobAtUser = heard[user.name + QString::number(BobTone)];
+        if (QTest::currentTestFailed()) return;
+
+        // The merged conference, then after its Hold and Resume.
+        const std::vector<std::pair<Listener, std::vector<double>>> everyone = {
+                {bob, {UserTone, CharlieTone}}, {charlie, {UserTone, BobTone}}, {user, {BobTone, CharlieTone}}};
+        const auto levels = [&](const QString &phase, std::map<QString, double> amplitudes) {
+            compareLevel(phase + QStringLiteral(", the user at bob"), amplitudes[bob.name + QString::number(UserTone)],
+                         userAtBob);
+            compareLevel(phase + QStringLiteral(", the user at charlie"),
+                         amplitudes[charlie.name + QString::number(UserTone)], userAtBob);
+            compareLevel(phase + QStringLiteral(", bob at the user"), amplitudes[user.name + QString::number(BobTone)],
+                         bobAtUser);
+            compareLevel(phase + QStringLiteral(", charlie at the user"),
+                         amplitudes[user.name + QString::number(CharlieTone)], bobAtUser);
+            compareLevel(phase + QStringLiteral(", charlie at bob"),
+                         amplitudes[bob.name + QString::number(CharlieTone)], bobAtUser);
+            compareLevel(phase + QStringLiteral(", bob at charlie"),
+                         amplitudes[charlie.name + QString::number(BobTone)], bobAtUser);
+        };
+        QVERIFY(call(mCharlie, charlie.name));
+        emit mList->lMergeAll();
+        QTRY_VERIFY(mergedCalls() == 2 && userInTheMix());
+        QVERIFY(settle(everyone));
+        // The conference plays to the user on one stream, from its start to its end.
+        QStringList played = speakerStreams();
+        QCOMPARE(played.size(), 1);
+        levels(QStringLiteral("merged"), judge(QStringLiteral("merged"), listen({bob, charlie, user}), everyone));
+        QCOMPARE(speakerStreams(), played);
+        if (QTest::currentTestFailed()) return;
+
+        emit first->lSetPaused(true);
+        QTRY_VERIFY(!userInTheMix());
+        emit first->lSetPaused(false);
+        QTRY_VERIFY(userInTheMix());
+        QVERIFY(settle(everyone));
+        played = speakerStreams();
+        QCOMPARE(played.size(), 1);
+        levels(QStringLiteral("held and resumed"),
+               judge(QStringLiteral("held and resumed"), listen({bob, charlie, user}), everyone));
+        QCOMPARE(speakerStreams(), played);
+        if (QTest::currentTestFailed()) return;
+
+        // Charlie leaves: bob and the user go on.
+        mCharlie.stop();
+        QTRY_COMPARE(coreCalls(), 1);
+        QVERIFY(settle(alone));
+        judge(QStringLiteral("charlie gone"), listen({bob, user}), alone);
+    }
+};
+
+QTEST_MAIN(TestCallSound)
+#include "tst_call_sound.moc"
