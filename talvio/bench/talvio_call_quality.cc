@@ -5,10 +5,11 @@
 // The path: two network namespaces, tcq<pid>a (198.18.0.1) and tcq<pid>b (198.18.0.2), joined by a vde hub and a vde
 // wirefilter (delay and jitter both ways); nftables drops a share of the RTP each side sends (SIP is spared; the same
 // packets of each call, spread evenly) and counts the packets. The sound: a PulseAudio server of this program's own
-// with four null sinks, micA, micB (what each agent hears, through the sources micA_in, micB_in) and spkA, spkB (what
-// each agent plays). The agents reach them by ALSA devices (the pulse plug-in: the same for both products), or the SIP
-// core by its own PulseAudio driver. This program plays the signals into micA and micB and records spkA and spkB and
-// the sinks' own monitors (the reference of the time each signal went in).
+// with six null sinks, micA, micB, micC (what each agent hears, through the sources micA_in, micB_in, micC_in) and
+// spkA, spkB, spkC (what each agent plays; C takes part in the conference only). The agents reach them by ALSA devices
+// (the pulse plug-in: the same for both products), or the SIP core by its own PulseAudio driver. This program plays the
+// signals into micA and micB and records spkA and spkB and the sinks' own monitors (the reference of the time each
+// signal went in).
 //
 // The signals, at 48 kHz:
 // - A to B, multi-tone: each 20 ms frame holds 3 of 8 steady tones (430 to 3,090 Hz, 380 Hz apart; 1 ms ramps where a
@@ -26,9 +27,12 @@
 // how much of the echo A's echo cancelling leaves, while B speaks alone (all B hears in the last 2 s of it) and while
 // both speak (what B hears between the tones' frequencies; on the other paths, what the codec leaves there). Packets
 // per second are counted while the microphones are silent (the 3 s before the signals) and while the signals play,
-// with the bandwidth (IP) while they play.
+// with the bandwidth (IP) while they play, and A's processor time while they play (all its threads). On the path
+// "conference" (conf3), A hosts a conference of three: it calls B and C (agents of this build, by ALSA) and mixes both
+// calls with its user in; the signals play into the three microphones, and A's processor time, packets and bandwidth
+// are measured over them (an earlier build whose agent hosts no conference shows none).
 //
-//   talvio_call_quality [--cpus 6-9] [--seconds 15] [--codecs opus,PCMU] [--conditions 0,5,15,jitter,echo]
+//   talvio_call_quality [--cpus 6-9] [--seconds 15] [--codecs opus,PCMU] [--conditions 0,5,15,jitter,echo,conference]
 //                       [--products talvio,talvio-pulse,talvio-no-ec,baresip]
 //                       [--before [NAME=]OTHER_BUILD/talvio_call_quality]... [--keep] [--verbose]
 // Each product runs with its shipped settings: the SIP core by ALSA devices (talvio), by its PulseAudio driver
@@ -87,6 +91,7 @@ constexpr const char *MacA = "02:00:c6:12:00:01";
 constexpr const char *MacB = "02:00:c6:12:00:02";
 
 std::string gDir;
+std::string gSelf; // this program, whose agents answer a conference's calls
 bool gKeep = false, gVerbose = false;
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -258,7 +263,7 @@ struct SoundServer {
                                             "--system=false",
                                             "-L",
                                             "module-native-protocol-unix auth-anonymous=1 socket=" + socket};
-        for (const char *side : {"A", "B"}) {
+        for (const char *side : {"A", "B", "C"}) {
             for (const char *sink : {"mic", "spk"}) {
                 command.push_back("-L");
                 command.push_back(std::string("module-null-sink rate=48000 channels=1 sink_name=") + sink + side);
@@ -274,7 +279,7 @@ struct SoundServer {
         setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
         // The ALSA devices of both products: the pulse plug-in on the same sinks and sources.
         std::ofstream asound(gDir + "/.asoundrc");
-        for (const char *side : {"A", "B"})
+        for (const char *side : {"A", "B", "C"})
             asound << "pcm.benchmic" << side << " { type pulse device \"mic" << side << "_in\" hint { show on "
                    << "description \"bench microphone " << side << "\" } }\n"
                    << "pcm.benchspk" << side << " { type pulse device \"spk" << side << "\" hint { show on "
@@ -283,7 +288,7 @@ struct SoundServer {
         // A null sink renders as far ahead as its streams allow, 2 s when nothing plays to it: its monitor would
         // then show sound early, in bursts, and a microphone opened on it would hear nothing for its first second or
         // two. Silence is played to every sink from the start, which holds them at a low latency (a sound card's).
-        for (const char *sink : {"micA", "micB", "spkA", "spkB"})
+        for (const char *sink : {"micA", "micB", "micC", "spkA", "spkB", "spkC"})
             keepers.emplace_back([this, sink] {
                 std::string error;
                 auto stream = talvio::openPulseStream(sink, true, Rate, 1, true, error);
@@ -305,7 +310,9 @@ struct SoundServer {
 
 // ---------------------------------------------------------------------------------------------------------------
 // The SIP core's agent: one core in its namespace, its devices by the beginning of their identifiers; the caller
-// calls once, both print RUNNING when the call's streams run and STOPPED when their input closes.
+// calls once, both print RUNNING when the call's streams run and STOPPED when their input closes. With a second
+// target (conference=<address>), the caller calls it too once the first call runs, then hosts both calls in a
+// conference mixed here with its user in, and prints MERGED once both calls run in it.
 
 struct AgentListener : talvio::CoreListener {
     std::shared_ptr<talvio::Call> call;
@@ -334,13 +341,15 @@ struct AgentLog : talvio::LoggingServiceListener {
 };
 
 int runAgent(const std::string &address, const std::string &codec, const std::string &capture,
-             const std::string &playback, const std::string &target, const std::string &dir, bool echoCancelling) {
+             const std::string &playback, const std::string &target, const std::string &dir, bool echoCancelling,
+             int port, const std::string &second) {
     mkdir(dir.c_str(), 0700);
     talvio::LoggingService::get()->addListener(std::make_shared<AgentLog>());
     talvio::Factory::get()->setDataDir(dir);
     {
         std::ofstream rc(dir + "/rc");
-        rc << "[sip]\nbind_address=" << address << "\nsip_port=5060\nsip_tcp_port=0\n[storage]\nuri=" << dir << "/db\n";
+        rc << "[sip]\nbind_address=" << address << "\nsip_port=" << port << "\nsip_tcp_port=0\n[storage]\nuri=" << dir
+           << "/db\n";
     }
     auto core = talvio::Factory::get()->createCore(dir + "/rc", "", nullptr);
     auto listener = std::make_shared<AgentListener>();
@@ -372,11 +381,31 @@ int runAgent(const std::string &address, const std::string &codec, const std::st
         listener->call = core->inviteAddressWithParams(talvio::Address::parse(target), core->createCallParams(nullptr));
     std::printf("READY\n");
     std::fflush(stdout);
+    std::shared_ptr<talvio::Call> other;
+    std::shared_ptr<talvio::Conference> conference;
+    bool merged = false;
+    auto runs = [](const std::shared_ptr<talvio::Call> &c) {
+        return c && c->getState() == talvio::Call::State::StreamsRunning;
+    };
     for (;;) {
         pollfd p[2] = {{0, POLLIN, 0}, {core->getWakeupFd(), POLLIN, 0}};
         ::poll(p, 2, 20);
         if (p[0].revents & (POLLIN | POLLHUP)) break;
         core->iterate();
+        if (second.empty() || merged) continue;
+        if (!other && runs(listener->call))
+            other = core->inviteAddressWithParams(talvio::Address::parse(second), core->createCallParams(nullptr));
+        if (!conference && runs(listener->call) && runs(other)) {
+            conference = core->createConferenceWithParams(core->createConferenceParams(nullptr));
+            conference->addParticipants({listener->call, other});
+            if (!conference->isIn()) conference->enter();
+        }
+        if (conference && conference->isIn() && runs(listener->call) && runs(other) &&
+            listener->call->getConference() == conference && other->getConference() == conference) {
+            merged = true;
+            std::printf("MERGED\n");
+            std::fflush(stdout);
+        }
     }
     if (listener->call) {
         const auto stats = listener->call->getAudioStats();
@@ -385,9 +414,24 @@ int runAgent(const std::string &address, const std::string &codec, const std::st
                          stats->getJitterBufferSizeMs(),
                          static_cast<unsigned long>(stats->getLatePacketsCumulativeNumber()));
     }
+    if (conference) conference->terminate();
     core->terminateAllCalls();
     core->stop();
     return 0;
+}
+
+// The processor time the process has taken so far, in seconds (all its threads); -1 when it cannot be read.
+double cpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14) ticks += std::atof(field.c_str()); // utime and stime
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -619,7 +663,8 @@ struct Product {
 struct Condition {
     std::string name;
     int lossPerThousand = 0, delayMs = 0, jitterMs = 0;
-    bool echo = false; // A's loudspeaker comes back into A's microphone
+    bool echo = false;       // A's loudspeaker comes back into A's microphone
+    bool conference = false; // A hosts a three-party conference (runConference)
 };
 
 struct CallFigures {
@@ -632,6 +677,7 @@ struct CallFigures {
     double lostPercent = NAN;                       // the share of it the path dropped
     double echoAloneDb = NAN, echoBothDb = NAN;     // B's speech heard back at B, against what B sent (dB)
     double jitterBufferMs = NAN, latePackets = NAN; // B's jitter buffer when the call ended, the packets late at B
+    double cpuPercent = NAN;                        // A's processor time while sound played (100: one processor)
 };
 
 // What the SIP core's agent B said of its jitter buffer at the end of the call (in the call's log).
@@ -860,8 +906,11 @@ CallFigures runCall(const Product &product, const std::string &codec, const Sign
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const auto soundFrom = net.sent(net.a);
     const auto soundStart = Clock::now();
+    const double cpuFrom = cpuSeconds(a.pid);
     for (auto &t : threads)
         t.join();
+    const double cpuTo = cpuSeconds(a.pid);
+    const double cpuSpan = std::chrono::duration<double>(Clock::now() - soundStart).count();
     echoStop = true;
     if (echoThread.joinable()) echoThread.join();
     if (!echoError.empty()) std::fprintf(stderr, "the echo did not run: %s\n", echoError.c_str());
@@ -876,6 +925,7 @@ CallFigures runCall(const Product &product, const std::string &codec, const Sign
             return out;
         }
     out.ok = true;
+    if (cpuFrom >= 0 && cpuTo >= 0) out.cpuPercent = 100 * (cpuTo - cpuFrom) / std::max(0.1, cpuSpan);
     out.silentPps = (sentSilent - sentBefore) / silentSpan;
     out.soundPps = (soundTo.packets - soundFrom.packets) / std::max(0.1, soundSpan);
     out.kbps = (soundTo.bytes - soundFrom.bytes) * 8.0 / 1000.0 / std::max(0.1, soundSpan);
@@ -925,6 +975,94 @@ CallFigures runCall(const Product &product, const std::string &codec, const Sign
     return out;
 }
 
+// A three-party conference hosted by the product's agent A: A calls B, then C (agents of this build in B's namespace,
+// on the ports 5060 and 5062, by ALSA), hosts both calls in a conference mixed here with its user in, and the signals
+// play into the three microphones (the tones into A's, the speech into B's and C's). Measured while they play: A's
+// processor time and the packets A sends (to B and C). An earlier build whose agent hosts no conference gives none
+// (noConference).
+CallFigures runConference(const Product &product, const std::string &codec, const Signals &signals, Network &net,
+                          int index, bool &noConference) {
+    CallFigures out;
+    noConference = product.program.empty(); // baresip hosts none here
+    if (noConference) return out;
+    const std::string tag = std::to_string(index);
+    const std::string toB = std::string("sip:bench@") + AddressB + ":5060";
+    const std::string toC = std::string("sip:bench@") + AddressB + ":5062";
+    const std::string mic = product.pulse ? "PulseAudio: mic" : "ALSA: benchmic";
+    const std::string spk = product.pulse ? "PulseAudio: spk" : "ALSA: benchspk";
+    const std::string log = gDir + "/conference" + tag + ".txt";
+    auto callee = [&](const char *side, const char *port) {
+        return std::vector<std::string>{"ip",
+                                        "netns",
+                                        "exec",
+                                        net.b,
+                                        gSelf,
+                                        "--agent",
+                                        AddressB,
+                                        codec,
+                                        std::string("ALSA: benchmic") + side,
+                                        std::string("ALSA: benchspk") + side,
+                                        "",
+                                        gDir + "/conference-" + side + tag,
+                                        "echo-cancelling",
+                                        std::string("port=") + port};
+    };
+    Child b = spawn(callee("B", "5060"), log, true);
+    Child c = spawn(callee("C", "5062"), log, true);
+    Child a;
+    auto end = [&] {
+        finish(a, false);
+        finish(b, false);
+        finish(c, false);
+    };
+    if (waitLine(b, "READY", 15000).empty() || waitLine(c, "READY", 15000).empty()) {
+        std::fprintf(stderr, "the conference's parties did not start (see %s)\n", log.c_str());
+        end();
+        return out;
+    }
+    a = spawn({"ip", "netns", "exec", net.a, product.program, "--agent", AddressA, codec, mic + "A", spk + "A", toB,
+               gDir + "/conference-A" + tag, product.echoCancelling ? "echo-cancelling" : "no-echo-cancelling",
+               "port=5060", "conference=" + toC},
+              log, true);
+    const bool called = !waitLine(a, "RUNNING", 15000).empty();
+    if (!called || waitLine(a, "MERGED", 30000).empty()) {
+        // An earlier build's agent calls B and hosts nothing.
+        noConference = called;
+        if (!called) std::fprintf(stderr, "no conference (see %s)\n", log.c_str());
+        end();
+        return out;
+    }
+    std::atomic<bool> go{false};
+    Clock::time_point played[3];
+    std::string errors[3];
+    std::vector<std::thread> threads;
+    threads.emplace_back([&] { play("micA", signals.tones.samples, go, played[0], errors[0]); });
+    threads.emplace_back([&] { play("micB", signals.speech, go, played[1], errors[1]); });
+    threads.emplace_back([&] { play("micC", signals.speech, go, played[2], errors[2]); });
+    usleep(500000);
+    go = true;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto from = net.sent(net.a);
+    const auto start = Clock::now();
+    const double cpuFrom = cpuSeconds(a.pid);
+    for (auto &t : threads)
+        t.join();
+    const double cpuTo = cpuSeconds(a.pid);
+    const auto to = net.sent(net.a);
+    const double span = std::chrono::duration<double>(Clock::now() - start).count();
+    end();
+    for (const auto &error : errors)
+        if (!error.empty()) {
+            std::fprintf(stderr, "a signal did not play: %s\n", error.c_str());
+            return out;
+        }
+    out.ok = cpuFrom >= 0 && cpuTo >= 0;
+    out.cpuPercent = 100 * (cpuTo - cpuFrom) / std::max(0.1, span);
+    out.soundPps = (to.packets - from.packets) / std::max(0.1, span);
+    out.kbps = (to.bytes - from.bytes) * 8.0 / 1000.0 / std::max(0.1, span);
+    return out;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 
 std::vector<std::string> split(const std::string &text) {
@@ -957,7 +1095,7 @@ std::string figure(double v, const char *format) {
 
 void printRow(const std::string &product, const std::string &codec, const std::string &condition,
               const CallFigures &f) {
-    std::printf("%-15s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s %6s %6s %6s %5s %5s %5s\n", product.c_str(),
+    std::printf("%-15s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s %6s %6s %6s %5s %5s %5s %5s\n", product.c_str(),
                 codec.c_str(), condition.c_str(), figure(f.tones.closePercent, "%.1f").c_str(),
                 figure(f.tones.deviationP90, "%.1f").c_str(), figure(f.tones.leakageP10, "%.1f").c_str(),
                 figure(f.tones.longestGapMs, "%.0f").c_str(), figure(f.speechDistance, "%.2f").c_str(),
@@ -965,7 +1103,7 @@ void printRow(const std::string &product, const std::string &codec, const std::s
                 figure(f.echoBothDb, "%.0f").c_str(), figure(f.silentPps, "%.0f").c_str(),
                 figure(f.soundPps, "%.0f").c_str(), figure(f.kbps, "%.0f").c_str(),
                 figure(f.lostPercent, "%.1f").c_str(), figure(f.jitterBufferMs, "%.0f").c_str(),
-                figure(f.latePackets, "%.0f").c_str());
+                figure(f.latePackets, "%.0f").c_str(), figure(f.cpuPercent, "%.1f").c_str());
     std::fflush(stdout);
 }
 
@@ -973,13 +1111,22 @@ void printRow(const std::string &product, const std::string &codec, const std::s
 
 int main(int argc, char **argv) {
     signal(SIGPIPE, SIG_IGN);
-    if (argc >= 8 && std::string(argv[1]) == "--agent")
+    if (argc >= 8 && std::string(argv[1]) == "--agent") {
+        int port = 5060;
+        std::string second;
+        for (int i = 9; i < argc; ++i) {
+            const std::string a = argv[i];
+            if (a.rfind("port=", 0) == 0) port = std::atoi(a.c_str() + 5);
+            if (a.rfind("conference=", 0) == 0) second = a.substr(11);
+        }
         return runAgent(argv[2], argv[3], argv[4], argv[5], argv[6], argv[7],
-                        argc < 9 || std::string(argv[8]) != "no-echo-cancelling");
+                        argc < 9 || std::string(argv[8]) != "no-echo-cancelling", port, second);
+    }
     std::string cpus = "6-9";
     std::vector<std::string> before;
     double seconds = 15;
-    std::vector<std::string> codecs = {"opus", "PCMU"}, conditionNames = {"0", "5", "15", "jitter", "echo"},
+    std::vector<std::string> codecs = {"opus", "PCMU"},
+                             conditionNames = {"0", "5", "15", "jitter", "echo", "conference"},
                              productNames = {"talvio", "talvio-pulse", "baresip"};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -1001,12 +1148,12 @@ int main(int argc, char **argv) {
         else if (a == "--verbose")
             gVerbose = true;
         else {
-            std::fprintf(
-                    stderr,
-                    "usage: %s [--cpus 6-9] [--seconds 15] [--codecs opus,PCMU] [--conditions 0,5,15,jitter,echo]\n"
-                    "          [--products talvio,talvio-pulse,talvio-no-ec,baresip]\n"
-                    "          [--before [NAME=]OTHER_BUILD_PROGRAM]... [--keep] [--verbose]\n",
-                    argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--cpus 6-9] [--seconds 15] [--codecs opus,PCMU]\n"
+                         "          [--conditions 0,5,15,jitter,echo,conference]\n"
+                         "          [--products talvio,talvio-pulse,talvio-no-ec,baresip]\n"
+                         "          [--before [NAME=]OTHER_BUILD_PROGRAM]... [--keep] [--verbose]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -1025,6 +1172,7 @@ int main(int argc, char **argv) {
     }
     char self[4096] = {};
     if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 1;
+    gSelf = self;
     char dir[] = "/tmp/talvio-quality-XXXXXX";
     if (!mkdtemp(dir)) return 1;
     gDir = dir;
@@ -1050,6 +1198,8 @@ int main(int argc, char **argv) {
     for (const auto &name : conditionNames) {
         if (name == "jitter")
             conditions.push_back({"40+-20", 0, 40, 20});
+        else if (name == "conference")
+            conditions.push_back({"conf3", 0, 0, 0, false, true});
         else if (name == "echo")
             conditions.push_back({"echo", 0, 0, 0, true});
         else
@@ -1072,10 +1222,13 @@ int main(int argc, char **argv) {
                     "speech B to A: spectral distance dB; mouth to ear ms; B's speech heard back at B dB, B speaking "
                     "alone / both speaking; A's packets a second silent / sound, kbit/s (IP) with sound and the share "
                     "of them the path dropped (%%); the SIP core's jitter buffer at B when the call ended (ms) and "
-                    "the packets that came late there\n");
-        std::printf("%-15s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s %6s %6s %6s %5s %5s %5s\n", "product", "codec",
+                    "the packets that came late there; A's processor time while sound played (%% of one processor). On "
+                    "the path "
+                    "conf3, A hosts a conference of three (calls to B and C, mixed here with A's user in): A's "
+                    "processor time, the packets a second and kbit/s it sends to both\n");
+        std::printf("%-15s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s %6s %6s %6s %5s %5s %5s %5s\n", "product", "codec",
                     "path", "close", "dev90", "leak10", "gap", "speech", "delay", "alone", "both", "silent", "sound",
-                    "kbit/s", "lost", "jb", "late");
+                    "kbit/s", "lost", "jb", "late", "cpu");
         std::map<std::string, CallFigures> results;
         int index = 0;
         for (const auto &condition : conditions) {
@@ -1090,8 +1243,11 @@ int main(int argc, char **argv) {
                         rc = 1;
                         break;
                     }
-                    const CallFigures f = runCall(product, codec, signals, net, condition.echo, ++index);
-                    if (!f.ok) rc = 1;
+                    bool noConference = false;
+                    const CallFigures f = condition.conference
+                                                  ? runConference(product, codec, signals, net, ++index, noConference)
+                                                  : runCall(product, codec, signals, net, condition.echo, ++index);
+                    if (!f.ok && !noConference) rc = 1;
                     results[product.name + "/" + codec + "/" + condition.name] = f;
                     printRow(product.name, codec, condition.name, f);
                 }
