@@ -166,6 +166,7 @@ class TestCallSound : public QObject {
     struct Span {
         std::map<QString, qsizetype> from, to; // each listener's samples at its start and end
         std::map<QString, double> packetsPerSecond;
+        std::map<QString, double> sentPerSecond; // what the call to each peer sent
         qint64 startedAt = 0;
         double seconds = 0;
     };
@@ -196,6 +197,17 @@ class TestCallSound : public QObject {
         return heard;
     }
 
+    // The packets the calls sent so far, by the peer's user name.
+    std::map<QString, unsigned long long> packetsSent() {
+        std::map<QString, unsigned long long> sent;
+        mSip.run([&]() {
+            for (const auto &call : mSip.core()->getCalls())
+                if (auto stats = call->getAudioStats())
+                    sent[QString::fromStdString(call->getRemoteAddress()->getUsername())] = stats->getPacketsSent();
+        });
+        return sent;
+    }
+
     // Listens for 10 s: where each listener's recording stands before and after, and the packets each peer got.
     Span listen(const std::vector<Listener> &listeners) {
         Span span;
@@ -206,8 +218,11 @@ class TestCallSound : public QObject {
             int rate = 0;
             span.from[l.name] = l.heard(&rate, mSpeaker).size();
         }
+        const auto sentBefore = packetsSent();
         QTest::qWait(SpanMs);
         span.seconds = double(timer.elapsed()) / 1000;
+        for (const auto &[name, sent] : packetsSent())
+            if (sentBefore.count(name)) span.sentPerSecond[name] = double(sent - sentBefore.at(name)) / span.seconds;
         for (const auto &l : listeners) {
             int rate = 0;
             span.to[l.name] = l.heard(&rate, mSpeaker).size();
@@ -251,7 +266,10 @@ class TestCallSound : public QObject {
                                  __FILE__, __LINE__);
             }
             if (!listener.peer) continue;
-            const double rate = span.packetsPerSecond.at(listener.name);
+            // A peer whose call was held writes nothing more of what it hears (baresip's dump ends with the hold):
+            // what the call sent it, and the jitter it reports.
+            const double rate =
+                    tones.empty() ? span.sentPerSecond.at(listener.name) : span.packetsPerSecond.at(listener.name);
             const auto [jitter, reports] = mReports.at(listener.name)->since(span.startedAt);
             qInfo("%s: %s gets %.1f packets a second, its reports' jitter at most %.1f ms (%d reports)",
                   qPrintable(phase), qPrintable(listener.name), rate, jitter, reports);
@@ -371,11 +389,14 @@ private Q_SLOTS:
 
     void soundEachWay_data() {
         QTest::addColumn<QString>("microphone");
-        QTest::newRow("a microphone that gives 2 s at once") << "PulseAudio: voice ";
-        QTest::newRow("a steady microphone") << "PulseAudio: steady ";
+        QTest::addColumn<bool>("holdFirst"); // the first call held while the user calls the other
+        QTest::newRow("a microphone that gives 2 s at once") << "PulseAudio: voice " << false;
+        QTest::newRow("a steady microphone") << "PulseAudio: steady " << false;
+        QTest::newRow("a steady microphone, the first call held meanwhile") << "PulseAudio: steady " << true;
     }
     void soundEachWay() {
         QFETCH(QString, microphone);
+        QFETCH(bool, holdFirst);
         bool chosen = false;
         mSip.run([&]() {
             auto core = mSip.core();
@@ -417,6 +438,26 @@ private Q_SLOTS:
             compareLevel(phase + QStringLiteral(", bob at charlie"),
                          amplitudes[charlie.name + QString::number(BobTone)], bobAtUser);
         };
+        if (holdFirst) {
+            // As the call page calls another party from a call: the first call held meanwhile, taken back by the
+            // merge. Its packets leave evenly, as the other call's (they left in pairs, a jitter of 17 to 18 ms).
+            emit first->lSetPaused(true);
+            QTRY_VERIFY(first->getState() == TalvioEnums::CallState::Paused);
+            QVERIFY(call(mCharlie, charlie.name));
+            emit mList->lMergeAll();
+            QTRY_VERIFY(mergedCalls() == 2 && userInTheMix());
+            const std::vector<std::pair<Listener, std::vector<double>>> allButBob = {
+                    {bob, {}}, {charlie, {UserTone, BobTone}}, {user, {BobTone, CharlieTone}}};
+            QVERIFY(settle(allButBob));
+            auto merged = judge(QStringLiteral("held, merged"), listen({bob, charlie, user}), allButBob);
+            compareLevel(QStringLiteral("held, merged, the user at charlie"),
+                         merged[charlie.name + QString::number(UserTone)], userAtBob);
+            compareLevel(QStringLiteral("held, merged, bob at the user"), merged[user.name + QString::number(BobTone)],
+                         bobAtUser);
+            compareLevel(QStringLiteral("held, merged, bob at charlie"),
+                         merged[charlie.name + QString::number(BobTone)], bobAtUser);
+            return;
+        }
         QVERIFY(call(mCharlie, charlie.name));
         emit mList->lMergeAll();
         QTRY_VERIFY(mergedCalls() == 2 && userInTheMix());

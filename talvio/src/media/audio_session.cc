@@ -38,6 +38,8 @@ using Clock = std::chrono::steady_clock;
 
 // What the send queue holds at most: 3 s, more than a source of long latency gives at once (2 s).
 constexpr size_t SendQueueFrames = 150;
+// The latest a frame goes after its frame's time (a frame later than that goes at the next frame's time in its place).
+constexpr std::chrono::microseconds MostSendOffset{18000};
 
 int eventCode(char digit) {
     if (digit >= '0' && digit <= '9') return digit - '0';
@@ -87,13 +89,17 @@ struct AudioSession::Impl {
     std::unique_ptr<SoundStream> capture, playback;
     std::string captureCard, playbackCard;
     Resampler captureResampler, playbackResampler;
-    SoundQueue sendQueue;     // at the codec's rate: what was captured, waiting for its frame's time
-    int missedFrames = 0;     // frames' times in a row with no frame in the queue
-    bool owed = false;        // the frame of this frame's time has not gone yet
-    uint64_t droppedTold = 0; // what the queue had dropped when that was last logged
+    SoundQueue sendQueue;                    // at the codec's rate: what was captured, waiting for its frame's time
+    int missedFrames = 0;                    // frames' times in a row with no frame in the queue
+    bool owed = false;                       // the frame of this frame's time has not gone yet
+    Clock::time_point frameAt{};             // this frame's time
+    bool waitedFor = false;                  // its frame was not there at its send offset
+    std::chrono::microseconds sendOffset{0}; // how long after its frame's time a frame goes
+    uint64_t droppedTold = 0;                // what the queue had dropped when that was last logged
     Clock::time_point droppedToldAt{};
     std::vector<int16_t> raw, mono, resampled, frame, reference; // the capture step's buffers
-    PlayQueue playQueue;                                         // at the playback device's rate
+    std::vector<int16_t> uncancelled;  // captured, less than the echo canceller's frame, waiting for the rest
+    PlayQueue playQueue;               // at the playback device's rate
     long playOwed = 0;                 // samples (at the codec's rate) due to the playback, not yet taken
     ReceivedSound heard;               // at the codec's rate: what the jitter buffer and the codec give
     std::deque<int16_t> recordCapture; // at the codec's rate, what we send (for the recording)
@@ -147,7 +153,7 @@ struct AudioSession::Impl {
         sendQueue = SoundQueue();
         playQueue = PlayQueue();
         heard = ReceivedSound();
-        for (auto *buffer : {&raw, &mono, &resampled, &frame, &reference})
+        for (auto *buffer : {&raw, &mono, &resampled, &frame, &reference, &uncancelled})
             std::vector<int16_t>().swap(*buffer);
         std::deque<int16_t>().swap(recordCapture);
         std::deque<int16_t>().swap(echoReference);
@@ -333,8 +339,11 @@ void AudioSession::run() {
             s.capture = openDevice(next.captureCard, SoundStream::Direction::Capture, rate);
             s.captureCard = next.captureCard;
             // What the device before gave and is still waiting would keep its delay on the new one (a call merged
-            // into a conference would reach the others as late as the microphone's last block was long).
+            // into a conference would reach the others as late as the microphone's last block was long), and so
+            // would the send offset its blocks needed.
             s.sendQueue.clear();
+            s.sendOffset = std::chrono::microseconds(0);
+            s.waitedFor = false;
         }
         if (newCodec || next.playbackCard != s.playbackCard || !s.playback) {
             s.playback = openDevice(next.playbackCard, SoundStream::Direction::Playback, rate);
@@ -359,6 +368,7 @@ void AudioSession::run() {
             s.echoFound = false;
         }
         s.echoReference.clear();
+        s.uncancelled.clear();
         s.playbackResampler.setRates(rate, s.playback ? s.playback->rate() : rate);
         const bool newKeys = next.srtpSuite != s.current.srtpSuite || next.srtpSendKey != s.current.srtpSendKey ||
                              next.srtpReceiveKey != s.current.srtpReceiveKey;
@@ -401,13 +411,36 @@ void AudioSession::run() {
         }
     };
 
+    // The echo is taken out as the sound is captured, each frame beside what was played meanwhile: the echo keeps its
+    // delay there, whatever the send queue does with the delay of what waits (s.resampled: what came).
+    auto cancelEcho = [&] {
+        s.uncancelled.insert(s.uncancelled.end(), s.resampled.begin(), s.resampled.end());
+        const size_t frame = static_cast<size_t>(s.canceller->frameSamples());
+        size_t at = 0;
+        for (; at + frame <= s.uncancelled.size(); at += frame) {
+            s.reference.assign(frame, 0);
+            for (auto &sample : s.reference) {
+                if (s.echoReference.empty()) break;
+                sample = s.echoReference.front();
+                s.echoReference.pop_front();
+            }
+            s.canceller->process(s.uncancelled.data() + at, s.reference.data());
+            s.sendQueue.push(s.uncancelled.data() + at, frame);
+        }
+        s.uncancelled.erase(s.uncancelled.begin(), s.uncancelled.begin() + static_cast<long>(at));
+        if (s.canceller->echoFound() != s.echoFound) {
+            s.echoFound = s.canceller->echoFound();
+            log::message(s.echoFound
+                                 ? "Media: an echo of what is played, " + std::to_string(s.canceller->echoDelayMs()) +
+                                           " ms late, is in the captured sound: it is taken out"
+                                 : "Media: no echo in the captured sound any more");
+        }
+    };
+
     // The capture device gives its sound as it comes (20 ms at a time, or seconds at once from a source of long
     // latency, a network or Bluetooth one, or a machine that was busy): all of it waits in the send queue, and a frame
-    // of it goes at each frame's time of this loop, on the RTP clock whatever the device's blocks. A frame that is not
-    // there at its time is looked for every 2 ms and goes as soon as it has come, the clock's later frames' times as
-    // much later (a device whose blocks come just after the frames' times then sends each at once, evenly), or at the
-    // next frame's time in its place; the queue lets what waits beyond its bound go, and delay not needed
-    // (SoundQueue), counted in the statistics.
+    // of it goes at each frame's time of this loop (trySend), on the RTP clock whatever the device's blocks; the queue
+    // lets what waits beyond its bound go, and delay not needed (SoundQueue), counted in the statistics.
     auto readCapture = [&] {
         if (!s.codec) return;
         const int rate = s.codec->sampleRate();
@@ -434,32 +467,21 @@ void AudioSession::run() {
                 s.resampled.clear();
                 s.captureResampler.process(s.mono.data(), s.mono.size(), s.resampled);
                 applyGain(s.resampled.data(), s.resampled.size(), mMicGain, mMicMuted);
-                s.sendQueue.push(s.resampled.data(), s.resampled.size());
                 read += s.resampled.size();
+                if (s.canceller)
+                    cancelEcho();
+                else
+                    s.sendQueue.push(s.resampled.data(), s.resampled.size());
                 if (got < chunk) break;
             }
         }
     };
 
-    // The frame owed at this frame's time, when it is there (atTime: the frame's time itself).
-    auto sendOwed = [&](bool atTime) {
-        if (!s.codec || !s.owed) return;
+    // Sends the frame in s.frame (whatever is due with it: the count of what went unsent, the recording, telephone
+    // events), on the RTP clock.
+    auto sendFrame = [&] {
         const int rate = s.codec->sampleRate();
         const int frame = s.codec->frameSamples();
-        s.frame.resize(static_cast<size_t>(frame));
-        if ((atTime || s.sendQueue.size() >= s.sendQueue.frame()) && s.sendQueue.take(s.frame.data())) {
-            s.missedFrames = 0;
-        } else if (!atTime) {
-            return;
-        } else if (++s.missedFrames * 20 >= 100) {
-            // A device that gives nothing (a sound server's source that has not started yet, or stalls) still keeps
-            // the clock: after 100 ms without sound, a frame of silence goes at each frame's time, as from the Null
-            // device, so that the peer keeps hearing from us.
-            std::fill(s.frame.begin(), s.frame.end(), 0);
-        } else {
-            return; // looked for again until the next frame's time
-        }
-        s.owed = false;
         if (const uint64_t dropped = s.sendQueue.dropped(); dropped != s.droppedTold) {
             std::lock_guard lock(s.mutex);
             s.stats.captureDroppedMs = static_cast<unsigned long long>(dropped * 1000 / static_cast<uint64_t>(rate));
@@ -472,23 +494,6 @@ void AudioSession::run() {
             }
         }
         int16_t *samples = s.frame.data();
-        if (s.canceller) {
-            // What was played at each frame's time beside what goes at the same frame's time.
-            s.reference.assign(static_cast<size_t>(frame), 0);
-            for (auto &sample : s.reference) {
-                if (s.echoReference.empty()) break;
-                sample = s.echoReference.front();
-                s.echoReference.pop_front();
-            }
-            s.canceller->process(samples, s.reference.data());
-            if (s.canceller->echoFound() != s.echoFound) {
-                s.echoFound = s.canceller->echoFound();
-                log::message(s.echoFound ? "Media: an echo of what is played, " +
-                                                   std::to_string(s.canceller->echoDelayMs()) +
-                                                   " ms late, is in the captured sound: it is taken out"
-                                         : "Media: no echo in the captured sound any more");
-            }
-        }
         mCaptureLevel = levelDb(samples, frame);
         {
             std::lock_guard lock(s.mutex);
@@ -528,6 +533,41 @@ void AudioSession::run() {
             }
         }
         s.timestamp += step;
+    };
+
+    // The frame owed at this frame's time goes at the send offset after it, or as soon as it comes after that: a frame
+    // that came late moves the offset to 1 ms after when it came, so that the frames after it, whose device's blocks
+    // come at that time too, go evenly (never in pairs, never each a little late); the offset eases back by 1 ms in 5
+    // s.
+    auto trySend = [&](Clock::time_point now) {
+        if (!s.codec || !s.owed || now < s.frameAt + s.sendOffset) return;
+        s.frame.resize(static_cast<size_t>(s.codec->frameSamples()));
+        if (s.sendQueue.size() < s.sendQueue.frame() || !s.sendQueue.take(s.frame.data())) {
+            s.waitedFor = true;
+            return;
+        }
+        if (std::exchange(s.waitedFor, false))
+            s.sendOffset = std::min(std::chrono::duration_cast<std::chrono::microseconds>(now - s.frameAt) +
+                                            std::chrono::milliseconds(1),
+                                    MostSendOffset);
+        s.owed = false;
+        s.missedFrames = 0;
+        sendFrame();
+    };
+    // The frame's time is over and its frame never came: after 100 ms of such, silence goes in its place. A device
+    // that gives nothing (a sound server's source that has not started yet, or stalls) still keeps the clock, as the
+    // Null device does, so that the peer keeps hearing from us.
+    auto expire = [&] {
+        if (!s.codec || !s.owed) return;
+        s.owed = false;
+        s.frame.resize(static_cast<size_t>(s.codec->frameSamples()));
+        if (s.sendQueue.take(s.frame.data())) { // it came meanwhile
+            s.missedFrames = 0;
+            sendFrame();
+        } else if (++s.missedFrames * 20 >= 100) {
+            std::fill(s.frame.begin(), s.frame.end(), 0);
+            sendFrame();
+        }
     };
 
     auto playbackStep = [&] {
@@ -820,8 +860,13 @@ void AudioSession::run() {
             takeKeys();
         }
         readCapture();
-        s.owed = true; // this frame's time's, in place of one that never came
-        sendOwed(true);
+        trySend(Clock::now()); // the last frame's time's, come late
+        expire();
+        s.owed = true;
+        s.frameAt = next - std::chrono::milliseconds(20);
+        s.waitedFor = false;
+        s.sendOffset = std::max(std::chrono::microseconds(0), s.sendOffset - std::chrono::microseconds(4));
+        trySend(Clock::now());
         playbackStep();
         rtcpStep();
         // Receive until the next frame is due. What waits on the sockets is read even when the next frame is due at
@@ -831,16 +876,17 @@ void AudioSession::run() {
         for (bool first = true;; first = false) {
             // Never before the frame's time (a wait cut to whole milliseconds would end up to 1 ms early).
             auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
-            if (s.owed) wait = std::min(wait, std::chrono::milliseconds(2));
+            // The owed frame at its send offset, or looked for every 2 ms after it.
+            if (s.owed) {
+                const auto due = std::chrono::ceil<std::chrono::milliseconds>(s.frameAt + s.sendOffset - Clock::now());
+                wait = std::min(wait, due.count() > 0 ? due : std::chrono::milliseconds(2));
+            }
             if ((wait.count() <= 0 && !first) || mStop) break;
             pollfd p[3] = {{s.rtpSocket, POLLIN, 0}, {s.rtcpSocket, POLLIN, 0}, {mStopSignal.fd(), POLLIN, 0}};
             const int ready = ::poll(p, 3, static_cast<int>(std::max<int64_t>(0, wait.count())));
             if (s.owed) {
-                readCapture();
-                sendOwed(false);
-                // The frame came after its time and went as it came: the frames after it go as much later (their
-                // device's blocks come at that time), rather than each going late again, or in pairs.
-                if (!s.owed) next += Clock::now() - (next - std::chrono::milliseconds(20));
+                if (s.sendQueue.size() < s.sendQueue.frame()) readCapture();
+                trySend(Clock::now());
             }
             if (ready <= 0) continue;
             for (int i = 0; i < 2; ++i) {
