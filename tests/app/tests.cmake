@@ -168,6 +168,15 @@ brevane_add_test(tst_app_do_not_disturb
 set_tests_properties(tst_app_do_not_disturb PROPERTIES ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen:configfile=${TEST_DIR}/large-screen.json;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;LANGUAGE=")
 
+# The waiting tone of a second call during a call, as the speaker of a sound server of the test's own plays it.
+brevane_add_test(tst_app_waiting_tone
+  SOURCES ${TEST_DIR}/tst_app_waiting_tone.cpp ${TEST_DIR}/AppSandbox.hpp
+  LIBS brevane_app talvio
+  OWN_PROGRAM
+  TIMEOUT 180)
+set_tests_properties(tst_app_waiting_tone PROPERTIES ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;LANGUAGE=")
+
 brevane_add_test(tst_app_call_windows
   SOURCES ${TEST_DIR}/tst_app_call_windows.cpp ${TEST_DIR}/AppSandbox.hpp
   LIBS brevane_app talvio

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QThread>
+#include <QVector>
 
 #include <cstdlib>
 
@@ -120,6 +121,7 @@ public:
         read();
         mLoud = false;
         mSamples = 0;
+        mKept.clear();
     }
     // Listens until the speaker has been quiet for the span (what it played before is over, a stream that ended
     // leaving what it had buffered), then forgets what it heard. False when it was never quiet that long.
@@ -148,6 +150,17 @@ public:
     }
     // The samples heard since the last clear().
     qint64 samples() const { return mSamples; }
+    // Listens for the span (ms) and gives every sample heard since the last clear(), in order.
+    QVector<qint16> listen(int spanMs) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < spanMs && mParec.state() == QProcess::Running) {
+            mParec.waitForReadyRead(20);
+            read();
+        }
+        read();
+        return mKept;
+    }
 
     // The playback streams that the server plays right now; -1 when it cannot be asked.
     static int playingStreams() {
@@ -167,6 +180,7 @@ private:
         const qsizetype whole = mPending.size() / 2 * 2;
         for (qsizetype i = 0; i < whole; i += 2) {
             const auto sample = qint16(quint8(mPending[i]) | quint8(mPending[i + 1]) << 8);
+            mKept.append(sample);
             if (std::abs(int(sample)) >= Loud) {
                 mLoud = true;
                 mQuiet = 0;
@@ -181,6 +195,8 @@ private:
 
     QProcess mParec;
     QByteArray mPending;
+    // What was heard since the last clear().
+    QVector<qint16> mKept;
     qint64 mSamples = 0;
     // The quiet samples heard since the last loud one.
     qint64 mQuiet = 0;
