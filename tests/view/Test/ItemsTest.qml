@@ -282,6 +282,8 @@ Window {
                 Avatar { Layout.preferredWidth: 60; Layout.preferredHeight: 60; displayNameVal: "Alice Martin" }
                 Avatar { Layout.preferredWidth: 60; Layout.preferredHeight: 60; displayNameVal: "+33612345678" }
                 Avatar { Layout.preferredWidth: 60; Layout.preferredHeight: 60; isConference: true }
+                // A picture cut to its disc, by its shader where one runs.
+                RoundPicture { Layout.preferredWidth: 60; Layout.preferredHeight: 60; source: AppIcons.avatar }
                 Avatar {
                     Layout.preferredWidth: 60
                     Layout.preferredHeight: 60

@@ -29,6 +29,8 @@ Item {
         property real radius: width / 2.0
         property real shadowSoftness: 0.5
         property real shadowOffset: 0.01
+        // A picture's rows run from the top down: not flipped (the shader's flip is for frame buffers).
+        property real flipY: 0
         anchors.fill: parent
         visible: !mainItem.softwareRenderer && image.status === Image.Ready
         fragmentShader: "qrc:/data/shaders/roundEffect.frag.qsb"
