@@ -342,6 +342,45 @@ MainLayoutTestCase {
         verify(!findChild(layout, "callPanelPortalPicture").visible)
     }
 
+    // A party's long name and number are cut to the call panel's width, with the whole text in a tip under the
+    // pointer and for a screen reader; a short name is whole and shows no tip.
+    function test_callPanelLongNameAndNumber() {
+        var layout = createLayout()
+        var panel = findChild(layout, "embeddedCallPanel")
+        var longName = "Maximiliane Alexandra Konstanze von Hohenberg-Wittelsbach"
+        var longNumber = "0049151123456789012345678901234567890123456789"
+        panel.currentCall = realCores.call(longNumber, {
+                                               "remoteName": longName,
+                                               "state": TalvioEnums.CallState.StreamsRunning
+                                           })
+        verify(panel.currentCall !== null, "the call did not ring")
+        var shown = [[findChild(layout, "callPanelName"), "callPanelNameTip", longName],
+                     [findChild(layout, "callPanelNumber"), "callPanelNumberTip", longNumber]]
+        for (var i = 0; i < shown.length; ++i) {
+            var text = shown[i][0], tip = findChild(text, shown[i][1]), whole = shown[i][2]
+            tryCompare(text, "text", whole)
+            tryCompare(text, "truncated", true)
+            var place = text.mapToItem(panel, 0, 0)
+            verify(place.x >= 0 && place.x + text.width <= panel.width, text.objectName + " out of the panel")
+            compare(text.Accessible.name, whole)
+            verify(tip !== null, shown[i][1])
+            mouseMove(text, text.width / 2, text.height / 2)
+            tryCompare(tip, "visible", true)
+            compare(tip.text, whole)
+            mouseMove(panel, 2, panel.height - 2)
+            tryCompare(tip, "visible", false)
+        }
+        // A short name: whole, and no tip.
+        realCores.setCall(panel.currentCall, {"remoteName": "Ann"})
+        var name = findChild(layout, "callPanelName")
+        tryCompare(name, "text", "Ann")
+        verify(!name.truncated)
+        mouseMove(name, name.width / 2, name.height / 2)
+        wait(1200)
+        verify(!findChild(name, "callPanelNameTip").visible)
+        mouseMove(panel, 2, panel.height - 2)
+    }
+
     // The tool areas of the call panel ask the call list, or the call, for what the keypad was opened for: a
     // consultation, a conference, a blind transfer, another call, tones.
     function test_callPanelToolRequests() {

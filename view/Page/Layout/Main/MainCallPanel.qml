@@ -222,7 +222,10 @@ Rectangle {
                     source: embeddedCallPanel.extensionAvatar
                 }
             }
+            // The party's name and number, cut to the panel's width: whole in a tip under the pointer and for a
+            // screen reader.
             Text {
+                id: callPanelName
                 objectName: "callPanelName"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
@@ -232,8 +235,18 @@ Rectangle {
                 font.weight: Font.DemiBold
                 wrapMode: Text.NoWrap
                 elide: Text.ElideRight
+                Accessible.name: text
+                HoverHandler {
+                    id: callPanelNameHover
+                }
+                ToolTip {
+                    objectName: "callPanelNameTip"
+                    text: callPanelName.text
+                    visible: callPanelName.truncated && callPanelNameHover.hovered
+                }
             }
             Text {
+                id: callPanelNumber
                 objectName: "callPanelNumber"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
@@ -241,6 +254,17 @@ Rectangle {
                 text: embeddedCallPanel.numberText()
                 color: "#d1d7df"
                 font.pixelSize: Utils.getSizeWithScreenRatio(17)
+                wrapMode: Text.NoWrap
+                elide: Text.ElideRight
+                Accessible.name: text
+                HoverHandler {
+                    id: callPanelNumberHover
+                }
+                ToolTip {
+                    objectName: "callPanelNumberTip"
+                    text: callPanelNumber.text
+                    visible: callPanelNumber.truncated && callPanelNumberHover.hovered
+                }
             }
             Text {
                 objectName: "callPanelTime"
