@@ -4170,6 +4170,10 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
         <source>info_popup_error_title</source>
         <translation>Fehler</translation>
     </message>
+    <message>
+        <source>chat_attachment_chooser_title</source>
+        <translation>Dateien zum Senden wählen</translation>
+    </message>
 </context>
 <context>
     <name>RegisterCheckingPage</name>
@@ -5877,6 +5881,10 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <source>contact_editor_existing_contact_message</source>
         <translation>%1 hat bereits die Adresse %2. Diesen Kontakt durch den neuen ersetzen?</translation>
     </message>
+    <message>
+        <source>contact_picture_chooser_title</source>
+        <translation>Bild für den Kontakt wählen</translation>
+    </message>
 </context>
 <context>
     <name>ContactListView</name>
@@ -7390,6 +7398,10 @@ Ablauf: %1</translation>
         <source>sip_address_label</source>
         <translation>SIP-Adresse:</translation>
     </message>
+    <message>
+        <source>account_picture_chooser_title</source>
+        <translation>Bild für das Konto wählen</translation>
+    </message>
 </context>
 <context>
     <name>CallSettingsLayout</name>
@@ -7521,6 +7533,10 @@ Ablauf: %1</translation>
         <source>settings_calls_echo_canceller_calibration_in_call</source>
         <translation>Die Kalibrierung ist während eines Anrufs nicht möglich</translation>
     </message>
+    <message>
+        <source>settings_calls_ringtone_chooser_title</source>
+        <translation>Klingelton wählen</translation>
+    </message>
 </context>
 <context>
     <name>MeetingsSettingsLayout</name>
@@ -7578,6 +7594,10 @@ Ablauf: %1</translation>
     <message>
         <source>settings_chat_display_notification_content_subtitle</source>
         <translation>Den Inhalt der empfangenen Nachricht anzeigen</translation>
+    </message>
+    <message>
+        <source>settings_chat_download_folder_chooser_title</source>
+        <translation>Ordner für heruntergeladene Dateien wählen</translation>
     </message>
 </context>
 <context>
@@ -8875,6 +8895,13 @@ teilen Sie keine vertraulichen Informationen!</translation>
     <message>
         <source>settings_contacts_ldap_remove_restarting</source>
         <translation>Der LDAP-Server wurde nicht gelöscht: Die Telefonverbindung startet neu. Versuchen Sie es gleich noch einmal.</translation>
+    </message>
+</context>
+<context>
+    <name>AccountListView</name>
+    <message>
+        <source>account_picture_chooser_title</source>
+        <translation>Bild für das Konto wählen</translation>
     </message>
 </context>
 </TS>

@@ -3501,6 +3501,10 @@ Install it now, or defer it until %3?</translation>
         <source>info_popup_error_title</source>
         <translation>Error</translation>
     </message>
+    <message>
+        <source>chat_attachment_chooser_title</source>
+        <translation>Choose files to send</translation>
+    </message>
 </context>
 <context>
     <name>MainLayout</name>
@@ -5877,6 +5881,10 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <source>contact_editor_existing_contact_message</source>
         <translation>%1 already has the address %2. Replace that contact with this one?</translation>
     </message>
+    <message>
+        <source>contact_picture_chooser_title</source>
+        <translation>Choose a picture for the contact</translation>
+    </message>
 </context>
 <context>
     <name>ContactListView</name>
@@ -7390,6 +7398,10 @@ Expiration: %1</translation>
         <source>sip_address_label</source>
         <translation>SIP address:</translation>
     </message>
+    <message>
+        <source>account_picture_chooser_title</source>
+        <translation>Choose a picture for the account</translation>
+    </message>
 </context>
 <context>
     <name>CallSettingsLayout</name>
@@ -7521,6 +7533,10 @@ Expiration: %1</translation>
         <source>settings_calls_echo_canceller_calibration_in_call</source>
         <translation>The calibration is not available during a call</translation>
     </message>
+    <message>
+        <source>settings_calls_ringtone_chooser_title</source>
+        <translation>Choose a ringtone</translation>
+    </message>
 </context>
 <context>
     <name>MeetingsSettingsLayout</name>
@@ -7578,6 +7594,10 @@ Expiration: %1</translation>
     <message>
         <source>settings_chat_display_notification_content_subtitle</source>
         <translation>Display the content of the received message</translation>
+    </message>
+    <message>
+        <source>settings_chat_download_folder_chooser_title</source>
+        <translation>Choose the folder for downloaded files</translation>
     </message>
 </context>
 <context>
@@ -8875,6 +8895,13 @@ make sure you don&apos;t share any sensitive information!</translation>
     <message>
         <source>settings_contacts_ldap_remove_restarting</source>
         <translation>The LDAP server was not deleted: the phone connection is restarting. Try again in a moment.</translation>
+    </message>
+</context>
+<context>
+    <name>AccountListView</name>
+    <message>
+        <source>account_picture_chooser_title</source>
+        <translation>Choose a picture for the account</translation>
     </message>
 </context>
 </TS>

@@ -4174,6 +4174,10 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
         <source>info_popup_error_title</source>
         <translation>Erreur</translation>
     </message>
+    <message>
+        <source>chat_attachment_chooser_title</source>
+        <translation>Choisir des fichiers à envoyer</translation>
+    </message>
 </context>
 <context>
     <name>RegisterCheckingPage</name>
@@ -5905,6 +5909,10 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <source>contact_editor_existing_contact_message</source>
         <translation>%1 a déjà l&apos;adresse %2. Remplacer ce contact par celui-ci ?</translation>
     </message>
+    <message>
+        <source>contact_picture_chooser_title</source>
+        <translation>Choisir une image pour le contact</translation>
+    </message>
 </context>
 <context>
     <name>ContactListView</name>
@@ -7255,6 +7263,10 @@ Expiration : %1</translation>
         <source>sip_address_label</source>
         <translation>Adresse SIP :</translation>
     </message>
+    <message>
+        <source>account_picture_chooser_title</source>
+        <translation>Choisir une image pour le compte</translation>
+    </message>
 </context>
 <context>
     <name>CallSettingsLayout</name>
@@ -7386,6 +7398,10 @@ Expiration : %1</translation>
         <source>settings_calls_echo_canceller_calibration_in_call</source>
         <translation>La calibration n’est pas disponible pendant un appel</translation>
     </message>
+    <message>
+        <source>settings_calls_ringtone_chooser_title</source>
+        <translation>Choisir une sonnerie</translation>
+    </message>
 </context>
 <context>
     <name>MeetingsSettingsLayout</name>
@@ -7443,6 +7459,10 @@ Expiration : %1</translation>
     <message>
         <source>settings_chat_display_notification_content_subtitle</source>
         <translation>Afficher le contenu du message reçu</translation>
+    </message>
+    <message>
+        <source>settings_chat_download_folder_chooser_title</source>
+        <translation>Choisir le dossier des fichiers téléchargés</translation>
     </message>
 </context>
 <context>
@@ -8919,6 +8939,13 @@ ne partagez aucune information sensible !</translation>
     <message>
         <source>settings_contacts_ldap_remove_restarting</source>
         <translation>Le serveur LDAP n&apos;a pas été supprimé : la connexion téléphonique redémarre. Réessayez dans un instant.</translation>
+    </message>
+</context>
+<context>
+    <name>AccountListView</name>
+    <message>
+        <source>account_picture_chooser_title</source>
+        <translation>Choisir une image pour le compte</translation>
     </message>
 </context>
 </TS>

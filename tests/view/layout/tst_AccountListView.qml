@@ -176,7 +176,7 @@ TestCase {
         verify(!list.setAccountPicture(null, realCores.pictureFile("face.png")))
     }
 
-    // The picture button of a card opens the chooser of a picture for that card's account.
+    // The picture button of a card opens the chooser of a picture for that card's account, titled so.
     function test_pictureButtonOpensTheChooser() {
         var list = openList().popup.contentItem
         var other = card(list, 1)
@@ -184,6 +184,18 @@ TestCase {
         verify(dialog)
         mouseClick(findChild(other, "accountAvatarButton"))
         tryCompare(dialog, "visible", true)
+        // The title of Qt's own chooser, in the overlay of the window.
+        var queue = [dialog.parentWindow.contentItem]
+        var title = null
+        while (queue.length > 0 && !title) {
+            var item = queue.shift()
+            if (item.objectName === "dialogTitleBarLabel")
+                title = item
+            for (var i = 0; i < item.children.length; ++i)
+                queue.push(item.children[i])
+        }
+        verify(title && title.visible)
+        compare(title.text, "Choose a picture for the account")
         dialog.reject()
         tryCompare(dialog, "visible", false)
     }

@@ -12,7 +12,7 @@ import UtilsCpp
 // chooser of the desktop (offscreen), Qt makes its own from documents that import QML modules of their own: with them
 // installed each chooser opens; run with one of them missing (choosersMissingModule names it: the test's import path
 // holds a Qt.labs.folderlistmodel that imports it), each says so and the program goes on. Each starts in a folder of
-// the user's, never in the program's own.
+// the user's, never in the program's own, titled by what it is for.
 TestCase {
     id: testCase
     name: "Choosers"
@@ -67,9 +67,22 @@ TestCase {
         return item
     }
 
-    // Opens the chooser through the action and checks the outcome: shown, then closed by the test; or, with the
-    // module missing, not shown and told.
-    function checkChooser(dialog, open, what) {
+    // An item of Qt's own chooser, which it shows in the overlay of the window: by its name, or by a method of it.
+    function chooserPart(dialog, name, method) {
+        var queue = [dialog.parentWindow.contentItem]
+        while (queue.length > 0) {
+            var item = queue.shift()
+            if ((name && item.objectName === name) || (method && typeof item[method] === "function"))
+                return item
+            for (var i = 0; i < item.children.length; ++i)
+                queue.push(item.children[i])
+        }
+        return null
+    }
+
+    // Opens the chooser through the action and checks the outcome: shown with its title, then closed by the test;
+    // or, with the module missing, not shown and told.
+    function checkChooser(dialog, open, what, title) {
         verify(dialog, what)
         mainWindow.clear()
         open()
@@ -82,6 +95,9 @@ TestCase {
         } else {
             tryCompare(dialog, "visible", true, defaultWaitCeiling, what)
             compare(mainWindow.informations.length, 0, what)
+            var titleLabel = chooserPart(dialog, "dialogTitleBarLabel")
+            verify(titleLabel && titleLabel.visible, what)
+            compare(titleLabel.text, title, what)
             dialog.reject()
             tryCompare(dialog, "visible", false, defaultWaitCeiling, what)
         }
@@ -90,20 +106,22 @@ TestCase {
     function test_ringtone() {
         var item = settingsPage("CallSettingsLayout", "Calls")
         var button = findChild(item, "ringtoneButton")
-        checkChooser(findChild(item, "ringtoneDialog"), function () { mouseClick(button) }, "ringtone")
+        checkChooser(findChild(item, "ringtoneDialog"), function () { mouseClick(button) }, "ringtone", "Choose a ringtone")
     }
 
     function test_downloadFolder() {
         var item = settingsPage("ChatSettingsLayout", "Conversations")
         var field = findChild(item, "downloadFolderField")
-        checkChooser(findChild(item, "downloadFolderDialog"), function () { field.customCallback() }, "download folder")
+        checkChooser(findChild(item, "downloadFolderDialog"), function () { field.customCallback() }, "download folder",
+                     "Choose the folder for downloaded files")
     }
 
     function test_accountPicture() {
         var account = settingsTest.registeredAccount("erin")
         verify(account)
         var item = settingsPage("AccountSettingsGeneralLayout", "General", account)
-        checkChooser(findChild(item, "pictureDialog"), function () { item.choosePicture() }, "account picture")
+        checkChooser(findChild(item, "pictureDialog"), function () { item.choosePicture() }, "account picture",
+                     "Choose a picture for the account")
     }
 
     Component {
@@ -131,7 +149,8 @@ TestCase {
         verify(editor)
         waitForRendering(editor)
         var button = findChild(editor, "addPictureButton")
-        checkChooser(findChild(editor, "pictureDialog"), function () { mouseClick(button) }, "contact picture")
+        checkChooser(findChild(editor, "pictureDialog"), function () { mouseClick(button) }, "contact picture",
+                     "Choose a picture for the contact")
     }
 
     // The composer's chooser starts in the home folder, then where the user last chose a file; a picture chooser in
@@ -196,6 +215,47 @@ TestCase {
         verify(area)
         waitForRendering(area)
         var button = findChild(area, "attachButton")
-        checkChooser(findChild(area, "attachmentDialog"), function () { mouseClick(button) }, "attachment")
+        checkChooser(findChild(area, "attachmentDialog"), function () { mouseClick(button) }, "attachment", "Choose files to send")
+    }
+
+    // Qt's own chooser opens with the first entry of its folder highlighted: Open takes that file at a click, and
+    // the entry the Down key highlights at Return.
+    function test_theHighlightedFileOpens() {
+        if (missingModule)
+            skip("no chooser to open without its module")
+        var folder = String(Qt.resolvedUrl(".")).replace(/\/$/, "")
+        for (var opening = 0; opening < 2; ++opening) {
+            var area = createTemporaryObject(composer, testCase)
+            waitForRendering(area)
+            var dialog = findChild(area, "attachmentDialog")
+            dialog.currentFolder = folder
+            var chosen = []
+            var onChosen = function () { chosen = dialog.selectedFiles.map(String) }
+            dialog.accepted.connect(onChosen)
+            mouseClick(findChild(area, "attachButton"))
+            tryCompare(dialog, "visible", true)
+            var list = chooserPart(dialog, "fileDialogListView")
+            verify(list)
+            tryVerify(function () { return list.count > 1 && list.currentItem !== null })
+            if (opening === 0) {
+                if (snapshotDir.length > 0) {
+                    wait(300) // the folder's entries drawn
+                    grabImage(dialog.parentWindow.contentItem).save(snapshotDir + "/attachment-chooser.png")
+                }
+                var highlighted = String(list.currentItem.file)
+                var openButton = chooserPart(dialog, "", "standardButton").standardButton(Control.Dialog.Open)
+                tryCompare(openButton, "enabled", true)
+                mouseClick(openButton)
+            } else {
+                list.forceActiveFocus()
+                keyClick(Qt.Key_Down)
+                tryCompare(list, "currentIndex", 1)
+                highlighted = String(list.currentItem.file)
+                keyClick(Qt.Key_Return)
+            }
+            tryCompare(dialog, "visible", false)
+            compare(chosen, [highlighted], "opening " + opening)
+            verify(highlighted.indexOf(folder + "/") === 0, highlighted)
+        }
     }
 }

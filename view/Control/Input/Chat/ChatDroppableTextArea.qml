@@ -143,9 +143,11 @@ Control.Control {
         color: DefaultStyle.grey_100
     }
 
-    FileDialog {
+    FileChooser {
         id: fileDialog
         objectName: "attachmentDialog"
+        //: "Choose files to send"
+        title: qsTr("chat_attachment_chooser_title")
         fileMode: FileDialog.OpenFiles
         onAccepted: mainItem._emitFiles(selectedFiles)
     }

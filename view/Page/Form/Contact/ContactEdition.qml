@@ -186,9 +186,11 @@ MainRightPanel {
                     KeyNavigation.left: editButton
                     onClicked: if (mainItem.core) mainItem.core.pictureUri = ""
                 }
-                FileDialog {
+                FileChooser {
                     id: fileDialog
                     objectName: "pictureDialog"
+                    //: "Choose a picture for the contact"
+                    title: qsTr("contact_picture_chooser_title")
                     fileMode: FileDialog.OpenFile
                     currentFolder: StandardPaths.standardLocations(StandardPaths.PicturesLocation).length > 0
                                    ? StandardPaths.standardLocations(StandardPaths.PicturesLocation)[0] : ""

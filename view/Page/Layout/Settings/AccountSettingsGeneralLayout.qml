@@ -73,9 +73,11 @@ AbstractSettingsLayout {
             "visible": SettingsCpp.showAccountDevices
         }]
 
-    FileDialog {
+    FileChooser {
         id: pictureDialog
         objectName: "pictureDialog"
+        //: "Choose a picture for the account"
+        title: qsTr("account_picture_chooser_title")
         fileMode: FileDialog.OpenFile
         currentFolder: StandardPaths.standardLocations(StandardPaths.PicturesLocation).length > 0
                        ? StandardPaths.standardLocations(StandardPaths.PicturesLocation)[0] : ""

@@ -39,9 +39,11 @@ AbstractSettingsLayout {
     onSave: SettingsCpp.save()
     onUndo: SettingsCpp.undo()
 
-    FileDialog {
+    FileChooser {
         id: fileDialog
         objectName: "ringtoneDialog"
+        //: "Choose a ringtone"
+        title: qsTr("settings_calls_ringtone_chooser_title")
         currentFolder: SettingsCpp.ringtoneFolder.length > 0 ? "file://" + encodeURI(SettingsCpp.ringtoneFolder) : ""
         nameFilters: [qsTr("settings_calls_ringtone_wav_filter"), qsTr("settings_calls_ringtone_mkv_filter")]
         options: FileDialog.ReadOnly

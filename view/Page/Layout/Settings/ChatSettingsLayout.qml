@@ -34,6 +34,8 @@ AbstractSettingsLayout {
     FolderDialog {
         id: folderDialog
         objectName: "downloadFolderDialog"
+        //: "Choose the folder for downloaded files"
+        title: qsTr("settings_chat_download_folder_chooser_title")
         currentFolder: SettingsCpp.downloadFolder.length > 0 ? "file://" + encodeURI(SettingsCpp.downloadFolder) : ""
         options: FolderDialog.DontResolveSymlinks
         onAccepted: mainItem.chooseDownloadFolder(selectedFolder)

@@ -78,9 +78,11 @@ Column {
                 if (item)
                     item.forceActiveFocus(Qt.TabFocusReason)
             }
-            FileDialog {
+            FileChooser {
                 id: fileDialog
                 objectName: "accountPictureDialog"
+                //: "Choose a picture for the account"
+                title: qsTr("account_picture_chooser_title")
                 fileMode: FileDialog.OpenFile
                 currentFolder: StandardPaths.standardLocations(StandardPaths.PicturesLocation).length > 0
                                ? StandardPaths.standardLocations(StandardPaths.PicturesLocation)[0] : ""
