@@ -179,6 +179,22 @@ TestCase {
         }
         return null
     }
+    // Whether the row shows whole in the history, no notice of the window over any of it.
+    function clearOfNotices(window, view, row) {
+        if (!row)
+            return false
+        var history = findChild(view, "historyView")
+        var layout = findChild(window.contentItem, "popupLayout")
+        var r = row.mapToItem(null, 0, 0, row.width, row.height)
+        var h = history.mapToItem(null, 0, 0, history.width, history.height)
+        if (r.y < h.y - 0.5 || r.y + r.height > h.y + h.height + 0.5)
+            return false
+        return window.popupList.every(function (popup) {
+            var p = layout.mapToItem(null, popup.x, popup.y, popup.width, popup.height)
+            return !popup.visible || p.x >= r.x + r.width || r.x >= p.x + p.width || p.y >= r.y + r.height
+                    || r.y >= p.y + p.height
+        })
+    }
     function sendText(view, text) {
         var composer = findChild(view, "messageSender")
         composer.text = text
@@ -547,7 +563,24 @@ TestCase {
         compare(area.cursorPosition, area.length)
         tryCompare(view.attachments, "count", 1)
         compare(view.chat.core.sendingText, "a draft")
+        // The notice leaves the messages free: once it is in its place, the edited message, the newest, shows
+        // whole above it.
+        var notice = window.popupList.filter(popup => popup.description === "Failed to create edited message")[0]
+        var place = null
+        var placedAt = 0
+        tryVerify(function () {
+            var now = Qt.point(notice.x, notice.y)
+            if (place === null || place.x !== now.x || place.y !== now.y) {
+                place = now
+                placedAt = Date.now()
+            }
+            // The window places its notices again every 200 ms: unmoved over two of those, it is in its place.
+            return notice.opened && Date.now() - placedAt > 450
+        })
+        tryVerify(function () { return notice.opened && clearOfNotices(window, view, historyRow(view, "words to edit")) })
         snapshot(window.view, "chat-edit-refused")
+        if (realCores.snapshotFolder().length > 0)
+            grabImage(window.contentItem).save(realCores.snapshotFolder() + "/chat-edit-refused-notice.png")
         // Given up then: the draft comes back, the file stays for the next message. The refusal's message is closed
         // first (once, on a busy machine, the click did not take while it was shown), and the button clicked once the
         // strip of the file that came back has moved it into place.

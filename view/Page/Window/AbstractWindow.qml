@@ -145,6 +145,26 @@ Control.ApplicationWindow {
         }
         return best ? best : Qt.point(Math.max(0, popupLayout.width - _noticeGap - width), _noticeGap)
     }
+    // Told whenever the notices are placed again (one shown, moved or closed), for the views that keep what they
+    // show clear of them (a conversation's messages).
+    signal noticesPlaced()
+    // How far the notices shown reach up into the item from its bottom, with a gap: the height of its lowest part
+    // that they cover, 0 when they cover none of it.
+    function noticesReach(item) {
+        if (!_inThisWindow(item) || !popupLayout || item.width <= 0 || item.height <= 0)
+            return 0
+        var r = item.mapToItem(popupLayout, 0, 0, item.width, item.height)
+        var top = r.y + r.height
+        for (var i = 0; i < popupList.length; ++i) {
+            var popup = popupList[i]
+            if (!popup.visible)
+                continue
+            if (popup.x < r.x + r.width && r.x < popup.x + popup.width && popup.y < r.y + r.height
+                    && r.y < popup.y + popup.height)
+                top = Math.min(top, popup.y - _noticeGap / 2)
+        }
+        return Math.max(0, Math.min(r.height, r.y + r.height - top))
+    }
     // Places the notices from the bottom right upwards, 15 pixels apart, off the window's controls.
     function placePopups() {
         if (!popupLayout)
@@ -159,6 +179,7 @@ Control.ApplicationWindow {
             popup.y = place.y
             bottom = place.y - Utils.getSizeWithScreenRatio(15)
         }
+        noticesPlaced()
     }
     // The controls move with the window's size, a panel that opens or a call that turns to video: the notices shown
     // follow them.

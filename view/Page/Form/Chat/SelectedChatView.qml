@@ -573,12 +573,23 @@ FocusScope {
                         objectName: "messageArea"
                         Layout.fillWidth: true
                         Layout.fillHeight: true
+                        // The part of the area that the window's notices cover, from its bottom: the messages end
+                        // above them, the newest one in sight while a notice shows.
+                        property real noticesReach: 0
+                        Connections {
+                            target: messageArea.Window.window
+                            ignoreUnknownSignals: true
+                            function onNoticesPlaced() {
+                                messageArea.noticesReach = target.noticesReach(messageArea)
+                            }
+                        }
                         ChatMessagesListView {
                             id: historyView
                             objectName: "historyView"
                             anchors.fill: parent
                             anchors.leftMargin: Utils.getSizeWithScreenRatio(18)
                             anchors.rightMargin: Utils.getSizeWithScreenRatio(18)
+                            anchors.bottomMargin: messageArea.noticesReach
                             clip: true
                             chat: mainItem.historyChat
                             backgroundColor: splitPanel.panelColor
