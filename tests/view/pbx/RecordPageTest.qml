@@ -131,18 +131,31 @@ TestCase {
         compare(AppCpp.pbxRecordings.aiInsightsKept, true)
         verify(pbxServer.readFile(pbxServer.settingsPath()).indexOf("quote for twelve handsets") >= 0)
 
-        // Forgotten: the texts leave the pane, and asking again asks the portal again.
-        var uploads = pbxServer.requestCount("/portal/ai-insights.php")
+        // Forgotten: the texts leave the pane and the settings file, where the recording's entry keeps only the
+        // mark that it was forgotten; asking again asks the portal again. (The other recording's insights, made by
+        // the automatic processing meanwhile, hold the same texts: the portal of the test answers every recording
+        // alike.)
+        var entryName = ""
+        var entries = pbxServer.storedInsights()
+        for (var name in entries)
+            if (entries[name].uniqueId === "r1")
+                entryName = name
+        verify(entryName.length > 0, JSON.stringify(entries))
+        var uploads = pbxServer.insightRequests("r1")
         mouseClick(forget)
         compare(findChild(page, "summarySection").visible, false)
         compare(findChild(page, "transcriptSection").visible, false)
         compare(findChild(page, "forgetInsightsSection").visible, false)
         compare(AppCpp.pbxRecordings.aiInsightsKept, false)
-        verify(pbxServer.readFile(pbxServer.settingsPath()).indexOf("quote for twelve handsets") < 0)
+        var entry = pbxServer.storedInsights()[entryName]
+        verify(entry !== undefined)
+        compare(String(entry.forgotten), "true")
+        for (var key in entry)
+            verify(String(entry[key]).indexOf("twelve handsets") < 0 && key !== "uniqueId", key + ": " + entry[key])
         tryCompare(ai, "enabled", true)
         mouseClick(ai)
         tryCompare(findChild(page, "summarySection"), "visible", true)
-        compare(pbxServer.requestCount("/portal/ai-insights.php"), uploads + 1)
+        compare(pbxServer.insightRequests("r1"), uploads + 1)
         tryCompare(findChild(page, "forgetInsightsSection"), "visible", true)
 
         // The search, typed into the field, filters the model's rows.
@@ -161,9 +174,9 @@ TestCase {
         compare(ai.enabled, false)
         verify(ai.visible)
         compare(findChild(page, "aiUnlistedNote").visible, true)
-        uploads = pbxServer.requestCount("/portal/ai-insights.php")
+        uploads = pbxServer.insightRequests("r1")
         mouseClick(ai)
-        compare(pbxServer.requestCount("/portal/ai-insights.php"), uploads)
+        compare(pbxServer.insightRequests("r1"), uploads)
         // A page made later shows the search the model keeps.
         var later = createTemporaryObject(pageComponent, testCase)
         compare(findChild(later, "searchField").text, "out")

@@ -234,6 +234,15 @@ public:
     }
     // How many requests of the route the PBX of the test received.
     Q_INVOKABLE int requestCount(const QString &route) const { return int(mEnv.pbx.requests(route.toUtf8()).size()); }
+    // The requests to the AI portal for one recording (by the unique id its form names): the automatic processing
+    // of the others comes in between.
+    Q_INVOKABLE int insightRequests(const QString &uniqueId) const {
+        const QByteArray field = "name=\"unique_id\"\r\n\r\n" + uniqueId.toUtf8() + "\r\n";
+        int count = 0;
+        for (const auto &seen : mEnv.pbx.requests("/portal/ai-insights.php"))
+            if (seen.body.contains(field)) ++count;
+        return count;
+    }
     // The application's settings file, where the AI insights are kept.
     Q_INVOKABLE QString settingsPath() const { return QSettings().fileName(); }
     // While limited, no file of this process grows beyond a few bytes: the settings file cannot be written (as on a
@@ -249,6 +258,26 @@ public:
             ::setrlimit(RLIMIT_FSIZE, &mFileSizeLimit);
             ::signal(SIGXFSZ, SIG_DFL);
         }
+    }
+    // The AI insights kept in the application's settings, by the name of their entry: each entry's values
+    // (uniqueId, transcript, summary, forgotten...).
+    Q_INVOKABLE QVariantMap storedInsights() const {
+        QSettings settings;
+        QVariantMap entries;
+        settings.beginGroup(QStringLiteral("AI/Insights"));
+        for (const QString &owner : settings.childGroups()) {
+            settings.beginGroup(owner);
+            for (const QString &entry : settings.childGroups()) {
+                settings.beginGroup(entry);
+                QVariantMap values;
+                for (const QString &key : settings.childKeys())
+                    values.insert(key, settings.value(key));
+                entries.insert(owner + QLatin1Char('/') + entry, values);
+                settings.endGroup();
+            }
+            settings.endGroup();
+        }
+        return entries;
     }
     // The export file's text.
     Q_INVOKABLE QString readFile(const QString &path) const {
