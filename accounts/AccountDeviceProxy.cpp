@@ -58,7 +58,9 @@ QString AccountDeviceProxy::log() const {
 }
 
 AccountDeviceProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order)
-    : SortFilterProxy(list, order) {}
+    : SortFilterProxy(list) {
+    sort(0, order);
+}
 
 AccountDeviceProxy::SortFilterList::~SortFilterList() = default;
 

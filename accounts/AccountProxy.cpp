@@ -83,8 +83,9 @@ AccountGui *AccountProxy::firstAccount() const {
     return accounts ? accounts->getFirstAccount() : nullptr;
 }
 
-AccountProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order)
-    : SortFilterProxy(list, order) {}
+AccountProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order) : SortFilterProxy(list) {
+    sort(0, order);
+}
 
 QSharedPointer<AccountCore> AccountProxy::SortFilterList::accountAt(int sourceRow) const {
     auto accounts = dynamic_cast<AccountList *>(sourceModel());

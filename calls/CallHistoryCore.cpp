@@ -47,7 +47,8 @@ CallHistoryCore::CallHistoryCore(const std::shared_ptr<talvio::CallLog> &callLog
     if (!callLog) return;
     auto remote = callLog->getRemoteAddress();
     mStatus = TalvioEnums::fromTalvio(callLog->getStatus());
-    mDate = QDateTime::fromMSecsSinceEpoch(qint64(callLog->getStartDate()) * 1000);
+    mDateMs = qint64(callLog->getStartDate()) * 1000;
+    mDate = QDateTime::fromMSecsSinceEpoch(mDateMs);
     mIsOutgoing = callLog->getDir() == talvio::Call::Dir::Outgoing;
     mDuration = callLog->getDuration();
     mCallId = Utils::fromCoreString(callLog->getCallId());

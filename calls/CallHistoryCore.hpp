@@ -54,6 +54,9 @@ public:
     ConferenceInfoGui *getConferenceInfo() const;
     QSharedPointer<ConferenceInfoCore> getConferenceInfoCore() const { return mConferenceInfo; }
     QDateTime getDate() const { return mDate; }
+    // The start, in ms since the epoch: the history's order (a QDateTime in local time is dear to compare).
+    qint64 getDateMs() const { return mDateMs; }
+    const QString &callId() const { return mCallId; }
     QDateTime getStartDate() const;
     TalvioEnums::CallStatus getStatus() const { return mStatus; }
     QString getCallId() const { return mCallId; }
@@ -84,6 +87,7 @@ private:
     QString mAddressName; // the display name of the log's remote address
     QString mDisplayName;
     QDateTime mDate;
+    qint64 mDateMs = 0;
     bool mIsOutgoing = false;
     bool mIsConference = false;
     TalvioEnums::CallStatus mStatus = TalvioEnums::CallStatus::Success;

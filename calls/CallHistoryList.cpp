@@ -192,6 +192,10 @@ void CallHistoryList::trackRemoval(const QSharedPointer<CallHistoryCore> &entry)
     });
 }
 
+const CallHistoryCore *CallHistoryList::entryAt(int row) const {
+    return row >= 0 && row < mList.size() ? static_cast<const CallHistoryCore *>(mList[row].get()) : nullptr;
+}
+
 QVariant CallHistoryList::data(const QModelIndex &index, int role) const {
     const int row = index.row();
     if (!index.isValid() || row < 0 || index.column() < 0 || row >= getCount() || role != 0) return QVariant();

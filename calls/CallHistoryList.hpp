@@ -34,6 +34,9 @@ public:
     void setSelf(QSharedPointer<CallHistoryList> me);
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // The row's entry without a handle of its own (GUI thread; every row is an entry): what a sort or a filter reads
+    // for each row, many times over a user's history, where data() makes a new object for QML.
+    const CallHistoryCore *entryAt(int row) const;
 
     // Removes every entry, then clears the default account's history in the SIP core.
     void removeAllEntries();

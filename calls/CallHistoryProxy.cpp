@@ -4,8 +4,6 @@
 #include "calls/CallHistoryCore.hpp"
 #include "calls/CallHistoryList.hpp"
 
-#include <QRegularExpression>
-
 DEFINE_ABSTRACT_OBJECT(CallHistoryProxy)
 
 CallHistoryProxy::CallHistoryProxy(QObject *parent) : LimitProxy(parent) {
@@ -53,15 +51,7 @@ void CallHistoryProxy::setRemoteAddressFilter(const QString &address) {
     emit remoteAddressFilterChanged();
 }
 
-namespace {
-struct SipParty {
-    QString user;
-    QString host;
-    int port = 0;
-};
-
-// User, host and port of a SIP address, the port being the scheme's default when the address names none.
-SipParty partyOf(QString address) {
+CallHistoryProxy::SipParty CallHistoryProxy::partyOf(QString address) {
     address = address.trimmed();
     const auto open = address.indexOf(QLatin1Char('<'));
     if (open >= 0) {
@@ -75,8 +65,13 @@ SipParty partyOf(QString address) {
         secure = scheme == QStringLiteral("sips");
         address = address.mid(colon + 1);
     }
-    const auto end = address.indexOf(QRegularExpression(QStringLiteral("[;?]")));
-    if (end >= 0) address.truncate(end);
+    // Parameters and headers end the address (no pattern compiled here: this runs for every entry of a filter).
+    for (qsizetype i = 0; i < address.size(); ++i) {
+        if (address[i] == QLatin1Char(';') || address[i] == QLatin1Char('?')) {
+            address.truncate(i);
+            break;
+        }
+    }
     SipParty party;
     const auto at = address.lastIndexOf(QLatin1Char('@'));
     if (at >= 0) party.user = address.left(at);
@@ -90,29 +85,27 @@ SipParty partyOf(QString address) {
     if (party.port == 0) party.port = secure ? 5061 : 5060;
     return party;
 }
-} // namespace
 
-bool CallHistoryProxy::sameAddress(const QString &a, const QString &b) {
-    const auto left = partyOf(a);
-    const auto right = partyOf(b);
-    return !left.host.isEmpty() && left.user == right.user && left.host == right.host && left.port == right.port;
-}
+bool CallHistoryProxy::sameAddress(const QString &a, const QString &b) { return partyOf(a) == partyOf(b); }
 
 QSharedPointer<CallHistoryList> CallHistoryProxy::getList() const { return mHistoryList; }
 
 CallHistoryProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order)
-    : SortFilterProxy(list, order) {}
+    : SortFilterProxy(list) {
+    sort(0, order);
+}
 
 CallHistoryProxy::SortFilterList::~SortFilterList() = default;
 
-QSharedPointer<CallHistoryCore> CallHistoryProxy::SortFilterList::entryAt(int sourceRow) const {
-    auto list = dynamic_cast<CallHistoryList *>(sourceModel());
-    if (!list || sourceRow < 0 || sourceRow >= list->getCount()) return nullptr;
-    return list->getAt(sourceRow).objectCast<CallHistoryCore>();
+const CallHistoryCore *CallHistoryProxy::SortFilterList::entryAt(int sourceRow) const {
+    // Read for every row a sort compares or a filter takes: no cast through the meta-object, no handle taken.
+    auto list = static_cast<const CallHistoryList *>(sourceModel());
+    return list ? list->entryAt(sourceRow) : nullptr;
 }
 
 void CallHistoryProxy::SortFilterList::setRemoteAddress(const QString &address) {
     mRemoteAddress = address;
+    mRemoteParty = partyOf(address);
     invalidateFilter();
 }
 
@@ -122,20 +115,18 @@ bool CallHistoryProxy::SortFilterList::filterAcceptsRow(int sourceRow, const QMo
     if (anyText && mRemoteAddress.isEmpty()) return true;
     auto entry = entryAt(sourceRow);
     if (!entry) return false;
-    if (!mRemoteAddress.isEmpty() && !sameAddress(entry->getRemoteAddress(), mRemoteAddress)) return false;
+    if (!mRemoteAddress.isEmpty() && !(partyOf(entry->getRemoteAddress()) == mRemoteParty)) return false;
     if (anyText) return true;
-    const QRegularExpression search(QRegularExpression::escape(text),
-                                    QRegularExpression::CaseInsensitiveOption |
-                                            QRegularExpression::UseUnicodePropertiesOption);
-    return entry->getDisplayName().contains(search) || entry->getRemoteAddress().contains(search);
+    return entry->getDisplayName().contains(text, Qt::CaseInsensitive) ||
+           entry->getRemoteAddress().contains(text, Qt::CaseInsensitive);
 }
 
 bool CallHistoryProxy::SortFilterList::lessThan(const QModelIndex &left, const QModelIndex &right) const {
-    auto a = entryAt(left.row());
-    auto b = entryAt(right.row());
+    const auto *a = entryAt(left.row());
+    const auto *b = entryAt(right.row());
     if (!a) return b != nullptr;
     if (!b) return false;
-    if (a->getDate() != b->getDate()) return a->getDate() < b->getDate();
-    if (a->getCallId() == b->getCallId()) return left.row() < right.row();
-    return a->getCallId().compare(b->getCallId(), Qt::CaseSensitive) < 0;
+    if (a->getDateMs() != b->getDateMs()) return a->getDateMs() < b->getDateMs();
+    if (a->callId() == b->callId()) return left.row() < right.row();
+    return a->callId().compare(b->callId(), Qt::CaseSensitive) < 0;
 }

@@ -20,6 +20,18 @@ class CallHistoryProxy : public LimitProxy, public AbstractObject {
     Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
 
 public:
+    // What of a SIP address names the party: user, host (in small letters) and port (the scheme's default when the
+    // address names none); no host when it is no address.
+    struct SipParty {
+        QString user;
+        QString host;
+        int port = 0;
+        bool operator==(const SipParty &other) const {
+            return !host.isEmpty() && user == other.user && host == other.host && port == other.port;
+        }
+    };
+    static SipParty partyOf(QString address);
+
     // Sorting and filtering layer between the list and the paging proxy.
     class SortFilterList : public SortFilterProxy {
     public:
@@ -34,8 +46,10 @@ public:
         void setRemoteAddress(const QString &address);
 
     private:
-        QSharedPointer<CallHistoryCore> entryAt(int sourceRow) const;
+        const CallHistoryCore *entryAt(int sourceRow) const;
         QString mRemoteAddress;
+        // The address filter's party, read once for all the rows.
+        SipParty mRemoteParty;
     };
 
     // Whether two SIP addresses name the same party: same user (exactly), host (in any case) and port (the scheme's

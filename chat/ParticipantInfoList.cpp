@@ -73,7 +73,9 @@ void ParticipantInfoProxy::setChat(ChatGui *chat) {
 }
 
 ParticipantInfoProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order)
-    : SortFilterProxy(list, order) {}
+    : SortFilterProxy(list) {
+    sort(0, order);
+}
 
 bool ParticipantInfoProxy::SortFilterList::filterAcceptsRow(int, const QModelIndex &) const { return true; }
 

@@ -104,7 +104,9 @@ int ConferenceInfoProxy::loadUntil(const QSharedPointer<ConferenceInfoCore> &con
 }
 
 ConferenceInfoProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order)
-    : SortFilterProxy(list, order) {}
+    : SortFilterProxy(list) {
+    sort(0, order);
+}
 
 ConferenceInfoProxy::SortFilterList::~SortFilterList() = default;
 

@@ -42,7 +42,9 @@ void ParticipantDeviceProxy::setQmlName(const QString &name) {
 }
 
 ParticipantDeviceProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order)
-    : SortFilterProxy(list, order) {}
+    : SortFilterProxy(list) {
+    sort(0, order);
+}
 
 ParticipantDeviceProxy::SortFilterList::~SortFilterList() = default;
 

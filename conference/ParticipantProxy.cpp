@@ -82,7 +82,9 @@ void ParticipantProxy::setParticipantAdminStatus(ParticipantCore *participant, b
 }
 
 ParticipantProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order)
-    : SortFilterProxy(list, order) {}
+    : SortFilterProxy(list) {
+    sort(0, order);
+}
 
 ParticipantProxy::SortFilterList::~SortFilterList() = default;
 

@@ -31,8 +31,9 @@ void CarddavProxy::removeEntriesWithFilter() {
 
 void CarddavProxy::updateView() { Q_EMIT mList->lUpdate(); }
 
-CarddavProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order)
-    : SortFilterProxy(list, order) {}
+CarddavProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order) : SortFilterProxy(list) {
+    sort(0, order);
+}
 
 bool CarddavProxy::SortFilterList::filterAcceptsRow(int, const QModelIndex &) const { return true; }
 

@@ -29,8 +29,9 @@ void LdapProxy::removeEntriesWithFilter() {
 
 void LdapProxy::updateView() { Q_EMIT mList->lUpdate(); }
 
-LdapProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order)
-    : SortFilterProxy(list, order) {}
+LdapProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order) : SortFilterProxy(list) {
+    sort(0, order);
+}
 
 bool LdapProxy::SortFilterList::filterAcceptsRow(int, const QModelIndex &) const { return true; }
 

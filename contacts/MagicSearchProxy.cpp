@@ -184,7 +184,9 @@ int MagicSearchProxy::loadUntil(const QString &address) {
 }
 
 MagicSearchProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order)
-    : SortFilterProxy(list, order) {}
+    : SortFilterProxy(list) {
+    sort(0, order);
+}
 
 namespace {
 QSharedPointer<FriendCore> contactAt(const QAbstractItemModel *model, int row) {

@@ -38,7 +38,9 @@ int PhoneNumberProxy::findIndexByCountryCallingCode(const QString &countryCallin
 }
 
 PhoneNumberProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order)
-    : SortFilterProxy(list, order) {}
+    : SortFilterProxy(list) {
+    sort(0, order);
+}
 
 PhoneNumberProxy::SortFilterList::~SortFilterList() = default;
 

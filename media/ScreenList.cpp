@@ -65,8 +65,9 @@ QVariant ScreenList::data(const QModelIndex &index, int role) const {
     return mList.at(row);
 }
 
-ScreenProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order)
-    : SortFilterProxy(list, order) {}
+ScreenProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order) : SortFilterProxy(list) {
+    sort(0, order);
+}
 
 bool ScreenProxy::SortFilterList::filterAcceptsRow(int, const QModelIndex &) const { return true; }
 

@@ -11,10 +11,6 @@ SortFilterProxy::SortFilterProxy(QAbstractItemModel *list) : QSortFilterProxyMod
     setSourceModel(list);
 }
 
-SortFilterProxy::SortFilterProxy(QAbstractItemModel *list, Qt::SortOrder order) : SortFilterProxy(list) {
-    sort(0, order);
-}
-
 SortFilterProxy::~SortFilterProxy() {
     if (mDeleteSourceModel) deleteSourceModel();
 }

@@ -14,7 +14,9 @@ public:
     SortFilterProxy();
     // The list becomes the proxy's parent: the inner proxy goes with its list.
     explicit SortFilterProxy(QAbstractItemModel *list);
-    SortFilterProxy(QAbstractItemModel *list, Qt::SortOrder order);
+    // No constructor sorts: a derived proxy sorts in its own (sort(0, order)). Sorted in this one, the rows would be
+    // compared by QSortFilterProxyModel's lessThan, which reads each list's data(): a new object for every row
+    // compared, never freed (tens of thousands with a user's call history, seconds of the GUI thread).
     ~SortFilterProxy() override;
 
     void setSourceModel(QAbstractItemModel *sourceModel) override;

@@ -29,6 +29,7 @@ QStringList names(const ListProxy &list) {
 class NameFilter : public SortFilterProxy {
 public:
     using SortFilterProxy::SortFilterProxy;
+    NameFilter(QAbstractItemModel *list, Qt::SortOrder order) : SortFilterProxy(list) { sort(0, order); }
     int filterRuns = 0;
 
 protected:

@@ -7,6 +7,7 @@
 #include "calls/CallHistoryList.hpp"
 #include "calls/CallHistoryProxy.hpp"
 #include "common/CoreModelFixture.hpp"
+#include "common/EmptyAppContext.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
@@ -18,11 +19,21 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
+// The application as the history's views see it: one history list, which every view shares.
+class HistoryContext : public EmptyAppContext {
+public:
+    QSharedPointer<CallHistoryList> list;
+    QSharedPointer<CallHistoryList> getCallHistoryList() const override { return list; }
+    void setCallHistoryList(QSharedPointer<CallHistoryList> history) override { list = history; }
+};
+
 // The resident memory of this process, in MiB.
 qint64 residentMiB() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -133,6 +144,9 @@ private Q_SLOTS:
     }
 
     void historyOfAUsersYears() {
+        HistoryContext context;
+        AppContext::install(&context);
+        auto uninstall = qScopeGuard([]() { AppContext::install(nullptr); });
         QSignalSpy defaultAccount(mSip.model().get(), &CoreModel::defaultAccountChanged);
         mSip.run([&]() { mAccount = mRegistrar.addAccount(mSip.core(), "alice"); });
         QVERIFY(mAccount);
@@ -189,6 +203,39 @@ private Q_SLOTS:
         QTest::qWait(3000);
         const qint64 later = residentMiB();
         QVERIFY2(later < rss + rss / 4, qPrintable(QString("%1 MiB, then %2 MiB").arg(rss).arg(later)));
+
+        // The views of the history as the calls page makes them each time it is shown, over the whole history: the
+        // list and the details of one party's calls. Made again and again, they leave nothing behind (each sorted
+        // the history by reading every row's object for QML, which nothing freed: about a hundred MiB a view).
+        {
+            const QString party = entries[entries.size() / 3]->getRemoteAddress();
+            int calls = 0;
+            for (const auto &entry : entries)
+                calls += CallHistoryProxy::sameAddress(entry->getRemoteAddress(), party);
+            const qint64 before = residentMiB();
+            qint64 slowest = 0;
+            for (int shown = 0; shown < 4; ++shown) {
+                QElapsedTimer made;
+                made.start();
+                CallHistoryProxy history;
+                CallHistoryProxy details;
+                details.setRemoteAddressFilter(party);
+                slowest = std::max(slowest, made.elapsed());
+                QCOMPARE(details.getCount(), calls);
+                QVERIFY(history.getCount() > 0);
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const qint64 after = residentMiB();
+            qInfo("the calls page's views made in %lld ms at most, %lld MiB resident before, %lld after", slowest,
+                  before, after);
+            QVERIFY2(after < before + 64, qPrintable(QString("%1 MiB, then %2 MiB").arg(before).arg(after)));
+            QElapsedTimer searched;
+            searched.start();
+            proxy.setFilterText(QStringLiteral("+1555"));
+            QVERIFY(proxy.getCount() > 0);
+            qInfo("a search in %lld ms", searched.elapsed());
+            proxy.setFilterText(QString());
+        }
 
         // A contact renamed: its entries follow, at once; the others keep their names.
         const QString address = entries[entries.size() / 2]->getRemoteAddress();

@@ -353,6 +353,8 @@ Item {
 
                 onBottomActionTriggered: mainItem.openSettings()
                 onHelpActionTriggered: mainItem.openHelp()
+                // The restored tab may be the one the bar started on, which changes no index.
+                onTabRestored: mainItem._followTab(currentIndex)
                 onCurrentIndexChanged: {
                     var index = currentIndex
                     if (mainItem._returningToTab)

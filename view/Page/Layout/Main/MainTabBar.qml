@@ -110,6 +110,8 @@ VerticalTabBar {
     // The tab of the previous run, once the buttons exist (they are
     // built when the bar itself is complete).
     property bool restored: false
+    // The last run's tab is the current one now (it may be the one the bar started on).
+    signal tabRestored
     function _restoreTab() {
         if (restored || !model || count < model.length)
             return
@@ -118,6 +120,7 @@ VerticalTabBar {
         updateVisibleCount()
         if (!isUsableTabIndex(currentIndex))
             currentIndex = 0
+        tabRestored()
     }
     Component.onCompleted: {
         initButtons()

@@ -20,7 +20,9 @@ StackLayout {
     signal callForwardSettingsRequested
     signal chatRequested(string address)
 
-    currentIndex: 0
+    // No page until the tab bar has restored the last run's tab (the main layout follows it then): a page made for a
+    // tab that is not the one shown is made for nothing (the calls page sorts the whole call history).
+    currentIndex: -1
     onActiveFocusChanged: {
         if (activeFocus && currentIndex >= 0 && currentIndex < children.length)
             children[currentIndex].forceActiveFocus()
