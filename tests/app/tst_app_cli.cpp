@@ -248,6 +248,15 @@ private Q_SLOTS:
                     return received.contains("SUBSCRIBE sip:voicemail@");
                 },
                 15000));
+        // The window is made and the program answers: a second start hands it "show" and it says so. (On a busy
+        // machine the window's making keeps the program from its events for seconds, and a stop asked meanwhile
+        // comes too late for an orderly end: the program then ends by its guard, which abandons the un-SUBSCRIBE.)
+        QScopedPointer<QProcess> second(sandbox.process({}));
+        second->start();
+        QVERIFY(second->waitForFinished(brevane::test::WaitCeilingMs));
+        QVERIFY2(waitForText(process.get(), output, "Received command from other application: `show`",
+                             brevane::test::WaitCeilingMs),
+                 output.right(3000).constData());
         QElapsedTimer stopping;
         stopping.start();
         process->terminate();
