@@ -897,6 +897,83 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(bobReceived(), 20000);
     }
 
+    // The new contact form, opened as the user opens it, at the window's first size, at the smallest a desktop may
+    // give it and large: nothing of it (a field, its frame, a label) lies under its scroll bar or past its right edge.
+    void newContactFormClearOfItsScrollBar_data() {
+        QTest::addColumn<QString>("size");
+        QTest::newRow("first size") << QStringLiteral("first");
+        QTest::newRow("smallest") << QStringLiteral("smallest");
+        QTest::newRow("large") << QStringLiteral("large");
+    }
+    void newContactFormClearOfItsScrollBar() {
+        QFETCH(QString, size);
+        auto window = mainWindow();
+        const bool sizedByTheDesktop = window->property("sizedByTheDesktop").toBool();
+        auto restoreSizing = qScopeGuard([&]() { window->setProperty("sizedByTheDesktop", sizedByTheDesktop); });
+        if (size == QLatin1String("smallest")) window->setProperty("sizedByTheDesktop", true);
+        const QSize chosen =
+                size == QLatin1String("large")
+                        ? QSize(1512, 982)
+                        : QSize(window->minimumWidth(), size == QLatin1String("smallest")
+                                                                ? window->minimumHeight()
+                                                                : int(window->property("firstHeight").toReal()));
+        auto restoreSize = resizedFor(window, chosen);
+        QTRY_COMPARE(window->size(), chosen);
+        QVERIFY(activate(window));
+        auto tabBar = item(window, "mainTabBar");
+        QVERIFY(tabBar);
+        auto contacts = withText(tabBar, QStringLiteral("Contacts"));
+        QVERIFY(contacts && wheeledIntoSight(window, contacts));
+        click(window, contacts);
+        auto stack = item(window, "mainStackView");
+        QVERIFY(stack);
+        QQuickItem *add = nullptr;
+        QTRY_VERIFY((add = visibleItem(stack, QStringLiteral("createContactButton"))));
+        QVERIFY(settled(add));
+        click(window, add);
+        QQuickItem *form = nullptr;
+        QTRY_VERIFY((form = visibleItem(stack, QStringLiteral("editionLayout"))));
+        QVERIFY(settled(form));
+        // Closed as the user closes it, the new contact given up when the page asks.
+        auto closeForm = qScopeGuard([&]() {
+            if (auto close = visibleItem(stack, QStringLiteral("closeEditorButton"))) click(window, close);
+            QQuickItem *confirm = nullptr;
+            if (QTest::qWaitFor(
+                        [&]() { return (confirm = withText(window->contentItem(), QStringLiteral("Confirm"))); },
+                        5000) &&
+                settled(confirm))
+                click(window, confirm);
+            (void)QTest::qWaitFor([&]() { return !visibleItem(stack, QStringLiteral("editionLayout")); });
+        });
+        snap(window, QStringLiteral("new-contact-%1x%2").arg(chosen.width()).arg(chosen.height()));
+        // The scroll bar, shown while the form is higher than its area: the column it takes.
+        QRectF bar;
+        for (auto child : form->childItems())
+            if (child->inherits("QQuickScrollBar") && child->isVisible() &&
+                child->property("orientation").toInt() == Qt::Vertical)
+                bar = PageFaults::sceneRect(child);
+        const QRectF area = PageFaults::sceneRect(form);
+        auto content = form->property("contentItem").value<QQuickItem *>();
+        QVERIFY(content);
+        QStringList faults;
+        const std::function<void(QQuickItem *)> look = [&](QQuickItem *under) {
+            for (auto child : under->childItems()) {
+                if (!child->isVisible() || child->opacity() <= 0.01) continue;
+                if (child->flags() & QQuickItem::ItemHasContents && child->width() > 0 && child->height() > 0) {
+                    const QRectF place = PageFaults::sceneRect(child);
+                    if (!bar.isNull() && place.right() > bar.left() + 0.5 && place.left() < bar.right())
+                        faults << QStringLiteral("under the scroll bar: \"%1\"").arg(PageFaults::label(child));
+                    else if (place.right() > area.right() + 0.5)
+                        faults << QStringLiteral("past the form's edge: \"%1\"").arg(PageFaults::label(child));
+                }
+                look(child);
+            }
+        };
+        look(content);
+        faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
     // Every page of the main window beside a docked call, at the window's first size and at the smallest a desktop
     // may give it: reached as the user reaches it (the tab bar, Settings and its families, My account), each reads
     // whole within its area (no text cut, drawn over another or a word a line, no control past the page's edge); a

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick as Quick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Dialogs
 import QtQuick.Layouts
@@ -212,10 +213,17 @@ MainRightPanel {
                 Layout.fillWidth: true
             }
         ]
-        content: Flickable {
+        // Qt's own flickable, sized here (the program's one takes the size of what it holds, which kept the form as
+        // wide as it had ever been, under the scroll bar once the area narrowed).
+        content: Quick.Flickable {
             id: editionLayout
             objectName: "editionLayout"
-            contentWidth: Math.min(width, Utils.getSizeWithScreenRatio(421))
+            clip: true
+            flickableDirection: Quick.Flickable.VerticalFlick
+            // The form keeps clear of its scroll bar, shown at its right while the form is higher than its area.
+            readonly property real scrollBarRoom: formScrollBar.visible ? formScrollBar.width
+                                                                          + Utils.getSizeWithScreenRatio(8) : 0
+            contentWidth: Math.min(width - scrollBarRoom, Utils.getSizeWithScreenRatio(421))
             contentHeight: formColumn.implicitHeight
             contentY: 0
 
@@ -238,6 +246,7 @@ MainRightPanel {
             }
 
             Control.ScrollBar.vertical: ScrollBar {
+                id: formScrollBar
                 anchors.right: parent.right
                 visible: editionLayout.contentHeight > editionLayout.height
             }
