@@ -58,7 +58,8 @@ class TestConferenceVideo : public QObject {
         QSharedPointer<CallCore> core;
         mSip.run([&]() { core = CallCore::create(call); });
         emit core->lAccept(true);
-        if (!QTest::qWaitFor([&]() { return core->getState() == TalvioEnums::CallState::StreamsRunning; }, 8000))
+        if (!QTest::qWaitFor([&]() { return core->getState() == TalvioEnums::CallState::StreamsRunning; },
+                             brevane::test::WaitCeilingMs))
             return nullptr;
         return core;
     }
@@ -91,6 +92,9 @@ private Q_SLOTS:
         auto bob = answeredVideoCall(mBob);
         auto carol = answeredVideoCall(mCarol);
         QVERIFY(bob && carol);
+        // Carol's call answered holds Bob's: the calls are merged once the hold is through, as the user sees it (a
+        // call still being held takes no offer, and stayed held in the conference on a busy machine).
+        QTRY_COMPARE(bob->getState(), TalvioEnums::CallState::Paused);
         int added = 0;
         mSip.run([&]() {
             auto params = mSip.core()->createConferenceParams(nullptr);
