@@ -98,8 +98,7 @@ void MagicSearchList::setSelf(QSharedPointer<MagicSearchList> me) {
             mModelConnection->makeConnectToCore(
                     &MagicSearchList::lSearch, [this](QString filter, int sourceFlags,
                                                       TalvioEnums::MagicSearchAggregation aggregation, int maxResults) {
-                        resetData();
-                        setLimitReached(false);
+                        // The rows of the last results stay until the new ones come: those they share are kept.
                         mLastSearch = filter;
                         const qint64 request = ++mRequestId;
                         const bool showMe = mShowMe;
@@ -326,9 +325,12 @@ void MagicSearchList::setSearch(const QString &search) {
     mSearchFilter = search;
     if (search.isEmpty()) {
         mLastSearch.reset();
+        for (const auto &row : mList)
+            if (row) disconnect(row.get(), nullptr, this, nullptr);
         beginResetModel();
         mList.clear();
         endResetModel();
+        mSortedSearch.clear();
         setLimitReached(false);
         return;
     }
@@ -364,16 +366,97 @@ void MagicSearchList::connectItem(const QSharedPointer<FriendCore> &contact) {
     connect(contact.get(), &FriendCore::starredChanged, this, &MagicSearchList::friendStarredChanged);
 }
 
+namespace {
+// Whether a row of the last results stands for the contact of a new result as the sections filter and sort it: the
+// same friend, or for a bare address or number (made a friend of its own by each search) the same name and address,
+// found in the same kind of source.
+bool sameRow(const FriendCore &row, const FriendCore &result) {
+    if (row.getIsStored() != result.getIsStored() || row.getIsLdap() != result.getIsLdap() ||
+        row.getIsCardDAV() != result.getIsCardDAV())
+        return false;
+    if (hasKey(row.getFriendKey()) || hasKey(result.getFriendKey())) return row.isSameFriend(result);
+    return row.getDefaultAddress() == result.getDefaultAddress() && row.getFullName() == result.getFullName() &&
+           row.getGivenName() == result.getGivenName();
+}
+} // namespace
+
 void MagicSearchList::setResults(const QList<QSharedPointer<FriendCore>> &contacts, bool limitReached) {
-    for (const auto &row : mList)
-        if (row) disconnect(row.get(), nullptr, this, nullptr);
+    Thread::mustBeInMainThread(getClassName());
     qDebug().noquote() << log().arg(QStringLiteral("SetResults: %1").arg(contacts.size()));
-    QList<QSharedPointer<QObject>> rows;
-    for (const auto &c : contacts)
-        rows.append(c);
-    resetData(rows);
-    for (const auto &c : contacts)
-        connectItem(c);
+    // The rows of the last results that the new ones have again are kept as they are, the others removed and the
+    // new ones added: the views keep the rows they made of a contact still listed (a letter typed that narrows the
+    // search makes none again), where replacing every row made each view make all its rows again.
+    std::map<std::weak_ptr<const void>, qsizetype, std::owner_less<std::weak_ptr<const void>>> byFriend;
+    QMultiHash<QString, qsizetype> byAddress;
+    for (qsizetype row = 0; row < mList.size(); ++row) {
+        auto contact = mList[row].objectCast<FriendCore>();
+        if (!contact) continue;
+        if (hasKey(contact->getFriendKey()))
+            byFriend.emplace(contact->getFriendKey(), row);
+        else
+            byAddress.insert(contact->getDefaultAddress(), row);
+    }
+    QList<bool> kept(mList.size(), false);
+    QList<QSharedPointer<QObject>> rows, added; // the results' rows (kept ones in place of theirs), the new ones
+    for (const auto &contact : contacts) {
+        if (!contact) continue;
+        qsizetype found = -1;
+        if (hasKey(contact->getFriendKey())) {
+            auto it = byFriend.find(contact->getFriendKey());
+            if (it != byFriend.end() && !kept[it->second]) found = it->second;
+        } else {
+            for (auto it = byAddress.constFind(contact->getDefaultAddress());
+                 it != byAddress.cend() && it.key() == contact->getDefaultAddress(); ++it)
+                if (!kept[it.value()]) {
+                    found = it.value();
+                    break;
+                }
+        }
+        auto row = found >= 0 ? mList[found].objectCast<FriendCore>() : nullptr;
+        if (row && sameRow(*row, *contact)) {
+            kept[found] = true;
+            rows.append(mList[found]);
+        } else {
+            rows.append(contact);
+            added.append(contact);
+        }
+    }
+    // The sections put a name typed whole first: when a kept row became that name or stopped being it, the order
+    // changes, and the rows are replaced at once (sorted again), the kept ones' objects among them.
+    const QString search = mSearchFilter.trimmed();
+    bool reordered = false;
+    for (qsizetype row = 0; row < mList.size() && !reordered; ++row) {
+        auto contact = kept[row] ? mList[row].objectCast<FriendCore>() : nullptr;
+        if (!contact) continue;
+        const QString name = contact->getFullName();
+        reordered = (name.compare(search, Qt::CaseInsensitive) == 0) !=
+                    (name.compare(mSortedSearch, Qt::CaseInsensitive) == 0);
+    }
+    mSortedSearch = search;
+    if (reordered) {
+        for (qsizetype row = 0; row < mList.size(); ++row)
+            if (!kept[row] && mList[row]) disconnect(mList[row].get(), nullptr, this, nullptr);
+        resetData(rows);
+    } else {
+        // The rows gone, by runs from the end, then the new ones at once.
+        for (qsizetype row = mList.size() - 1; row >= 0;) {
+            if (kept[row]) {
+                --row;
+                continue;
+            }
+            const qsizetype last = row;
+            while (row >= 0 && !kept[row])
+                --row;
+            for (qsizetype gone = row + 1; gone <= last; ++gone)
+                if (mList[gone]) disconnect(mList[gone].get(), nullptr, this, nullptr);
+            beginRemoveRows(QModelIndex(), int(row + 1), int(last));
+            mList.remove(row + 1, last - row);
+            endRemoveRows();
+        }
+        if (!added.isEmpty()) add(added);
+    }
+    for (const auto &row : added)
+        connectItem(row.objectCast<FriendCore>());
     setLimitReached(limitReached);
 }
 

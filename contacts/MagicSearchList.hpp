@@ -24,8 +24,9 @@ class MagicSearchModel;
 
 // The results of one contact search as FriendCore rows: the settings of the search, the search run by its model on
 // the SIP-core thread, the results turned into contacts (bare addresses and numbers as unsaved ones, the user's own
-// address left out unless asked), the matching entries of the PBX phonebook added, all rows replaced at once per
-// completed search; results of a search a newer request superseded are dropped. Contacts created elsewhere join
+// address left out unless asked), the matching entries of the PBX phonebook added; a completed search keeps the rows
+// of the last one that it has again, removes the others and adds its new ones (the last rows stay until then);
+// results of a search a newer request superseded are dropped. Contacts created elsewhere join
 // the rows while they are current. Results that depend on the day (call logs, meetings) are fetched again, by the
 // last search, when the calendar date changes.
 class MagicSearchList : public ListProxy, public AbstractObject {
@@ -103,6 +104,8 @@ private:
     std::atomic<qint64> mRequestId{0};
     // The text of the last search run, while one was.
     std::optional<QString> mLastSearch;
+    // The text of the search whose results the rows hold (their order puts a name typed whole first).
+    QString mSortedSearch;
     // The running search, on the SIP-core thread.
     QString mModelSearchFilter;
     bool mModelShowMe = false;

@@ -113,9 +113,9 @@ void LimitProxy::setSourceModels(SortFilterProxy *sortFilterList) {
             if (mMaxDisplayItems >= 0) refreshFilter();
             Q_EMIT haveMoreChanged();
         };
+        // (A reset of the list resets this proxy through the stage between them: no second reset of the views.)
         connect(list, &QAbstractItemModel::rowsInserted, this, onRowsChanged);
         connect(list, &QAbstractItemModel::rowsRemoved, this, onRowsChanged);
-        connect(list, &QAbstractItemModel::modelReset, this, &LimitProxy::invalidate);
     }
     connect(sortFilterList, &SortFilterProxy::filterTextChanged, this, &LimitProxy::filterTextChanged);
     connect(sortFilterList, &SortFilterProxy::filterTypeChanged, this, &LimitProxy::filterTypeChanged);

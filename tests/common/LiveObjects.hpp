@@ -10,6 +10,7 @@
 #include <QMutexLocker>
 #include <QObject>
 #include <QSet>
+#include <atomic>
 
 // Qt's hook table (qhooks_p.h): its version and size, then the callbacks for an object added and one removed.
 extern Q_CORE_EXPORT quintptr qtHookData[];
@@ -73,6 +74,45 @@ private:
         QMutexLocker locker(&state().mutex);
         state().objects.remove(object);
         if (auto previous = reinterpret_cast<Callback>(state().previousRemove)) previous(object);
+    }
+
+    bool mInstalled = false;
+};
+
+// Counts the QObjects made while it lives, from any thread (those destroyed since included): a test shows with it how
+// much a step of the interface makes. One counter at a time (it takes the hooks LiveObjects takes).
+class MadeObjects {
+public:
+    MadeObjects() {
+        if (qtHookData[HookDataSize] <= AddQObject) return;
+        previousAdd() = qtHookData[AddQObject];
+        made().store(0);
+        qtHookData[AddQObject] = reinterpret_cast<quintptr>(&added);
+        mInstalled = true;
+    }
+    ~MadeObjects() {
+        if (mInstalled) qtHookData[AddQObject] = previousAdd();
+    }
+    MadeObjects(const MadeObjects &) = delete;
+    MadeObjects &operator=(const MadeObjects &) = delete;
+
+    bool installed() const { return mInstalled; }
+    int count() const { return made().load(); }
+
+private:
+    enum { HookDataSize = 1, AddQObject = 3 };
+    using Callback = void (*)(QObject *);
+    static std::atomic<int> &made() {
+        static std::atomic<int> shared{0};
+        return shared;
+    }
+    static quintptr &previousAdd() {
+        static quintptr shared = 0;
+        return shared;
+    }
+    static void added(QObject *object) {
+        ++made();
+        if (auto previous = reinterpret_cast<Callback>(previousAdd())) previous(object);
     }
 
     bool mInstalled = false;

@@ -62,7 +62,9 @@ TestCase {
         tryVerify(function () { return disc(avatar) !== null })
         compare(disc(avatar).initials, data.initials)
         compare(findChild(avatar.item, "initialsText").textFormat, Text.PlainText)
-        compare(findChild(avatar.item, "placeholderIcon").visible, data.icon)
+        // The icon is made only where it shows.
+        const icon = findChild(avatar.item, "placeholderIcon")
+        compare(!!icon && icon.visible, data.icon)
         compare(findChild(avatar.item, "initialsText").font.pixelSize, 36)
         compare(disc(avatar).color, Qt.color(DefaultStyle.main2_200))
         // No account or contact: no dot image, no ring.
@@ -142,10 +144,10 @@ TestCase {
         verify(disc(avatar) !== null)
         contact.core.pictureUri = AppIcons.profile
         verify(avatar.haveAvatar)
-        tryVerify(function () { return findChild(stack.currentItem, "avatarPicture") !== null })
-        compare(String(findChild(stack.currentItem, "avatarPicture").source), AppIcons.profile)
+        tryVerify(function () { return findChild(stack.item, "avatarPicture") !== null })
+        compare(String(findChild(stack.item, "avatarPicture").source), AppIcons.profile)
         contact.core.pictureUri = ""
-        tryVerify(function () { return findChild(stack.currentItem, "initialsDisc") !== null })
+        tryVerify(function () { return findChild(stack.item, "initialsDisc") !== null })
     }
 
     // A picture that cannot be loaded gives way to the initials; another picture is tried again.
@@ -156,9 +158,9 @@ TestCase {
         ignoreWarning(new RegExp("Cannot open: file:///nonexistent/picture.png"))
         contact.core.pictureUri = "file:///nonexistent/picture.png"
         tryVerify(function () { return !avatar.haveAvatar })
-        tryVerify(function () { return findChild(stack.currentItem, "initialsDisc") !== null })
+        tryVerify(function () { return findChild(stack.item, "initialsDisc") !== null })
         contact.core.pictureUri = AppIcons.profile
         verify(avatar.haveAvatar)
-        tryVerify(function () { return findChild(stack.currentItem, "avatarPicture") !== null })
+        tryVerify(function () { return findChild(stack.item, "avatarPicture") !== null })
     }
 }

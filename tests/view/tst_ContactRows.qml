@@ -73,7 +73,12 @@ TestCase {
         const gui = createTemporaryObject(newContactComponent, testCase)
         gui.core.givenName = "Nova"
         const row = createTemporaryObject(rowComponent, testCase, { searchResultItem: gui, showContactMenu: true })
+        // The menu's button shows under the pointer.
+        verify(!findChild(row, "friendPopup"))
+        mouseMove(row, 100, 28)
+        tryVerify(() => !!findChild(row, "friendPopup"))
         const menu = findChild(row, "friendPopup")
+        verify(menu.visible)
         menu.popup.open()
         tryCompare(menu.popup, "opened", true)
         mouseClick(findChild(menu.popup.contentItem, "shareEntry"))
@@ -161,10 +166,13 @@ TestCase {
         compare(findChild(row, "initialText").opacity, 1)
         row.previousInitial = "e"
         compare(findChild(row, "initialText").opacity, 0)
-        verify(!findChild(row, "isSelectedCheck").visible)
+        // The check mark is made only where it shows.
+        const checked = () => !!findChild(row, "isSelectedCheck") && findChild(row, "isSelectedCheck").visible
+        verify(!checked())
         row.multiSelectionEnabled = true
+        verify(!checked())
         row.selectedContacts = ["sip:eve@127.0.0.1"]
-        verify(findChild(row, "isSelectedCheck").visible)
+        verify(checked())
     }
 
     function test_clicks() {

@@ -109,6 +109,75 @@ TestCase {
         tryCompare(list, "contentY", 0)
     }
 
+    // The row items the section holds now.
+    function rowItems(section) {
+        const rows = []
+        const children = section.contentItem.children
+        for (let i = 0; i < children.length; ++i)
+            if (children[i].rowIndex !== undefined && children[i].rowIndex >= 0 && children[i].item)
+                rows.push(children[i])
+        return rows
+    }
+    function typeAndWait(page, list, typed, text) {
+        typeSearch(page, typed)
+        tryVerify(() => !list.loading && list.searchText === text)
+    }
+    // Every avatar of the rows has made its picture or initials (they are made a moment after their row).
+    function avatarsMade(rows) {
+        return rows.every(row => !!findChild(row, "initialsDisc") || !!findChild(row, "avatarPicture"))
+    }
+
+    // A letter that narrows a search to the contacts the list already shows keeps their rows as they are: none is made
+    // again, and next to nothing is made at all (every row, with its avatar, menu and buttons, was made again).
+    function test_letterKeepsTheRowsOfContactsStillListed() {
+        failOnWarning(/.*/)
+        const page = makePage()
+        const list = child(page, "contactList")
+        const section = child(list, "contactsList")
+        typeAndWait(page, list, "Dv", "Dv")
+        const count = section.count
+        verify(count > 3, count + " rows")
+        tryVerify(() => rowItems(section).length === count && avatarsMade(rowItems(section)))
+        const rows = rowItems(section)
+        const changes = section._madeRows
+        objectsMade.start()
+        typeAndWait(page, list, "o", "Dvo")
+        compare(section.count, count)
+        wait(200)
+        const made = objectsMade.made()
+        objectsMade.stop()
+        for (let i = 0; i < count; ++i)
+            compare(section.itemAtIndex(i), rows[i], "row " + i)
+        compare(section._madeRows, changes, "rows made or gone")
+        verify(made < 20 * count, made + " objects made for " + count + " rows kept")
+    }
+
+    // The rows of a search's new results are made of what they show: the menu's button under the pointer only, the
+    // call buttons when asked for, an icon's effects only where it shows, and a row taken out of the list makes
+    // nothing on its way out. (Each row made its hidden menu with its entries, and each button its tips: about a
+    // thousand objects a row.)
+    function test_rowsOfNewResultsAreMadeOfWhatTheyShow() {
+        failOnWarning(/.*/)
+        const page = makePage()
+        const list = child(page, "contactList")
+        const section = child(list, "contactsList")
+        tryVerify(() => avatarsMade(rowItems(section)))
+        const before = rowItems(section)
+        objectsMade.start()
+        typeAndWait(page, list, "D", "D")
+        tryVerify(() => avatarsMade(rowItems(section)))
+        wait(200)
+        const made = objectsMade.made()
+        objectsMade.stop()
+        const fresh = rowItems(section).filter(row => before.indexOf(row) < 0)
+        verify(fresh.length > 5, fresh.length + " rows made")
+        for (const row of fresh) {
+            verify(!findChild(row, "friendPopup"), "a menu made for " + row.item.displayName)
+            verify(!findChild(row, "callButton"), "call buttons made for " + row.item.displayName)
+        }
+        verify(made < 400 * fresh.length, made + " objects made for " + fresh.length + " rows")
+    }
+
     // The names of the scripts with capitals, typed whole as written, in small letters and in capitals (the other
     // scripts: test_familyNameOfEachScript).
     function test_nameOfEachScript_data() {

@@ -206,10 +206,12 @@ TestCase {
         tryVerify(() => !list.loading && contacts.count === 3)
         waitForRendering(contacts)
         const row = contacts.itemAtIndex(1)
-        const menu = child(row, "friendPopup")
         const spy = createTemporaryObject(spyComponent, testCase, { target: list, signalName: "contactDeletionRequested" })
         list.showContactMenu = true
         mouseClick(row, 20, row.height / 2, Qt.RightButton)
+        // The menu's button, made for the menu (and under the pointer).
+        tryVerify(() => !!findChild(row, "friendPopup"))
+        const menu = findChild(row, "friendPopup")
         tryCompare(menu.popup, "opened", true)
         verify(menu.visible)
         const remove = findChild(menu.popup.contentItem, "deleteEntry")
@@ -223,7 +225,8 @@ TestCase {
         list.showContactMenu = false
         const selected = createTemporaryObject(spyComponent, testCase, { target: list, signalName: "contactSelected" })
         mouseClick(row, 20, row.height / 2, Qt.RightButton)
-        verify(!menu.popup.visible)
+        // No menu at all: neither its button nor its panel (the button made before goes).
+        tryVerify(() => !findChild(row, "friendPopup"))
         compare(contacts.currentIndex, -1)
         compare(selected.count, 0)
     }

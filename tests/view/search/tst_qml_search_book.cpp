@@ -2,6 +2,7 @@
 // in nine scripts, a picture on one card in eight, the cards with pictures read as a CardDAV server serves them. The
 // setup is SearchSetup.hpp's with that book added.
 #include "SearchSetup.hpp"
+#include "common/LiveObjects.hpp"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -26,6 +27,21 @@ public:
             QTest::sendKeyEvent(QTest::Release, window, Qt::Key_unknown, character, Qt::NoModifier);
         }
     }
+};
+
+// How many objects a step of the interface makes: those made from start() to made().
+class ObjectsMade : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void start() {
+        mCounter.reset(new livetest::MadeObjects());
+        if (!mCounter->installed()) qFatal("Qt's hooks for counting objects are missing");
+    }
+    Q_INVOKABLE int made() const { return mCounter ? mCounter->count() : -1; }
+    Q_INVOKABLE void stop() { mCounter.reset(); }
+
+private:
+    std::unique_ptr<livetest::MadeObjects> mCounter;
 };
 
 class BookSetup : public SearchSetup {
@@ -121,12 +137,14 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine) {
         SearchSetup::qmlEngineAvailable(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("keyboard"), &mKeyboard);
+        engine->rootContext()->setContextProperty(QStringLiteral("objectsMade"), &mObjectsMade);
         engine->rootContext()->setContextProperty(QStringLiteral("bookSize"), Contacts);
         engine->rootContext()->setContextProperty(QStringLiteral("bookNames"), mNames);
     }
 
 private:
     Keyboard mKeyboard;
+    ObjectsMade mObjectsMade;
     QStringList mNames; // the book's names, as the cards have them
 };
 

@@ -227,9 +227,11 @@ Flickable {
                 forceUpdate()
             }
         }
+        // New results (the rows they share with the last ones kept) leave no row chosen.
         onResultsProcessed: {
             mainItem.loading = false
             mainItem.contentY = 0
+            mainItem.resetSelections()
         }
         onModelReset: mainItem.resetSelections()
     }

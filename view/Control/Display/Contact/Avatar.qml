@@ -26,17 +26,20 @@ Loader {
                                                     : call && call.core ? call.core.remoteAddress
                                                     : contact && contact.core ? contact.core.defaultAddress : ""
     readonly property var address: SettingsCpp.hideSipAddresses ? UtilsCpp.getUsername(_address) : _address
-    property var displayNameObj: UtilsCpp.getDisplayName(_address)
-    property var displayNameVal: account && account.core && account.core.displayName ? account.core.displayName
-                                 : contact && contact.core && contact.core.fullName ? contact.core.fullName
-                                 : displayNameObj ? displayNameObj.value : ""
+    // The name, and below the picture, that the account or contact gives: looked up by the address only without
+    // them (a list's row would otherwise ask the SIP core for what its contact already holds).
+    readonly property string _ownName: account && account.core && account.core.displayName ? account.core.displayName
+                                       : contact && contact.core && contact.core.fullName ? contact.core.fullName : ""
+    readonly property bool _ownPicture: !!(account && account.core) || !!(contact && contact.core)
+    property var displayNameObj: _ownName.length > 0 ? null : UtilsCpp.getDisplayName(_address)
+    property var displayNameVal: _ownName.length > 0 ? _ownName : displayNameObj ? displayNameObj.value : ""
     // A picture that cannot be loaded gives way to the initials (until the address of the picture changes).
     property bool haveAvatar: _pictureSource.length > 0 && _pictureSource !== _failedPictureSource
     readonly property string _pictureSource: account && account.core ? account.core.pictureUri || ""
                                              : contact && contact.core ? contact.core.pictureUri || ""
                                              : computedAvatarUri
     property string _failedPictureSource: ""
-    property var avatarObj: UtilsCpp.findAvatarByAddress(_address)
+    property var avatarObj: _ownPicture ? null : UtilsCpp.findAvatarByAddress(_address)
     property string computedAvatarUri: avatarObj && avatarObj.value ? avatarObj.value : ""
     property var friendSecurityLevelObj: UtilsCpp.getFriendSecurityLevel(_address)
     property var friendSecurityLevel: friendSecurityLevelObj ? friendSecurityLevelObj.value
@@ -67,47 +70,45 @@ Loader {
     sourceComponent: Item {
         anchors.fill: parent
 
-        MultiEffect {
-            visible: mainItem.shadowEnabled
-            enabled: mainItem.shadowEnabled
-            shadowEnabled: mainItem.shadowEnabled
-            source: stackView
+        // Made only where a shadow is drawn (a list's rows have none): an effect costs its items and a layer.
+        Loader {
             anchors.fill: stackView
-            shadowBlur: 0.1
-            shadowColor: DefaultStyle.grey_1000
-            shadowOpacity: 0.1
+            active: mainItem.shadowEnabled
+            sourceComponent: MultiEffect {
+                source: stackView
+                shadowEnabled: true
+                shadowBlur: 0.1
+                shadowColor: DefaultStyle.grey_1000
+                shadowOpacity: 0.1
+            }
         }
-        Control.StackView {
+        // The picture, or the initials: the other one is made in its place when the choice changes.
+        Loader {
             id: stackView
             objectName: "avatarStack"
             anchors.fill: parent
-            initialItem: mainItem.haveAvatar ? avatar : initials
-            // Each change of the choice replaces the page at once. While the avatar is being torn down its id no
-            // longer resolves and the target falls back to the stack view, which has no such signal.
-            Connections {
-                target: mainItem
-                ignoreUnknownSignals: true
-                function onHaveAvatarChanged() {
-                    stackView.replace(mainItem.haveAvatar ? avatar : initials, Control.StackView.Immediate)
-                }
-            }
+            sourceComponent: mainItem.haveAvatar ? avatar : initials
 
             Rectangle {
                 objectName: "securityRing"
                 z: 1
                 visible: mainItem.secured || mainItem.securityBreach
-                anchors.fill: stackView.currentItem
+                anchors.fill: stackView.item
                 radius: stackView.width / 2
                 color: "transparent"
                 border.width: Utils.getSizeWithScreenRatio(2)
                 border.color: mainItem.secured ? DefaultStyle.info_500_main : DefaultStyle.danger_500_main
-                EffectImage {
+                // The shield, made only with the ring (an icon with its effects costs more than the rest of a row).
+                Loader {
                     x: parent.width / 7
                     anchors.bottom: parent.bottom
                     width: parent.width / 4.5
                     height: width
-                    fillMode: Image.PreserveAspectFit
-                    imageSource: mainItem.secured ? AppIcons.trusted : AppIcons.notTrusted
+                    active: mainItem.secured || mainItem.securityBreach
+                    sourceComponent: EffectImage {
+                        fillMode: Image.PreserveAspectFit
+                        imageSource: mainItem.secured ? AppIcons.trusted : AppIcons.notTrusted
+                    }
                 }
             }
             Image {
@@ -171,23 +172,18 @@ Loader {
                             capitalization: Font.AllUppercase
                         }
                     }
-                    EffectImage {
-                        objectName: "placeholderIcon"
+                    // The icon in place of initials, made only then.
+                    Loader {
                         anchors.centerIn: parent
                         width: stackView.width / 2
                         height: width
-                        colorizationColor: DefaultStyle.main2_600
-                        imageSource: mainItem.isConference ? AppIcons.videoconference : AppIcons.profile
-                        visible: initialItem.initials === "" || initialItem.initials[0] === "+"
+                        active: initialItem.initials === "" || initialItem.initials[0] === "+"
+                        sourceComponent: EffectImage {
+                            objectName: "placeholderIcon"
+                            colorizationColor: DefaultStyle.main2_600
+                            imageSource: mainItem.isConference ? AppIcons.videoconference : AppIcons.profile
+                        }
                     }
-                }
-                MultiEffect {
-                    source: initialItem
-                    anchors.fill: initialItem
-                    shadowEnabled: true
-                    shadowBlur: 0.1
-                    shadowColor: DefaultStyle.grey_1000
-                    shadowOpacity: 0.1
                 }
             }
         }

@@ -37,6 +37,19 @@ FocusScope {
     property var initial: displayName && displayName.length > 0
                           ? UtilsCpp.getInitials(displayName, 1).toLocaleLowerCase(AppCpp.localeAsString) : ""
 
+    // The menu's button (under the pointer, or while its menu is open), the call buttons (when asked for) and the check
+    // mark are made only while they show: a list makes a row for each contact it scrolls or searches to, and a button
+    // with its menu and tips, or an icon with its effects, costs more to make than the rest of the row.
+    property bool _menuWanted: false
+    readonly property bool _menuHovered: !!friendPopupLoader.item && friendPopupLoader.item.hovered
+
+    // Opens the menu of the row (its button is made first when it does not show).
+    function openMenu() {
+        _menuWanted = true
+        if (friendPopupLoader.item)
+            friendPopupLoader.item.open()
+    }
+
     signal clicked(var mouse)
     signal contactDeletionRequested(FriendGui contact)
     signal containsMouseChanged(bool containsMouse)
@@ -57,13 +70,13 @@ FocusScope {
         hoverEnabled: true
         acceptedButtons: Qt.AllButtons
         enabled: mainItem.selectionEnabled
-        focus: !actionButtons.visible
+        focus: !actionButtonsLoader.active
         cursorShape: Qt.PointingHandCursor
         onContainsMouseChanged: mainItem.containsMouseChanged(containsMouse)
         onClicked: mouse => {
             forceActiveFocus()
             if (mouse.button === Qt.RightButton && mainItem.showContactMenu) {
-                friendPopup.open()
+                mainItem.openMenu()
                 return
             }
             mainItem.clicked(mouse)
@@ -96,7 +109,7 @@ FocusScope {
             radius: Utils.getSizeWithScreenRatio(8)
             opacity: 0.7
             color: mainItem.isSelected ? DefaultStyle.main2_200 : DefaultStyle.main2_100
-            visible: mainItem.isLastHovered || mainItem.isSelected || friendPopup.hovered
+            visible: mainItem.isLastHovered || mainItem.isSelected || mainItem._menuHovered
         }
         RowLayout {
             id: contactDelegate
@@ -174,164 +187,177 @@ FocusScope {
                 Layout.fillWidth: false
                 Layout.rightMargin: Utils.getSizeWithScreenRatio(5)
                 spacing: visible ? Utils.getSizeWithScreenRatio(16) : 0
-                visible: mainItem.showActions || actionButtons.visible || mainItem.showContactMenu
+                visible: mainItem.showActions || mainItem.showContactMenu
                          || mainItem.multiSelectionEnabled
                 enabled: visible
-                EffectImage {
-                    id: isSelectedCheck
-                    objectName: "isSelectedCheck"
+                // The check mark of a contact chosen in a multiple selection, made while it shows.
+                Loader {
                     Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
                     Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
-                    imageSource: AppIcons.check
-                    colorizationColor: DefaultStyle.main1_500_main
-                    visible: mainItem.multiSelectionEnabled && !!mainItem.core
-                             && mainItem.selectedContacts.indexOf(mainItem.core.defaultAddress) !== -1
-                }
-                RowLayout {
-                    id: actionButtons
-                    visible: mainItem.showActions
-                    spacing: visible ? Utils.getSizeWithScreenRatio(10) : 0
-                    // Left and Right go round the shown buttons.
-                    function move(from, step) {
-                        var buttons = [callButton, videoCallButton, chatButton]
-                        var at = buttons.indexOf(from)
-                        for (var i = 1; i <= buttons.length; ++i) {
-                            var next = buttons[(at + step * i + buttons.length * 2) % buttons.length]
-                            if (next.visible) {
-                                next.forceActiveFocus(step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
-                                return
-                            }
-                        }
-                    }
-                    IconButton {
-                        id: callButton
-                        objectName: "callButton"
-                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
-                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
-                        icon.width: Utils.getSizeWithScreenRatio(24)
-                        icon.height: Utils.getSizeWithScreenRatio(24)
-                        radius: Utils.getSizeWithScreenRatio(40)
-                        style: ButtonStyle.grey
-                        icon.source: AppIcons.phone
-                        focus: visible
-                        keyboardFocus: FocusHelper.keyboardFocus || FocusHelper.otherFocus
-                        Accessible.name: qsTr("call_with_contact_name_accessible_button").arg(mainItem.displayName)
-                        Keys.onLeftPressed: actionButtons.move(callButton, -1)
-                        Keys.onRightPressed: actionButtons.move(callButton, 1)
-                        onClicked: UtilsCpp.createCall(mainItem.addressFromFilter)
-                    }
-                    IconButton {
-                        id: videoCallButton
-                        objectName: "videoCallButton"
-                        visible: SettingsCpp.videoEnabled
-                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
-                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
-                        icon.width: Utils.getSizeWithScreenRatio(24)
-                        icon.height: Utils.getSizeWithScreenRatio(24)
-                        radius: Utils.getSizeWithScreenRatio(40)
-                        style: ButtonStyle.grey
-                        icon.source: AppIcons.videoCamera
-                        focus: !callButton.visible && visible
-                        keyboardFocus: FocusHelper.keyboardFocus || FocusHelper.otherFocus
-                        Accessible.name: qsTr("video_call_with_contact_name_accessible_button").arg(mainItem.displayName)
-                        Keys.onLeftPressed: actionButtons.move(videoCallButton, -1)
-                        Keys.onRightPressed: actionButtons.move(videoCallButton, 1)
-                        onClicked: UtilsCpp.createCall(mainItem.addressFromFilter, {
-                                                           "localVideoEnabled": true
-                                                       })
-                    }
-                    IconButton {
-                        id: chatButton
-                        objectName: "chatButton"
-                        visible: !SettingsCpp.disableChatFeature
-                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
-                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
-                        icon.width: Utils.getSizeWithScreenRatio(24)
-                        icon.height: Utils.getSizeWithScreenRatio(24)
-                        radius: Utils.getSizeWithScreenRatio(40)
-                        style: ButtonStyle.grey
-                        icon.source: AppIcons.chatTeardropText
-                        focus: !callButton.visible && !videoCallButton.visible && visible
-                        keyboardFocus: FocusHelper.keyboardFocus || FocusHelper.otherFocus
-                        Accessible.name: qsTr("message_with_contact_name_accessible_button").arg(mainItem.displayName)
-                        Keys.onLeftPressed: actionButtons.move(chatButton, -1)
-                        Keys.onRightPressed: actionButtons.move(chatButton, 1)
-                        onClicked: {
-                            console.debug("[ContactListItem] Open conversation")
-                            var window = UtilsCpp.getMainWindow()
-                            if (window)
-                                window.displayChatPage(mainItem.addressFromFilter)
-                        }
+                    active: mainItem.multiSelectionEnabled && !!mainItem.core
+                            && mainItem.selectedContacts.indexOf(mainItem.core.defaultAddress) !== -1
+                    visible: active
+                    sourceComponent: EffectImage {
+                        objectName: "isSelectedCheck"
+                        imageSource: AppIcons.check
+                        colorizationColor: DefaultStyle.main1_500_main
                     }
                 }
-                PopupButton {
-                    id: friendPopup
-                    objectName: "friendPopup"
-                    visible: mainItem.showContactMenu && (contactArea.containsMouse || mainItem.isLastHovered || hovered
-                                                          || popup.visible)
-                    enabled: visible
-                    popup.x: 0
-                    popup.padding: Utils.getSizeWithScreenRatio(10)
-                    popup.contentItem: ColumnLayout {
-                        readonly property bool editable: !!mainItem.core && mainItem.core.isStored && !mainItem.core.readOnly
-                        readonly property bool starred: !!mainItem.core && mainItem.core.starred
-                        IconLabelButton {
-                            objectName: "favoriteEntry"
-                            Layout.fillWidth: true
-                            visible: parent.editable
-                            style: ButtonStyle.noBackground
-                            spacing: Utils.getSizeWithScreenRatio(10)
-                            icon.source: parent.starred ? AppIcons.heartFill : AppIcons.heart
-                            text: parent.starred ? qsTr("contact_details_remove_from_favourites")
-                                                 : qsTr("contact_details_add_to_favourites")
-                            textColor: DefaultStyle.main2_500_main
-                            contentImageColor: parent.starred ? DefaultStyle.danger_500_main : DefaultStyle.main2_600
-                            hoveredImageColor: parent.starred ? DefaultStyle.main1_700 : DefaultStyle.danger_700
-                            onClicked: {
-                                mainItem.core.lSetStarred(!mainItem.core.starred)
-                                friendPopup.close()
-                            }
-                        }
-                        IconLabelButton {
-                            objectName: "shareEntry"
-                            Layout.fillWidth: true
-                            style: ButtonStyle.noBackground
-                            spacing: Utils.getSizeWithScreenRatio(10)
-                            icon.source: AppIcons.shareNetwork
-                            text: qsTr("Partager")
-                            textColor: DefaultStyle.main2_500_main
-                            // A contact never saved has no vCard yet: nothing to share.
-                            onClicked: {
-                                var core = mainItem.core
-                                var vcard = core && core.getVCard ? core.getVCard() : ""
-                                var numbers = core ? core.phoneNumbers || [] : []
-                                var contactKey = core ? core.defaultAddress || (numbers.length > 0 ? numbers[0].address : "") : ""
-                                var path = vcard.length > 0 ? UtilsCpp.createVCardFile(core.fullName || core.givenName + core.familyName, vcard, contactKey) : ""
-                                if (path === "") {
-                                    UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
-                                                                  qsTr("information_popup_vcard_creation_error"), false)
+                Loader {
+                    id: actionButtonsLoader
+                    active: mainItem.showActions
+                    visible: active
+                    sourceComponent: RowLayout {
+                        id: actionButtons
+                        spacing: Utils.getSizeWithScreenRatio(10)
+                        // Left and Right go round the shown buttons.
+                        function move(from, step) {
+                            var buttons = [callButton, videoCallButton, chatButton]
+                            var at = buttons.indexOf(from)
+                            for (var i = 1; i <= buttons.length; ++i) {
+                                var next = buttons[(at + step * i + buttons.length * 2) % buttons.length]
+                                if (next.visible) {
+                                    next.forceActiveFocus(step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
                                     return
-                                } else {
-                                    var window = UtilsCpp.getMainWindow()
-                                    if (window)
-                                        window.showInformationPopup(qsTr("information_popup_vcard_creation_title"),
-                                                                    qsTr("information_popup_vcard_creation_success").arg(path),
-                                                                    true)
                                 }
-                                UtilsCpp.shareByEmail(qsTr("contact_sharing_email_title"), vcard, path)
                             }
                         }
-                        IconLabelButton {
-                            objectName: "deleteEntry"
-                            Layout.fillWidth: true
-                            visible: parent.editable
-                            style: ButtonStyle.noBackgroundRed
-                            spacing: Utils.getSizeWithScreenRatio(10)
-                            icon.source: AppIcons.trashCan
-                            text: qsTr("contact_details_delete")
+                        IconButton {
+                            id: callButton
+                            objectName: "callButton"
+                            Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
+                            Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+                            icon.width: Utils.getSizeWithScreenRatio(24)
+                            icon.height: Utils.getSizeWithScreenRatio(24)
+                            radius: Utils.getSizeWithScreenRatio(40)
+                            style: ButtonStyle.grey
+                            icon.source: AppIcons.phone
+                            focus: visible
+                            keyboardFocus: FocusHelper.keyboardFocus || FocusHelper.otherFocus
+                            Accessible.name: qsTr("call_with_contact_name_accessible_button").arg(mainItem.displayName)
+                            Keys.onLeftPressed: actionButtons.move(callButton, -1)
+                            Keys.onRightPressed: actionButtons.move(callButton, 1)
+                            onClicked: UtilsCpp.createCall(mainItem.addressFromFilter)
+                        }
+                        IconButton {
+                            id: videoCallButton
+                            objectName: "videoCallButton"
+                            visible: SettingsCpp.videoEnabled
+                            Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
+                            Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+                            icon.width: Utils.getSizeWithScreenRatio(24)
+                            icon.height: Utils.getSizeWithScreenRatio(24)
+                            radius: Utils.getSizeWithScreenRatio(40)
+                            style: ButtonStyle.grey
+                            icon.source: AppIcons.videoCamera
+                            focus: !callButton.visible && visible
+                            keyboardFocus: FocusHelper.keyboardFocus || FocusHelper.otherFocus
+                            Accessible.name: qsTr("video_call_with_contact_name_accessible_button").arg(mainItem.displayName)
+                            Keys.onLeftPressed: actionButtons.move(videoCallButton, -1)
+                            Keys.onRightPressed: actionButtons.move(videoCallButton, 1)
+                            onClicked: UtilsCpp.createCall(mainItem.addressFromFilter, {
+                                                               "localVideoEnabled": true
+                                                           })
+                        }
+                        IconButton {
+                            id: chatButton
+                            objectName: "chatButton"
+                            visible: !SettingsCpp.disableChatFeature
+                            Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
+                            Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+                            icon.width: Utils.getSizeWithScreenRatio(24)
+                            icon.height: Utils.getSizeWithScreenRatio(24)
+                            radius: Utils.getSizeWithScreenRatio(40)
+                            style: ButtonStyle.grey
+                            icon.source: AppIcons.chatTeardropText
+                            focus: !callButton.visible && !videoCallButton.visible && visible
+                            keyboardFocus: FocusHelper.keyboardFocus || FocusHelper.otherFocus
+                            Accessible.name: qsTr("message_with_contact_name_accessible_button").arg(mainItem.displayName)
+                            Keys.onLeftPressed: actionButtons.move(chatButton, -1)
+                            Keys.onRightPressed: actionButtons.move(chatButton, 1)
                             onClicked: {
-                                mainItem.contactDeletionRequested(mainItem.searchResultItem)
-                                friendPopup.close()
+                                console.debug("[ContactListItem] Open conversation")
+                                var window = UtilsCpp.getMainWindow()
+                                if (window)
+                                    window.displayChatPage(mainItem.addressFromFilter)
+                            }
+                        }
+                    }
+                }
+                Loader {
+                    id: friendPopupLoader
+                    active: mainItem.showContactMenu && (contactArea.containsMouse || mainItem.isLastHovered
+                                                         || mainItem._menuWanted || mainItem._menuHovered)
+                    visible: active
+                    // Asked for by a right click: the menu opens once its button is made.
+                    onLoaded: if (mainItem._menuWanted) item.open()
+                    sourceComponent: PopupButton {
+                        id: friendPopup
+                        objectName: "friendPopup"
+                        popup.x: 0
+                        popup.padding: Utils.getSizeWithScreenRatio(10)
+                        popup.onClosed: mainItem._menuWanted = false
+                        popup.contentItem: ColumnLayout {
+                            readonly property bool editable: !!mainItem.core && mainItem.core.isStored && !mainItem.core.readOnly
+                            readonly property bool starred: !!mainItem.core && mainItem.core.starred
+                            IconLabelButton {
+                                objectName: "favoriteEntry"
+                                Layout.fillWidth: true
+                                visible: parent.editable
+                                style: ButtonStyle.noBackground
+                                spacing: Utils.getSizeWithScreenRatio(10)
+                                icon.source: parent.starred ? AppIcons.heartFill : AppIcons.heart
+                                text: parent.starred ? qsTr("contact_details_remove_from_favourites")
+                                                     : qsTr("contact_details_add_to_favourites")
+                                textColor: DefaultStyle.main2_500_main
+                                contentImageColor: parent.starred ? DefaultStyle.danger_500_main : DefaultStyle.main2_600
+                                hoveredImageColor: parent.starred ? DefaultStyle.main1_700 : DefaultStyle.danger_700
+                                onClicked: {
+                                    mainItem.core.lSetStarred(!mainItem.core.starred)
+                                    friendPopup.close()
+                                }
+                            }
+                            IconLabelButton {
+                                objectName: "shareEntry"
+                                Layout.fillWidth: true
+                                style: ButtonStyle.noBackground
+                                spacing: Utils.getSizeWithScreenRatio(10)
+                                icon.source: AppIcons.shareNetwork
+                                text: qsTr("Partager")
+                                textColor: DefaultStyle.main2_500_main
+                                // A contact never saved has no vCard yet: nothing to share.
+                                onClicked: {
+                                    var core = mainItem.core
+                                    var vcard = core && core.getVCard ? core.getVCard() : ""
+                                    var numbers = core ? core.phoneNumbers || [] : []
+                                    var contactKey = core ? core.defaultAddress || (numbers.length > 0 ? numbers[0].address : "") : ""
+                                    var path = vcard.length > 0 ? UtilsCpp.createVCardFile(core.fullName || core.givenName + core.familyName, vcard, contactKey) : ""
+                                    if (path === "") {
+                                        UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                                                      qsTr("information_popup_vcard_creation_error"), false)
+                                        return
+                                    } else {
+                                        var window = UtilsCpp.getMainWindow()
+                                        if (window)
+                                            window.showInformationPopup(qsTr("information_popup_vcard_creation_title"),
+                                                                        qsTr("information_popup_vcard_creation_success").arg(path),
+                                                                        true)
+                                    }
+                                    UtilsCpp.shareByEmail(qsTr("contact_sharing_email_title"), vcard, path)
+                                }
+                            }
+                            IconLabelButton {
+                                objectName: "deleteEntry"
+                                Layout.fillWidth: true
+                                visible: parent.editable
+                                style: ButtonStyle.noBackgroundRed
+                                spacing: Utils.getSizeWithScreenRatio(10)
+                                icon.source: AppIcons.trashCan
+                                text: qsTr("contact_details_delete")
+                                onClicked: {
+                                    mainItem.contactDeletionRequested(mainItem.searchResultItem)
+                                    friendPopup.close()
+                                }
                             }
                         }
                     }

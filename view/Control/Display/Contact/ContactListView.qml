@@ -225,8 +225,8 @@ ListView {
             isSelected: !!mainItem.highlightedContact && !!rowLoader.rowData
                         && mainItem.highlightedContact.core === rowLoader.rowData.core
             // A row can outlive its list by a moment while the page goes: its index still moves then, and the
-            // list's id no longer resolves.
-            isLastHovered: !!mainItem && mainItem.lastMouseContainsIndex === rowLoader.rowIndex
+            // list's id no longer resolves. A row taken out of the list (index -1) is no hovered one either.
+            isLastHovered: !!mainItem && rowLoader.rowIndex >= 0 && mainItem.lastMouseContainsIndex === rowLoader.rowIndex
             previousInitial: {
                 var made = mainItem ? mainItem._madeRows : 0
                 var above = mainItem && rowLoader.rowIndex > 0 ? mainItem.itemAtIndex(rowLoader.rowIndex - 1) : null
