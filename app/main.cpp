@@ -2,6 +2,7 @@
 #include "app/AppDeps.hpp"
 #include "bridge/Termination.hpp"
 #include "bridge/Thread.hpp"
+#include "bridge/compat/QtCompat.hpp"
 
 #include <QDebug>
 #include <QSocketNotifier>
@@ -70,6 +71,8 @@ void installTerminationHandlers(QObject *parent) {
 
 int main(int argc, char *argv[]) {
     Thread::configureAllocator();
+    // In front of the process's log handler: the step of the font fallback that Qt 6.4 reports as a warning is none.
+    installFontFallbackFilter();
     qInfo() << "Thread ID:" << QThread::currentThreadId();
 #ifdef Q_OS_WIN
     APTTYPE apartmentType = APTTYPE_CURRENT;

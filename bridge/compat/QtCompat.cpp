@@ -1,6 +1,8 @@
 #include "bridge/compat/QtCompat.hpp"
 
 #include <QAccessibleEvent>
+#include <QLoggingCategory>
+#include <atomic>
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 #include <QAccessibleAnnouncementEvent>
@@ -19,4 +21,24 @@ void announceAccessibility(QObject *object, const QString &text, bool assertive)
     QAccessibleEvent event(object, assertive ? QAccessible::Alert : QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
 #endif
+}
+
+namespace {
+Q_LOGGING_CATEGORY(fontMatching, "qt.text.font.match")
+
+std::atomic<QtMessageHandler> gHandlerAfterFontFilter{nullptr};
+
+void fontFallbackFilter(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    static const QString probe = QStringLiteral("OpenType support missing for ");
+    if (type == QtWarningMsg && message.trimmed().startsWith(probe)) {
+        qCDebug(fontMatching).noquote() << message.trimmed();
+        return;
+    }
+    if (const QtMessageHandler next = gHandlerAfterFontFilter.load()) next(type, context, message);
+}
+} // namespace
+
+void QtCompat::installFontFallbackFilter() {
+    const QtMessageHandler previous = qInstallMessageHandler(fontFallbackFilter);
+    if (previous != fontFallbackFilter) gHandlerAfterFontFilter.store(previous);
 }

@@ -10,6 +10,11 @@
 //   reached the buffer and then not the disk (a full disk, the file size limit) is lost, and the short file takes the
 //   old one's place as a success. Every QSaveFile is committed with commitSaveFile, which flushes first and, when that
 //   fails, commits nothing (the file stays as it was, the half-written copy goes with the QSaveFile).
+// - Qt 6.4's font matching, given text of a script that the font's family does not shape (Devanagari in Noto Sans),
+//   tries that family for the script first, reports it as a warning ("OpenType support missing for "Noto Sans",
+//   script 11"), then takes a face that has the script, which draws the text as it should: a step of the fallback,
+//   not a fault. installFontFallbackFilter turns exactly that report into a debug line of the font matching's
+//   category (qt.text.font.match) and passes every other message on to the handler it found.
 
 #include <QAccessible>
 #include <QObject>
@@ -64,11 +69,16 @@ inline bool commitSaveFile(QSaveFile &file) {
     if (!file.isOpen() || !file.flush()) return false;
     return file.commit();
 }
+
+// Puts the filter of the font matching's report above in front of the handler installed now (again after another
+// handler took its place: it stays in front).
+void installFontFallbackFilter();
 } // namespace QtCompat
 
 using QtCompat::beginFilterChangeCompat;
 using QtCompat::commitSaveFile;
 using QtCompat::endFilterChangeCompat;
+using QtCompat::installFontFallbackFilter;
 using QtCompat::invalidateFilterCompat;
 
 // Announces text to assistive technologies on behalf of object (assertive: interrupts the current speech).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bridge/compat/QtCompat.hpp"
+
 #include "accounts/AccountCore.hpp"
 #include "accounts/AccountDeviceGui.hpp"
 #include "accounts/AccountDeviceProxy.hpp"
@@ -440,6 +442,9 @@ public:
         return owned(new RequestDialog(message, details));
     }
     Q_INVOKABLE bool isAlive(const QString &name) const { return mMade.value(name) != nullptr; }
+    // The program's filters of Qt's messages (main.cpp) put in front of the test's own handler, which the test case
+    // installs as it starts: what the program does not report as a warning does not fail a test either.
+    Q_INVOKABLE void putProgramLogFiltersInFront() { installFontFallbackFilter(); }
 
 private:
     QObject *owned(QObject *object) {

@@ -244,11 +244,7 @@ TestCase {
     // A family name typed in the search field (in capitals too, where the script has them) lists every contact of the
     // book that has it, and only those.
     function test_familyNameOfEachScript(data) {
-        // Every warning fails a row but Devanagari's: there Qt's font matching reports that the program's own Noto Sans
-        // has no shaping tables for the script ("OpenType support missing for "Noto Sans", script 11") before it draws
-        // the names in the system's Devanagari face, shaped as they should be (the row's picture shows them).
-        if (data.tag.indexOf("Devanagari") !== 0)
-            failOnWarning(/.*/)
+        failOnWarning(/.*/)
         const expected = bookNames.filter(name => name.indexOf(data.part) >= 0).sort()
         verify(expected.length > 1, "the book has several " + data.part)
         const page = makePage()

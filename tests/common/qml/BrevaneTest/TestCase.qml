@@ -27,6 +27,9 @@ QtTest.TestCase {
     readonly property string qtNoticesPattern: "QUnifiedTimer::stopAnimationDriver: driver is not running$"
 
     function failOnWarning(msg) {
+        // The program's filters of Qt's messages in front of the test's handler, where the program has them.
+        if (typeof programObjects !== "undefined" && programObjects.putProgramLogFiltersInFront)
+            programObjects.putProgramLogFiltersInFront()
         if (msg === undefined)
             msg = ""
         if (msg instanceof RegExp)
