@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <clocale>
+#include <cstring>
 
 DEFINE_ABSTRACT_OBJECT(MagicSearchProxy)
 
@@ -239,19 +240,30 @@ bool MagicSearchProxy::SortFilterList::lessThan(const QModelIndex &left, const Q
     const bool exactL = nameL.compare(search, Qt::CaseInsensitive) == 0;
     const bool exactR = nameR.compare(search, Qt::CaseInsensitive) == 0;
     if (exactL != exactR) return exactL;
-    return collator().compare(nameL, nameR) < 0;
+    return collationKey(nameL) < collationKey(nameR);
 }
 
-const QCollator &MagicSearchProxy::SortFilterList::collator() const {
-    // The language of the process's LC_COLLATE, which the SIP core's search sorts by too (through the C library): the
-    // rows keep the order of the results they came in, whose first ones the search kept.
+QByteArray MagicSearchProxy::SortFilterList::collationKey(const QString &name) const {
     const char *current = std::setlocale(LC_COLLATE, nullptr);
-    const QString name = QString::fromLatin1(current ? current : "C");
-    if (!mCollator || name != mCollatorLocale) {
-        const QString language = name.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
-        const bool plain = language.isEmpty() || language == QLatin1String("C") || language == QLatin1String("POSIX");
-        mCollator.emplace(plain ? QLocale::c() : QLocale(language));
-        mCollatorLocale = name;
+    const QByteArray locale(current ? current : "C");
+    // Each key of a name once; the keys of the names of earlier searches go when they are many.
+    if (locale != mKeysLocale || mKeys.size() > 20000) {
+        mKeys.clear();
+        mKeysLocale = locale;
     }
-    return *mCollator;
+    auto found = mKeys.constFind(name);
+    if (found != mKeys.cend()) return *found;
+    // strxfrm's key, compared byte by byte, orders as strcoll does (the SIP core's collationKey).
+    const QByteArray text = name.toUtf8();
+    QByteArray key(text.size() * 4 + 16, Qt::Uninitialized);
+    size_t length = std::strxfrm(key.data(), text.constData(), size_t(key.size()));
+    if (length >= size_t(key.size())) {
+        key.resize(qsizetype(length) + 1);
+        length = std::strxfrm(key.data(), text.constData(), size_t(key.size()));
+    }
+    key.truncate(qsizetype(length));
+    // Names the collation ties (every Korean name in German or French) by their bytes, as the search does.
+    key.append('\0');
+    key.append(text);
+    return *mKeys.insert(name, key);
 }

@@ -5,7 +5,8 @@
 #include "bridge/proxy/LimitProxy.hpp"
 #include "bridge/proxy/SortFilterProxy.hpp"
 
-#include <QCollator>
+#include <QByteArray>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QSharedPointer>
@@ -50,11 +51,12 @@ public:
         QSet<QString> mExcluded; // partyKey of each excluded address
 
     private:
-        // Names in the order of the user's language: a collator of the process's LC_COLLATE, made again when that
-        // changes.
-        const QCollator &collator() const;
-        mutable std::optional<QCollator> mCollator;
-        mutable QString mCollatorLocale;
+        // Names in the order of the user's language as the SIP core's search sorts them, whose first ones it keeps:
+        // by the C library's collation of the process's LC_COLLATE (another collator, Qt's, orders scripts otherwise:
+        // the rows kept would not be the first ones shown). A name's key is made once, again when LC_COLLATE changes.
+        QByteArray collationKey(const QString &name) const;
+        mutable QHash<QString, QByteArray> mKeys;
+        mutable QByteArray mKeysLocale;
     };
     // The person an address names: its user and host, without scheme, port or parameters ("bob@example.com").
     static QString partyKey(const QString &address);

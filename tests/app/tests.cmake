@@ -195,5 +195,6 @@ brevane_add_test(tst_app_large_data
   TIMEOUT 300)
 target_compile_definitions(tst_app_large_data PRIVATE TALVIO_DATASET_BINARY="$<TARGET_FILE:talvio_dataset>")
 add_dependencies(tst_app_large_data talvio_dataset)
+# As a user of a language runs the program (a locale scripts/setup makes): the names sorted as that language sorts them.
 set_tests_properties(tst_app_large_data PROPERTIES ENVIRONMENT
-  "QT_QPA_PLATFORM=offscreen:configfile=${TEST_DIR}/large-screen.json;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;LANGUAGE=")
+  "QT_QPA_PLATFORM=offscreen:configfile=${TEST_DIR}/large-screen.json;QT_QUICK_BACKEND=software;LC_ALL=;LANG=de_DE.UTF-8;LANGUAGE=")

@@ -18,6 +18,11 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
+#include <algorithm>
+#include <clocale>
+#include <cstring>
+#include <string>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 
@@ -60,6 +65,22 @@ private:
         if (!window) return 0;
         auto list = scene::visibleItem(window->contentItem(), QStringLiteral("contactsList"));
         return list ? list->property("count").toInt() : 0;
+    }
+
+    // The names of the contacts list's first rows, as it lists them.
+    static QStringList contactNames(int rows) {
+        QStringList names;
+        auto window = app()->getMainWindow();
+        auto list = window ? scene::visibleItem(window->contentItem(), QStringLiteral("contactsList")) : nullptr;
+        auto model = list ? list->property("model").value<QObject *>() : nullptr;
+        for (int i = 0; model && i < rows; ++i) {
+            QVariant row;
+            QMetaObject::invokeMethod(model, "getAt", Q_RETURN_ARG(QVariant, row), Q_ARG(int, i));
+            auto gui = row.value<QObject *>();
+            auto core = gui ? gui->property("core").value<QObject *>() : nullptr;
+            names << (core ? core->property("fullName").toString() : QString());
+        }
+        return names;
     }
 
     static int historyRows() {
@@ -106,6 +127,35 @@ private Q_SLOTS:
         }
         qInfo() << "resident memory, lists built:" << peak << "MiB at most over" << watched.elapsed() << "ms";
         QVERIFY2(peak < ResidentCeilingMib, qPrintable(QStringLiteral("%1 MiB resident").arg(peak)));
+    }
+
+    // The test runs as a user of a language runs the program (its ctest entry: LANG=de_DE.UTF-8), and the contacts
+    // are listed in that language's order as the C library collates it (the SIP core's search sorts by it and keeps
+    // the first ones), not by the bytes of their names: the list's first rows are the book's first names in that order.
+    void contactsInTheLanguagesOrder() {
+        const char *collate = std::setlocale(LC_COLLATE, nullptr);
+        const QString locale = QString::fromLatin1(collate ? collate : "C");
+        const QString language = locale.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+        QVERIFY2(
+                language != QLatin1String("C") && language != QLatin1String("POSIX"),
+                qPrintable(
+                        QStringLiteral("the names are sorted by the locale %1, not by a user's language").arg(locale)));
+        // By the C library's keys of the names (strcoll itself is no consistent order where the collation gives
+        // characters no weight: Hangul in German, where the Korean names tie and keep the order of their characters).
+        std::vector<std::pair<std::string, QString>> keyed;
+        for (const auto &contact : data.contacts) {
+            const QByteArray text = contact.name.toUtf8();
+            std::string key(std::strxfrm(nullptr, text.constData(), 0) + 1, '\0');
+            key.resize(std::strxfrm(key.data(), text.constData(), key.size()));
+            keyed.emplace_back(key + '\0' + text.toStdString(), contact.name);
+        }
+        std::sort(keyed.begin(), keyed.end());
+        QStringList book;
+        for (const auto &[key, name] : keyed)
+            book << name;
+        constexpr int Rows = 8;
+        // Once the list has every contact of the book (it is filled as the SIP core hands them over).
+        QTRY_COMPARE(contactNames(Rows), book.mid(0, Rows));
     }
 
     // The registrar answers every presence subscription 404: over a span longer than the retry of a failed request

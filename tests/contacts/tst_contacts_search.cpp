@@ -158,13 +158,15 @@ private Q_SLOTS:
     void namesInTheLanguagesOrder() {
         QFETCH(QString, locale);
         QFETCH(int, maxResults);
+        // The C library's collation of both languages puts Hangul before the other scripts: the rows come in the order
+        // of the SIP core's search, which kept the first ones by it.
         const QStringList order{
-                QStringLiteral("Adam Öhlund"),  QStringLiteral("Ägidius Roth"),       QStringLiteral("anna Schmidt"),
-                QStringLiteral("Émile Zola"),   QStringLiteral("Eva Adams"),          QStringLiteral("Łukasz Nowak"),
-                QStringLiteral("Ödön Kiss"),    QStringLiteral("Oskar Berg"),         QStringLiteral("Václav Çelik"),
-                QStringLiteral("Václav Łęcki"), QStringLiteral("Václav Yılmaz"),      QStringLiteral("Zacharias Ek"),
-                QStringLiteral("Zoë Young"),    QStringLiteral("Νίκος Παπαδόπουλος"), QStringLiteral("Людмила Зайцева"),
-                QStringLiteral("欧阳明辉")};
+                QStringLiteral("강건우"),          QStringLiteral("Adam Öhlund"),  QStringLiteral("Ägidius Roth"),
+                QStringLiteral("anna Schmidt"),    QStringLiteral("Émile Zola"),   QStringLiteral("Eva Adams"),
+                QStringLiteral("Łukasz Nowak"),    QStringLiteral("Ödön Kiss"),    QStringLiteral("Oskar Berg"),
+                QStringLiteral("Václav Çelik"),    QStringLiteral("Václav Łęcki"), QStringLiteral("Václav Yılmaz"),
+                QStringLiteral("Zacharias Ek"),    QStringLiteral("Zoë Young"),    QStringLiteral("Νίκος Παπαδόπουλος"),
+                QStringLiteral("Людмила Зайцева"), QStringLiteral("欧阳明辉")};
         static bool added = false;
         if (!added) {
             added = true;

@@ -150,6 +150,11 @@ std::string collationKey(const std::string &text) {
         length = std::strxfrm(key.data(), text.c_str(), key.size());
     }
     key.resize(std::min(length, key.size()));
+    // Texts the collation does not tell apart (it gives Hangul syllables no weight in German or French: every Korean
+    // name would tie) keep the order of their characters; the NUL before them, which no key holds, leaves the order of
+    // different keys as it was.
+    key.push_back('\0');
+    key += text;
     return key;
 }
 

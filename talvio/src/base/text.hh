@@ -16,7 +16,7 @@ std::string toLower(std::string_view text);
 /// included.
 std::string foldCase(std::string_view text);
 /// The key that orders texts as the user's language does (the C library's collation of the process's LC_COLLATE,
-/// as strcoll): two keys compared byte by byte give the order of their texts.
+/// as strcoll): two keys compared byte by byte give the order of their texts, texts the collation ties by their bytes.
 std::string collationKey(const std::string &text);
 /// Lower and upper case by the C library (std::tolower, std::toupper: single bytes, the current locale's case).
 std::string toLowerLocale(std::string text);
