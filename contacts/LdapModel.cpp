@@ -173,7 +173,6 @@ void LdapModel::takeStoredPassword(const std::string &password) {
     if (!mParams->getPassword().empty()) return;
     mParams->setPassword(password);
     mPasswordChanged = false;
-    mShownPassword = password;
     const QString value = Utils::fromCoreString(password);
     Q_EMIT passwordChanged(value);
     Q_EMIT storedPasswordRead(value);
@@ -216,7 +215,6 @@ LdapModel::LdapModel(const std::shared_ptr<talvio::RemoteContactDirectory> &dire
     // The edits go to a copy: the directory that the SIP core searches changes only when it is saved.
     mDraft = directoryLike(*mDirectory, mDirectory->getLdapRemoteContactDirectory()->clone());
     mParams = mDraft->getLdapRemoteContactDirectory();
-    mShownPassword = mParams->getPassword();
     if (mAdded) mPasswordKey = passwordKey(getServerUrl(), getBindDn());
     liveModels().push_back(this);
 }
@@ -287,7 +285,6 @@ void LdapModel::revertPassword(const QString &saved) {
     // Back to what the last save left, which a save treats as untouched: one that the secret store gave the
     // directory meanwhile is kept.
     mPasswordChanged = false;
-    mShownPassword = Utils::toCoreString(saved);
     if (getPassword() == saved) return;
     mParams->setPassword(Utils::toCoreString(saved));
     Q_EMIT passwordChanged(saved);
@@ -351,10 +348,10 @@ bool LdapModel::replaceDirectory(const std::shared_ptr<talvio::RemoteContactDire
 bool LdapModel::save() {
     Thread::mustBeInTalvioThread(sFunctionName);
     auto params = mParams->clone();
-    // An empty field removes the password only where it showed one: a field that was empty when the page opened
-    // (the secret store had not answered yet), or was typed in and emptied back, is no removal. The password the
-    // directory has then (read from the secret store since, or still to come) stays, in the directory and in the
-    // store.
+    // An empty field removes the password only where it showed one (a password the user typed and saved from this
+    // page): the page is never given the saved password, so a field left empty, or typed in and emptied back, is no
+    // removal, whether the secret store answered before the page opened, after it, or not yet. The password the
+    // directory has then (read from the secret store, or still to come) stays, in the directory and in the store.
     if (params->getPassword().empty() && mShownPassword.empty() && mAdded) {
         params->setPassword(mDirectory->getLdapRemoteContactDirectory()->getPassword());
         mPasswordChanged = false;
@@ -401,8 +398,8 @@ bool LdapModel::save() {
         });
     }
     mPasswordKey = key;
+    if (mPasswordChanged) mShownPassword = password;
     mPasswordChanged = false;
-    mShownPassword = password;
     Q_EMIT saved();
     return true;
 }

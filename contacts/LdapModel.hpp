@@ -107,7 +107,7 @@ Q_SIGNALS:
     // A password the user removed, or the entry of the directory's former server or bind DN, is still in the secret
     // store: it could not be deleted there.
     void passwordNotDeleted();
-    // The draft took the password the secret store gave after the page opened: the page shows it as saved.
+    // The draft took the password the secret store gave after the page opened: the page's undo goes back to it.
     void storedPasswordRead(QString password);
 
 private:
@@ -122,8 +122,9 @@ private:
     // The secret-store entry of the last saved password (empty for a directory never saved).
     QString mPasswordKey;
     bool mPasswordChanged = false;
-    // The password the field showed as saved (when the page opened, as the secret store gave it, or at the last save
-    // or undo): only a field that showed one can remove it by being emptied.
+    // The password the page's field shows as saved: one the user typed there and saved (the page never reads the
+    // saved password, so a page opens with an empty field). Only a field that showed one can remove it by being
+    // emptied.
     std::string mShownPassword;
     // Gives the draft the secret store's answer, unless the user typed a password meanwhile.
     void takeStoredPassword(const std::string &password);

@@ -160,6 +160,12 @@ add_test(NAME tst_qml_settings_missing_module
           Choosers::test_accountPicture Choosers::test_contactPicture Choosers::test_attachment)
 set_tests_properties(tst_qml_settings_missing_module PROPERTIES TIMEOUT 300
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;LANGUAGE=;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};QML_IMPORT_PATH=${TEST_DIR}/fixtures/missing-qml-module;BREVANE_TEST_CHOOSERS_MISSING_MODULE=Brevane.Test.ModuleThatIsNotInstalled")
+# The LDAP editor with a secret store of the test's own (gnome-keyring on a private D-Bus session), which the run
+# above has none of.
+add_test(NAME tst_qml_settings_secret_store
+  COMMAND $<TARGET_FILE:tst_qml_settings> LdapSettings::test_typedAndErasedPasswordKept)
+set_tests_properties(tst_qml_settings_secret_store PROPERTIES TIMEOUT 300
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;LANGUAGE=;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};BREVANE_TEST_SECRET_STORE=1")
 # The group pages of a conversation over a real group: kamailio, the test's conference server (TestFocus.hpp) and
 # peer cores on 127.0.0.1 with the program's SIP core on its own thread.
 brevane_add_test(tst_qml_groups

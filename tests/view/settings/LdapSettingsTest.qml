@@ -385,4 +385,82 @@ TestCase {
         compare(mainWindow.informations.length, 3)
         tryCompare(rows, "count", 0)
     }
+
+    // The bind password is never shown on the page: its field opens empty, whether the secret store gave the
+    // password before the editor opened or only after (the program had just started). A character typed there and
+    // erased, then Save, leave the password in the directory and in the store, for the next start too. (In the run
+    // with a secret store of the test's own, tst_qml_settings_secret_store.)
+    function test_typedAndErasedPasswordKept_data() {
+        return [{"tag": "store answered before the editor opened", "slowStore": false},
+                {"tag": "store answered after the editor opened", "slowStore": true}]
+    }
+    function test_typedAndErasedPasswordKept(data) {
+        if (!settingsTest.hasSecretStore())
+            skip("Needs the test's secret store (the run tst_qml_settings_secret_store)")
+        var key = "ldap/" + server + " uid=reader,dc=ldap,dc=test"
+        var stack = createTemporaryObject(stackComponent, testCase)
+        var page = stack.push("qrc:/qt/qml/Talvio/view/Page/Layout/Settings/ContactsSettingsLayout.qml",
+                              {"titleText": "Contacts", "container": stack}, Control.StackView.Immediate)
+        waitForRendering(page)
+        var rows = findChild(page, "ldapRows")
+        if (settingsTest.ldapDirectories().length === 0) {
+            var editor = pushEditor(stack, findChild(page, "addLdapButton"))
+            tryVerify(function () { return !!editor.ldapGui.core })
+            typeInto(editor, "ldapServerUrlField", server)
+            typeInto(editor, "ldapBaseObjectField", "dc=ldap,dc=test")
+            typeInto(editor, "ldapBindDnField", "uid=reader,dc=ldap,dc=test")
+            typeInto(editor, "ldapPasswordField", "reader-secret")
+            tryCompare(editor.ldapGui.core, "bindDn", "uid=reader,dc=ldap,dc=test")
+            tryVerify(function () { return settingsTest.ldapDraftPassword(editor.ldapGui) === "reader-secret" })
+            mouseClick(findChild(editor, "settingsSaveButton"))
+            tryCompare(editor.ldapGui.core, "saved", true)
+            tryVerify(function () { return settingsTest.secretStored(key, "reader-secret") })
+            mouseClick(findChild(editor, "settingsBackButton"))
+            tryCompare(stack, "depth", 1)
+            tryCompare(stack, "busy", false)
+        }
+
+        stack.destroy()
+
+        // The next start, and the page opened anew.
+        settingsTest.holdSecretStore(data.slowStore)
+        verify(settingsTest.restartSipCore())
+        if (!data.slowStore)
+            tryVerify(function () { return settingsTest.ldapPasswords()[0] === "reader-secret" })
+        stack = createTemporaryObject(stackComponent, testCase)
+        page = stack.push("qrc:/qt/qml/Talvio/view/Page/Layout/Settings/ContactsSettingsLayout.qml",
+                          {"titleText": "Contacts", "container": stack}, Control.StackView.Immediate)
+        waitForRendering(page)
+        rows = findChild(page, "ldapRows")
+        tryCompare(rows, "count", 1)
+        editor = pushEditor(stack, function () { return findChild(rows.itemAt(0), "editLdapButton") })
+        tryVerify(function () { return !!editor.ldapGui.core })
+        var password = field(editor, "ldapPasswordField")
+        compare(password.text, "")
+        if (data.slowStore) {
+            compare(settingsTest.ldapDraftPassword(editor.ldapGui), "")
+            settingsTest.holdSecretStore(false)
+        }
+        tryVerify(function () { return settingsTest.ldapDraftPassword(editor.ldapGui) === "reader-secret" })
+        compare(password.text, "")
+
+        // One key, then Backspace, each reaching the directory's draft as the user pauses.
+        mouseClick(password)
+        keyClick(Qt.Key_A)
+        tryVerify(function () { return settingsTest.ldapDraftPassword(editor.ldapGui) === "a" })
+        keyClick(Qt.Key_Backspace)
+        compare(password.text, "")
+        tryVerify(function () { return settingsTest.ldapDraftPassword(editor.ldapGui) === "" })
+        mouseClick(findChild(editor, "settingsSaveButton"))
+        tryCompare(editor.ldapGui.core, "saved", true)
+        compare(settingsTest.ldapPasswords(), ["reader-secret"])
+        verify(settingsTest.secretStored(key, "reader-secret"))
+        mouseClick(findChild(editor, "settingsBackButton"))
+        tryCompare(stack, "depth", 1)
+        tryCompare(stack, "busy", false)
+        stack.destroy()
+        verify(settingsTest.restartSipCore())
+        tryVerify(function () { return settingsTest.ldapPasswords().length === 1 && settingsTest.ldapPasswords()[0] === "reader-secret" })
+        verify(settingsTest.secretStored(key, "reader-secret"))
+    }
 }

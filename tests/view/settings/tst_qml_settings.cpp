@@ -16,12 +16,14 @@
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
 #include "contacts/LdapGui.hpp"
+#include "contacts/LdapModel.hpp"
 #include "contacts/LdapProxy.hpp"
 #include "contacts/MagicSearchProxy.hpp"
 #include "contacts/RemotePhonebookSync.hpp"
 #include "media/DownloadablePayloadTypeCore.hpp"
 #include "media/PayloadTypeList.hpp"
 #include "settings/SettingsModel.hpp"
+#include "tests/crm/CrmTestSupport.hpp"
 
 #include "talvio/address.hh"
 #include "talvio/call_log.hh"
@@ -59,6 +61,11 @@ public Q_SLOTS:
     void applicationAvailable() {
         // The English catalogue first: the settings object translates its lists when it is made.
         ViewTestSupport::registerTypes(false);
+        // With BREVANE_TEST_SECRET_STORE set, a secret store of the test's own before anything reaches the session
+        // bus (without it the pages find none, as their other tests expect).
+        if (!qEnvironmentVariableIsEmpty("BREVANE_TEST_SECRET_STORE") &&
+            !mSecrets.start(mDir.filePath(QStringLiteral("secrets"))))
+            qFatal("The secret store did not start");
         // The sound server of the echo calibration's test, reached by the SIP core that starts next.
         if (!mSound.start(mDir.filePath("sound"))) qWarning("No loopback sound server: %s", qPrintable(mSound.error()));
         if (!mCores.start(false)) qFatal("The SIP cores did not start");
@@ -388,6 +395,44 @@ public:
         QMetaObject::invokeMethod(
                 mCores.model().get(), [milliseconds]() { QThread::msleep(milliseconds); }, Qt::QueuedConnection);
     }
+    // The test's secret store, when the run has one: there, held (it answers nothing until let go, as a slow store
+    // does), whether an entry of the program holds the value.
+    Q_INVOKABLE bool hasSecretStore() const { return !qEnvironmentVariableIsEmpty("BREVANE_TEST_SECRET_STORE"); }
+    Q_INVOKABLE void holdSecretStore(bool held) {
+        if (held)
+            mSecrets.pause();
+        else
+            mSecrets.resume();
+    }
+    Q_INVOKABLE bool secretStored(const QString &key, const QString &value) const {
+        const QByteArray found = mSecrets.lookUp(key);
+        // secret-tool shows binary entries in base64.
+        return !found.isEmpty() && (found == value.toUtf8() || found == value.toUtf8().toBase64());
+    }
+    // A start of the SIP core anew, as the program's next start: its LDAP directories have their passwords once the
+    // secret store gives them.
+    Q_INVOKABLE bool restartSipCore() {
+        bool started = false;
+        mCores.run([&]() {
+            mCores.model()->stop();
+            started = mCores.model()->start();
+            if (started) LdapModel::keepPasswordsInSecretStore();
+        });
+        return started;
+    }
+    // The bind password that the draft of a directory's editor holds (the page itself never reads it).
+    Q_INVOKABLE QString ldapDraftPassword(LdapGui *gui) const {
+        return gui && gui->getCore() ? gui->getCore()->getPassword() : QStringLiteral("(no draft)");
+    }
+    // The bind password of each of the SIP core's LDAP directories.
+    Q_INVOKABLE QStringList ldapPasswords() {
+        QStringList passwords;
+        mCores.run([&]() {
+            for (const auto &d : mCores.core()->getRemoteContactDirectories())
+                passwords << QString::fromStdString(d->getLdapRemoteContactDirectory()->getPassword());
+        });
+        return passwords;
+    }
     // The server URLs of the SIP core's LDAP directories.
     Q_INVOKABLE QStringList ldapDirectories() {
         QStringList urls;
@@ -507,6 +552,7 @@ public:
 
 private:
     QTemporaryDir mDir;
+    crmtest::SecretService mSecrets;
     radicale::Server mRadicale;
     slapd::Server mSlapd;
     QSharedPointer<SettingsCore> mSettingsCore;

@@ -45,11 +45,23 @@ Control.TextField {
     signal enterPressed
     signal validationChecked(bool valid)
 
+    // Whether the user has changed the text since the field last took its initial text (keys, paste, undo), and
+    // the initial text it took then.
+    property bool edited: false
+    property string takenText
+
     function resetText() {
         text = initialText
+        takenText = initialText
+        edited = false
     }
+    // The text this field last wrote into its owner's property (null before its first write).
+    property var writtenText: null
+
     // Checks the text and, when it passes, writes it into the owner's property
-    // unless the owner already holds exactly that text.
+    // unless the owner already holds exactly that text. A property its owner does
+    // not give back (a password reads as an empty text) is compared with what the
+    // field wrote last: emptied again, the field writes the empty text too.
     function updateText() {
         empty = text.length === 0
         if (empty && !canBeEmpty) {
@@ -60,8 +72,9 @@ Control.TextField {
             var owner = propertyOwnerGui ? propertyOwnerGui.core : propertyOwner
             if (!owner)
                 return
-            if (String(owner[propertyName]) !== text)
+            if (String(owner[propertyName]) !== text || (writtenText !== null && writtenText !== text))
                 owner[propertyName] = text
+            writtenText = text
             validationChecked(true)
         } else {
             validationChecked(false)
@@ -73,9 +86,22 @@ Control.TextField {
     Component.onCompleted: {
         if (initialText.length > 0)
             resetText()
+        completed = true
         if (toValidate)
             idleTimer.restart()
     }
+    // A value that comes after the field was made (a password the secret store gives later, a value read from the
+    // SIP core) shows too, while the field still shows what it took and the user has not edited it, or once the
+    // user has emptied it: what they typed is never replaced, and an empty field never stands for a value its owner
+    // holds. Text a page set itself stays.
+    property bool completed: false
+    onInitialTextChanged: {
+        if (!completed || text === initialText)
+            return
+        if (edited ? text.length === 0 : text === takenText)
+            resetText()
+    }
+    onTextEdited: edited = true
     onTextChanged: if (toValidate) idleTimer.restart()
     onAccepted: {
         idleTimer.stop()
