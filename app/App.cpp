@@ -5,6 +5,7 @@
 #include "app/QmlDocumentTrace.hpp"
 #include "app/QmlTypes.hpp"
 #include "bridge/Thread.hpp"
+#include "calls/CallModel.hpp"
 #include "contacts/LdapModel.hpp"
 #include "platform/Autostart.hpp"
 #include "platform/GraphicsApi.hpp"
@@ -973,6 +974,8 @@ void App::setSelf(QSharedPointer<App> me) {
     mCliModelConnection = SafeConnection<App, CliModel>::create(me, CliModel::getInstance());
     // A "call" of the command line is placed as the windows place theirs.
     CliModel::setCallHandler([](const QString &sipAddress) { CallUtils::createCall(sipAddress); });
+    // An "accept" answers as the windows' Answer does: the other calls held first.
+    CliModel::setAnswerHandler([](const std::shared_ptr<talvio::Call> &call) { CallModel::acceptCall(call); });
     connectCliModel();
 }
 

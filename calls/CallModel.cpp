@@ -316,6 +316,15 @@ bool CallModel::accept(bool withVideo) {
     return true;
 }
 
+bool CallModel::acceptCall(const std::shared_ptr<talvio::Call> &call) {
+    Thread::mustBeInTalvioThread(QStringLiteral("CallModel::acceptCall"));
+    if (!call) return false;
+    // A model of its own for the answer: the guard it shares with the call's other models keeps a second answer or
+    // an end asked meanwhile from running twice.
+    auto model = Utils::makeQObject_ptr<CallModel>(call);
+    return model->accept(false);
+}
+
 void CallModel::holdOtherCalls(talvio::Core &core) {
     // A waiting call answered: whatever else goes on is held, so that its parties no longer hear the user. A call on
     // its own is paused (a re-INVITE); the user leaves a conference mixed here, whose parties go on together; a

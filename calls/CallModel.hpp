@@ -60,6 +60,8 @@ public:
     // Control (SIP-core thread).
     // Answers the ringing call; every other call is held first (the user leaves a conference mixed here).
     bool accept(bool withVideo);
+    // Answers a ringing call that no window has asked for (a command), as accept does, without video.
+    static bool acceptCall(const std::shared_ptr<talvio::Call> &call);
     void decline();
     void terminate();
     // End call as the user means it: this call, or, for a call of a conference mixed here, the whole conference

@@ -679,6 +679,21 @@ void CliModel::setCallHandler(CallHandler handler) {
     callHandlerSlot() = std::move(handler);
 }
 
+CliModel::AnswerHandler CliModel::answerHandler() {
+    QMutexLocker locker(&callHandlerMutex());
+    return answerHandlerSlot();
+}
+
+void CliModel::setAnswerHandler(AnswerHandler handler) {
+    QMutexLocker locker(&callHandlerMutex());
+    answerHandlerSlot() = std::move(handler);
+}
+
+CliModel::AnswerHandler &CliModel::answerHandlerSlot() {
+    static AnswerHandler handler;
+    return handler;
+}
+
 QMutex &CliModel::callHandlerMutex() {
     static QMutex mutex;
     return mutex;
@@ -732,10 +747,17 @@ void CliModel::executeBye(QHash<QString, QString> args) {
 
 void CliModel::executeAccept(QHash<QString, QString> args) {
     if (waitForCore(&CliModel::executeAccept, args)) return;
-    if (auto call = findCall(CoreModel::getInstance()->getCore(), args.value("sip-address"), true))
-        call->accept();
-    else
+    auto call = findCall(CoreModel::getInstance()->getCore(), args.value("sip-address"), true);
+    if (!call) {
         qWarning().noquote() << log().arg("Cannot find a call to accept.");
+        return;
+    }
+    AnswerHandler handler = answerHandler();
+    if (!handler) {
+        qWarning().noquote() << log().arg("No answer handler is installed: the call is not answered.");
+        return;
+    }
+    handler(call);
 }
 
 void CliModel::executeDecline(QHash<QString, QString> args) {

@@ -15,6 +15,10 @@
 #include <functional>
 #include <memory>
 
+namespace talvio {
+class Call;
+}
+
 // Turns texts from the command line, from another instance or from a URI handler into commands for the softphone.
 // Lives on the SIP-core thread; every operation runs there.
 class CliModel : public QObject, public AbstractObject {
@@ -68,6 +72,11 @@ public:
     // start (any thread); without one a "call" command is refused with a warning.
     using CallHandler = std::function<void(const QString &sipAddress)>;
     static void setCallHandler(CallHandler handler);
+    // What answers the ringing call of an "accept" command as the windows answer theirs, run on the SIP-core
+    // thread: every other call held first, the answer's account and recording folder. The program installs it at
+    // start (any thread); without one an "accept" command is refused with a warning.
+    using AnswerHandler = std::function<void(const std::shared_ptr<talvio::Call> &call)>;
+    static void setAnswerHandler(AnswerHandler handler);
 
     CliModel(QObject *parent = nullptr);
     ~CliModel();
@@ -122,6 +131,8 @@ private:
     static CallHandler callHandler();
     static QMutex &callHandlerMutex();
     static CallHandler &callHandlerSlot();
+    static AnswerHandler answerHandler();
+    static AnswerHandler &answerHandlerSlot();
 
     QList<QueuedCommand> commandQueue;
     static inline int sQueuedCommandLifetimeMs = 5 * 60 * 1000;

@@ -27,7 +27,7 @@ brevane_add_test(tst_bounded_network
   LIBS brevane_utils TIMEOUT 60)
 brevane_add_test(tst_coremodel_calls
   SOURCES ${TEST_DIR}/tst_coremodel_calls.cpp
-  LIBS ${SIPCORE_TEST_LIBS} brevane_platform TIMEOUT 120)
+  LIBS brevane_calls ${SIPCORE_TEST_LIBS} brevane_platform TIMEOUT 120)
 brevane_add_test(tst_coremodel_messages
   SOURCES ${TEST_DIR}/tst_coremodel_messages.cpp
   LIBS ${SIPCORE_TEST_LIBS} brevane_contacts brevane_chat TIMEOUT 120)

@@ -1,6 +1,7 @@
 // Call-state side effects of CoreModel and the call commands of CliModel, from real calls: a second SIP core on
 // 127.0.0.1 calls the core that CoreModel runs on its own thread.
 #include "bridge/Thread.hpp"
+#include "calls/CallModel.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 
@@ -85,6 +86,12 @@ class TestCoreModelCalls : public QObject {
         return count;
     }
 
+    talvio::Call::State stateOf(const std::shared_ptr<talvio::Call> &call) {
+        talvio::Call::State state = talvio::Call::State::Idle;
+        runOnSipThread([&]() { state = call->getState(); });
+        return state;
+    }
+
     void command(const QString &text, CliModel::CommandSource source = CliModel::CommandSource::LocalCommandLine) {
         runOnSipThread([&]() { mCli->executeCommand(text, source); });
     }
@@ -130,6 +137,8 @@ private Q_SLOTS:
         QVERIFY(started);
         QVERIFY(mCalleePort > 0);
         mCli = CliModel::getInstance();
+        // As the program does at start: an "accept" answers as the windows' Answer.
+        CliModel::setAnswerHandler([](const std::shared_ptr<talvio::Call> &call) { CallModel::acceptCall(call); });
 
         mCaller = talvio::Factory::get()->createCore(mDir.filePath("caller.rc").toStdString(), "", nullptr);
         QVERIFY(mCaller);
@@ -291,6 +300,33 @@ private Q_SLOTS:
         command(QStringLiteral("bye sip-address=sip:+4420@127.0.0.1:%1").arg(callerPort()));
         QTRY_COMPARE(calleeCalls(), 0);
         QTRY_COMPARE(call->getState(), talvio::Call::State::Released);
+    }
+
+    // A waiting call answered with "accept" holds the call that goes on, as the windows' Answer does: its other
+    // party no longer hears the user.
+    void acceptHoldsTheCallGoingOn() {
+        std::shared_ptr<talvio::Call> first;
+        runOnSipThread([&]() {
+            auto core = mModel->getCore();
+            auto bob = talvio::Address::parse(QStringLiteral("sip:bob@127.0.0.1:%1").arg(callerPort()).toStdString());
+            first = core->inviteAddressWithParams(bob, core->createCallParams(nullptr));
+        });
+        QVERIFY(first);
+        std::shared_ptr<talvio::Call> bobSide;
+        QTRY_VERIFY((bobSide = [this]() -> std::shared_ptr<talvio::Call> {
+            for (const auto &call : mCaller->getCalls())
+                if (call->getState() == talvio::Call::State::IncomingReceived) return call;
+            return nullptr;
+        }()));
+        QCOMPARE(bobSide->accept(), 0);
+        QTRY_COMPARE(stateOf(first), talvio::Call::State::StreamsRunning);
+
+        auto waiting = ring();
+        QVERIFY(waiting);
+        command(QStringLiteral("accept sip-address=sip:+4420@127.0.0.1:%1").arg(callerPort()));
+        QTRY_COMPARE(waiting->getState(), talvio::Call::State::StreamsRunning);
+        QTRY_COMPARE(stateOf(first), talvio::Call::State::Paused);
+        QTRY_COMPARE(bobSide->getState(), talvio::Call::State::PausedByRemote);
     }
 
     // A URI never accepts, declines or ends a call, also while one rings.
