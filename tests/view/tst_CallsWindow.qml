@@ -101,11 +101,13 @@ TestCase {
     // Clicks the item of that name once the same item stays in place: found again at each look, so that an item
     // replaced meanwhile (the call's surface made again) is never the one clicked. A click whose press and release
     // fall either side of such a change never reaches the item: then it is found and clicked again, until it takes
-    // one.
-    function clickNamedWhenSettled(window, name) {
+    // one. With taken given, the click is judged by what it asks for (true once it has come), not by the item
+    // found: an item of the same name over it (a surface sliding in over another) takes the click as the user's.
+    function clickNamedWhenSettled(window, name, taken) {
         var clicks = 0
         var count = function () { ++clicks }
-        for (var attempt = 0; attempt < 5 && clicks === 0; ++attempt) {
+        var done = function () { return taken ? taken() : clicks > 0 }
+        for (var attempt = 0; attempt < 5 && !done(); ++attempt) {
             var seen = null
             var place = null
             tryVerify(function () {
@@ -122,7 +124,7 @@ TestCase {
             if (seen)
                 seen.clicked.disconnect(count)
         }
-        verify(clicks > 0, name + " never took a click")
+        verify(done(), name + " never took a click")
     }
     // Waits until the item of that name has the value, the item found again at each look (a surface made again
     // meanwhile has items of its own).
@@ -1512,6 +1514,25 @@ TestCase {
         releaseWindow(window)
     }
 
+    // A call that fails while the window shows it is told on the surface that shows it: the surface is not made
+    // again (a new one slid in over the old one, whose controls were found where the new one took the clicks).
+    function test_failedCallKeepsItsSurface() {
+        var window = createWindow()
+        var call = connectedCall()
+        window.call = call
+        var stack = item(window, "middleItemStackView")
+        tryCompare(stack, "busy", false)
+        var surface = stack.currentItem
+        compare(surface.objectName, "inCallItem")
+        realCores.setCall(call, { "state": TalvioEnums.CallState.Error })
+        compare(window.callState, TalvioEnums.CallState.Error)
+        realCores.settle()
+        verify(stack.currentItem === surface, "the surface was made again")
+        verify(!stack.busy)
+        verify(findChild(window.contentItem, "inCallItem") === surface)
+        releaseWindow(window)
+    }
+
     // A recording under way shows its sign, on the audio card and over the video layout, for as long as it lasts;
     // the user's screen being shared shows a banner with its Stop, which sends the camera again.
     function test_recordingAndSharingAreShown() {
@@ -1551,7 +1572,7 @@ TestCase {
             wait(300)
             grabImage(window.contentItem).save(snapshotDir + "/call-video-sharing-recording.png")
         }
-        clickNamedWhenSettled(window, "stopSharingButton")
+        clickNamedWhenSettled(window, "stopSharingButton", function () { return asked.length > 0 })
         compare(asked.length, 1)
         compare(asked[0], null)
         if (call.core.isScreenSharing)

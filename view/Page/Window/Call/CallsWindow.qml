@@ -245,7 +245,10 @@ AbstractWindow {
             UtilsCpp.smartShowWindow(main)
     }
     function callEnded(endedCall) {
-        if (endedCall && coreOf(endedCall) && coreOf(endedCall).state === TalvioEnums.CallState.Error)
+        // A failed call is told on the call's surface (the waiting room gives way to it); a surface already shown
+        // stays, never made again over itself.
+        if (endedCall && coreOf(endedCall) && coreOf(endedCall).state === TalvioEnums.CallState.Error
+                && (!middleItemStackView.currentItem || middleItemStackView.currentItem.objectName !== "inCallItem"))
             middleItemStackView.replace(inCallItem)
         if (!callsModel.haveCall) {
             if (endedCall && coreOf(endedCall) && coreOf(endedCall).isConference)
