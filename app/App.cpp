@@ -1,6 +1,7 @@
 #include "app/App.hpp"
 
 #include "accounts/AccountManager.hpp"
+#include "accounts/AccountModel.hpp"
 #include "app/AppDeps.hpp"
 #include "app/QmlDocumentTrace.hpp"
 #include "app/QmlTypes.hpp"
@@ -42,6 +43,7 @@
 #include "talvio/account.hh"
 #include "talvio/address.hh"
 #include "talvio/auth_info.hh"
+#include "talvio/call.hh"
 #include "talvio/core.hh"
 
 namespace {
@@ -975,6 +977,10 @@ void App::setSelf(QSharedPointer<App> me) {
     // A "call" of the command line is placed as the windows place theirs.
     CliModel::setCallHandler([](const QString &sipAddress) { CallUtils::createCall(sipAddress); });
     // An "accept" answers as the windows' Answer does: the other calls held first.
+    // Under do-not-disturb an incoming call opens no call-control page.
+    CoreModel::setQuietCallCheck([](const std::shared_ptr<talvio::Call> &call) {
+        return call && call->getDir() == talvio::Call::Dir::Incoming && AccountModel::doNotDisturbFor(call);
+    });
     CliModel::setAnswerHandler([](const std::shared_ptr<talvio::Call> &call) { CallModel::acceptCall(call); });
     connectCliModel();
 }

@@ -126,6 +126,10 @@ public:
     // ("call_control_enabled"), the event's switch and its template (section "ui") say so. Only http and https pages.
     void openCallControlUrl(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &call,
                             const char *enabledKey, const char *templateKey);
+    // Whether do-not-disturb is in force for an incoming call (SIP-core thread): such a call opens no incoming page.
+    // The program installs it at start (any thread), as the accounts know it; without one every call opens it.
+    using QuietCallCheck = std::function<bool(const std::shared_ptr<talvio::Call> &call)>;
+    static void setQuietCallCheck(QuietCallCheck check);
     // The page address of a template: "{number}"/"{displayName}" (any case) and "$1"/"$2" replaced by the
     // percent-encoded, trimmed remote number and display name. Empty when the result is not an http(s) URL.
     static QUrl makeCallControlUrl(const QString &urlTemplate, const QString &number, const QString &displayName);

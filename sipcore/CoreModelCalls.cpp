@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QMutex>
 #include <QRegularExpression>
 
 namespace {
@@ -45,7 +46,31 @@ std::shared_ptr<const talvio::Address> forwardingTarget(const std::shared_ptr<ta
     return target;
 }
 
+QMutex &quietCallCheckMutex() {
+    static QMutex mutex;
+    return mutex;
+}
+
+CoreModel::QuietCallCheck &quietCallCheckSlot() {
+    static CoreModel::QuietCallCheck check;
+    return check;
+}
+
+bool isQuietCall(const std::shared_ptr<talvio::Call> &call) {
+    CoreModel::QuietCallCheck check;
+    {
+        QMutexLocker locker(&quietCallCheckMutex());
+        check = quietCallCheckSlot();
+    }
+    return check && check(call);
+}
+
 } // namespace
+
+void CoreModel::setQuietCallCheck(QuietCallCheck check) {
+    QMutexLocker locker(&quietCallCheckMutex());
+    quietCallCheckSlot() = std::move(check);
+}
 
 void CoreModel::onCallStateChanged(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &call,
                                    talvio::Call::State state, const std::string &message) {
@@ -59,7 +84,8 @@ void CoreModel::onCallStateChanged(const std::shared_ptr<talvio::Core> &core, co
             }
             qInfo().noquote() << "Incoming received, display call notification";
             Q_EMIT incomingCallToAnnounce(call);
-            openCallControlUrl(core, call, "incoming_call_url_enabled", "incoming_call_url");
+            // Do-not-disturb: nothing comes forward for the call, a browser window neither.
+            if (!isQuietCall(call)) openCallControlUrl(core, call, "incoming_call_url_enabled", "incoming_call_url");
             break;
         }
         case talvio::Call::State::Connected:

@@ -14,12 +14,14 @@
 #include "calls/CallList.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/PeerCore.hpp"
+#include "platform/ExternalUrl.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "sipcore/CoreSettings.hpp"
 
 #include "talvio/talvio.hh"
 
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -185,6 +187,24 @@ private Q_SLOTS:
 
         window()->showMinimized();
         QTRY_VERIFY(window()->windowStates() & Qt::WindowMinimized);
+        // Call control opens a page of the browser for each incoming call: none for a call under do-not-disturb.
+        QStringList openedPages;
+        QMutex pagesMutex;
+        Brevane::setExternalUrlLauncher([&](const QUrl &url) {
+            QMutexLocker locker(&pagesMutex);
+            openedPages << url.toString();
+        });
+        auto restoreLauncher = qScopeGuard([]() { Brevane::setExternalUrlLauncher({}); });
+        const auto pages = [&]() {
+            QMutexLocker locker(&pagesMutex);
+            return openedPages;
+        };
+        runOnSipThread([]() {
+            auto config = core()->getConfig();
+            config->setString("ui", "call_control_enabled", "1");
+            config->setString("ui", "incoming_call_url_enabled", "1");
+            config->setString("ui", "incoming_call_url", "https://crm.example/in?n={number}");
+        });
         QTemporaryDir bobDir, carolDir;
         coretest::PeerCore bob, carol;
         QVERIFY(bob.start(bobDir));
@@ -208,6 +228,7 @@ private Q_SLOTS:
             QVERIFY(!visibleItem(window()->contentItem(), QStringLiteral("embeddedCallPanel")));
             QTest::qWait(100);
         }
+        QCOMPARE(pages(), QStringList());
         // The caller gives up: the call is missed, listed and counted so.
         call->terminate();
         QTRY_VERIFY(!calls->getHaveCall());
@@ -263,6 +284,7 @@ private Q_SLOTS:
             QTest::qWait(100);
         }
         QCOMPARE(carolCall->getState(), talvio::Call::State::OutgoingRinging);
+        QCOMPARE(pages(), QStringList());
         carolCall->terminate();
         QTRY_COMPARE(calls->getCount(), 1);
         QTRY_COMPARE(account()->getUnreadCallNotifications(), 2);
