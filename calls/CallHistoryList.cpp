@@ -101,8 +101,7 @@ void CallHistoryList::setSelf(QSharedPointer<CallHistoryList> me) {
             auto peer = ToolModel::interpretUrl(address);
             auto identity = defaultIdentity(core);
             if (!peer || !identity) return;
-            for (const auto &callLog : core->getCallHistory(peer, identity))
-                core->removeCallLog(callLog);
+            core->removeCallLogs(core->getCallHistory(peer, identity));
         });
     });
     mModelConnection->makeConnectToCore(&CallHistoryList::lRemoveAllEntries, [this]() {
@@ -215,11 +214,33 @@ void CallHistoryList::removeAllEntries() {
     emit lRemoveAllEntries();
 }
 
-void CallHistoryList::removeEntriesWithAddress(const QString &address, bool (*same)(const QString &, const QString &)) {
-    const auto entries = itemsAs<CallHistoryCore>();
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        const auto &entry = *it;
-        if (entry && same(entry->getRemoteAddress(), address)) entry->remove();
+void CallHistoryList::removeEntriesWithAddress(const QString &address,
+                                               const std::function<bool(const QString &)> &same) {
+    // The rows go here in one pass, the logs in the SIP core in one step of its own: each entry removed by itself cost
+    // a search of the rows and of the SIP core's logs, and a transaction. A few runs of neighbouring rows go as such
+    // (the views keep their places); more, scattered among thousands, in one reset, where each run would have the
+    // proxies above walk all their rows again.
+    QList<QSharedPointer<QObject>> kept;
+    kept.reserve(mList.size());
+    QList<std::pair<int, int>> runs; // first row, count; the last run first
+    for (int row = 0; row < mList.size(); ++row) {
+        auto entry = mList[row].objectCast<CallHistoryCore>();
+        if (!entry || !same(entry->getRemoteAddress())) {
+            kept << mList[row];
+            continue;
+        }
+        if (!runs.isEmpty() && runs.front().first + runs.front().second == row)
+            ++runs.front().second;
+        else
+            runs.prepend({row, 1});
+    }
+    if (runs.size() > MaxRemovalRuns) {
+        beginResetModel();
+        mList = kept;
+        endResetModel();
+    } else {
+        for (const auto &[first, count] : runs)
+            removeRows(first, count);
     }
     emit lRemoveEntriesForAddress(address);
     // Pages still to come were read before the removal: loaded again after it.

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QSharedPointer>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,8 +19,9 @@ class CallLog;
 
 // The call history of the default account, newest first once sorted by its proxy. Loaded from the SIP core in
 // pages (the newest first: the first page replaces the rows, the next ones are added as the SIP core makes them,
-// each page a short step of its own) when the list is made, the default account changes, the date changes or a
-// reload is asked; a call of the default account logged or changed replaces or adds its one entry.
+// each page a short step of its own) when the list is made, the default account changes or a reload is asked (a new
+// day only tells the dates again, through the proxies); a call of the default account logged or changed replaces or
+// adds its one entry.
 class CallHistoryList : public ListProxy, public AbstractObject {
     Q_OBJECT
 
@@ -27,6 +29,8 @@ public:
     // Entries made in one step of the SIP-core thread: the first page shows at once, and what the SIP core has
     // to answer (a message, a call) waits one page at most.
     static constexpr int PageSize = 100;
+    // Beyond this many runs of neighbouring rows, a removal resets the rows rather than removing each run.
+    static constexpr int MaxRemovalRuns = 16;
 
     static QSharedPointer<CallHistoryList> create();
     explicit CallHistoryList(QObject *parent = nullptr);
@@ -40,8 +44,9 @@ public:
 
     // Removes every entry, then clears the default account's history in the SIP core.
     void removeAllEntries();
-    // Removes the entries whose address is the given one as `same` tells, then the SIP core's logs with that address.
-    void removeEntriesWithAddress(const QString &address, bool (*same)(const QString &, const QString &));
+    // Removes the entries whose address is the given one (`same` tells of an entry's address), in one pass, then the
+    // SIP core's logs with that address, at once.
+    void removeEntriesWithAddress(const QString &address, const std::function<bool(const QString &)> &same);
     // The entry's row goes when the entry is removed.
     void trackRemoval(const QSharedPointer<CallHistoryCore> &entry);
     // From the list's making, and from each load's start, until the load's first page is in the rows.

@@ -17,13 +17,13 @@ CallHistoryProxy::CallHistoryProxy(QObject *parent) : LimitProxy(parent) {
     connect(mHistoryList.get(), &CallHistoryList::loadingChanged, this, &CallHistoryProxy::loadingChanged);
     mSortFilterList = new SortFilterList(mHistoryList.get(), Qt::DescendingOrder);
     setSourceModels(mSortFilterList);
-    // A new day changes how the dates read: every proxy asks for a reload.
-    if (app) {
-        QPointer<CallHistoryList> list(mHistoryList.get());
-        app->onCurrentDateChanged(this, [list]() {
-            if (list) emit list->lUpdate(true);
+    // A new day changes how the dates read, not the entries: the texts that read the day are told again.
+    mToday = QDate::currentDate();
+    if (app)
+        app->onCurrentDateChanged(this, [this]() {
+            mToday = QDate::currentDate();
+            emit todayChanged();
         });
-    }
 }
 
 CallHistoryProxy::~CallHistoryProxy() {
@@ -37,7 +37,7 @@ void CallHistoryProxy::removeAllEntries() { mHistoryList->removeAllEntries(); }
 
 void CallHistoryProxy::removeEntriesWithFilter(const QString &address) {
     if (address.trimmed().isEmpty()) return;
-    mHistoryList->removeEntriesWithAddress(address, &CallHistoryProxy::sameAddress);
+    mHistoryList->removeEntriesWithAddress(address, sameAddressAs(address));
 }
 
 QString CallHistoryProxy::getRemoteAddressFilter() const { return mRemoteAddressFilter; }
@@ -87,6 +87,11 @@ CallHistoryProxy::SipParty CallHistoryProxy::partyOf(QString address) {
 }
 
 bool CallHistoryProxy::sameAddress(const QString &a, const QString &b) { return partyOf(a) == partyOf(b); }
+
+std::function<bool(const QString &)> CallHistoryProxy::sameAddressAs(const QString &address) {
+    // The address read once, not once per address it is compared with.
+    return [party = partyOf(address)](const QString &other) { return party == partyOf(other); };
+}
 
 QSharedPointer<CallHistoryList> CallHistoryProxy::getList() const { return mHistoryList; }
 

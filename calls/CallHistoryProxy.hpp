@@ -4,8 +4,10 @@
 #include "bridge/proxy/LimitProxy.hpp"
 #include "bridge/proxy/SortFilterProxy.hpp"
 
+#include <QDate>
 #include <QPointer>
 #include <QSharedPointer>
+#include <functional>
 
 class CallHistoryCore;
 class CallHistoryList;
@@ -18,6 +20,9 @@ class CallHistoryProxy : public LimitProxy, public AbstractObject {
                        remoteAddressFilterChanged)
     // While the history loads, until its first page is in (the list is not empty, it is not there yet).
     Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
+    // The day the entries' dates are told against ("today", "yesterday"): a date text that reads it is told again when
+    // the day changes, with the entries and the rows as they are.
+    Q_PROPERTY(QDate today READ getToday NOTIFY todayChanged)
 
 public:
     // What of a SIP address names the party: user, host (in small letters) and port (the scheme's default when the
@@ -55,6 +60,8 @@ public:
     // Whether two SIP addresses name the same party: same user (exactly), host (in any case) and port (the scheme's
     // default when none is given); the display name, parameters and headers are left out.
     static bool sameAddress(const QString &a, const QString &b);
+    // Whether an address names the same party as this one, as sameAddress tells.
+    static std::function<bool(const QString &)> sameAddressAs(const QString &address);
 
     explicit CallHistoryProxy(QObject *parent = nullptr);
     ~CallHistoryProxy() override;
@@ -67,18 +74,21 @@ public:
     QSharedPointer<CallHistoryList> getList() const;
     QString getRemoteAddressFilter() const;
     bool isLoading() const;
+    QDate getToday() const { return mToday; }
     void setRemoteAddressFilter(const QString &address);
 
 signals:
     void listAboutToBeReset();
     void remoteAddressFilterChanged();
     void loadingChanged();
+    void todayChanged();
 
 private:
     QSharedPointer<CallHistoryList> mHistoryList;
     // Child of the shared list; removed with this proxy so that the list does not collect them.
     QPointer<SortFilterList> mSortFilterList;
     QString mRemoteAddressFilter;
+    QDate mToday;
 
     DECLARE_ABSTRACT_OBJECT
 };

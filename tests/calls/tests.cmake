@@ -67,6 +67,6 @@ brevane_add_test(tst_remote_lookup
 # history, with the program's SIP core registered at a kamailio on 127.0.0.1.
 brevane_add_test(tst_call_history_large
   SOURCES ${TEST_DIR}/tst_call_history_large.cpp
-  LIBS brevane_calls brevane_sipcore brevane_settings brevane_utils talvio TIMEOUT 180)
+  LIBS brevane_calls brevane_sipcore brevane_settings brevane_utils talvio SQLite::SQLite3 TIMEOUT 180)
 target_compile_definitions(${TEST_TARGET} PRIVATE TALVIO_DATASET_BINARY="$<TARGET_FILE:talvio_dataset>")
 add_dependencies(${TEST_TARGET} talvio_dataset)

@@ -18,12 +18,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace {
 // The application as the history's views see it: one history list, which every view shares.
@@ -32,6 +34,17 @@ public:
     QSharedPointer<CallHistoryList> list;
     QSharedPointer<CallHistoryList> getCallHistoryList() const override { return list; }
     void setCallHistoryList(QSharedPointer<CallHistoryList> history) override { list = history; }
+    // The calendar day as the application tells it: turnDate tells the receivers that still exist that it changed.
+    QMetaObject::Connection onCurrentDateChanged(QObject *receiver, std::function<void()> slot) override {
+        mDateSlots.emplace_back(receiver, std::move(slot));
+        return {};
+    }
+    void turnDate() {
+        const auto told = mDateSlots;
+        for (const auto &[receiver, slot] : told)
+            if (receiver) slot();
+    }
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> mDateSlots;
 };
 
 // The resident memory of this process, in MiB.
@@ -57,10 +70,30 @@ class TestCallHistoryLarge : public QObject {
 
     static constexpr int Contacts = 10000;
     static constexpr int Calls = 20000;
+    // Of those, the calls with one frequent contact (the generator gives each contact about one).
+    static constexpr int FrequentCalls = 4000;
+    static constexpr const char *Frequent = "sip:contact.00007@127.0.0.1";
     // What the SIP core has to answer is answered within this, whatever it is doing (minutes, before).
     static constexpr int AnswerCeilingMs = 5000;
 
     QString home() const { return mDir.filePath(QStringLiteral("home")); }
+
+    // The first column of the statement's first row in the program's database (0 when it gives none, -1 on error).
+    qint64 databaseCount(const QString &sql) const {
+        sqlite3 *db = nullptr;
+        const QByteArray path = (home() + "/.local/share/BrevanePBX/talvio.db").toUtf8();
+        if (sqlite3_open(path.constData(), &db) != SQLITE_OK) return -1;
+        sqlite3_busy_timeout(db, 10000);
+        sqlite3_stmt *statement = nullptr;
+        qint64 result = -1;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK) {
+            const int step = sqlite3_step(statement);
+            result = step == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : step == SQLITE_DONE ? 0 : -1;
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return result;
+    }
 
     // The time the peer's request took to be answered: a MESSAGE to alice delivered, or an INVITE ringing.
     qint64 messageAnswered() {
@@ -104,7 +137,7 @@ private Q_SLOTS:
                                                                 "--rooms",      "0",
                                                                 "--large-room", "0",
                                                                 "--contacts",   QString::number(Contacts),
-                                                                "--calls",      QString::number(Calls),
+                                                                "--calls",      QString::number(Calls - FrequentCalls),
                                                                 "--profile",    home(),
                                                                 "--book",       mDir.filePath("book"),
                                                                 "--book-url",   "http://127.0.0.1:9/user/contacts/",
@@ -120,6 +153,18 @@ private Q_SLOTS:
             if (fields.size() >= 4) mNames.insert(QString::fromUtf8(fields[3]), QString::fromUtf8(fields[2]));
         }
         QCOMPARE(mNames.size(), Contacts);
+        QVERIFY(mNames.contains(Frequent));
+        // The frequent contact's calls, one every few hours over the same years, some by its number.
+        QCOMPARE(databaseCount(QString("INSERT INTO call_logs(call_id, direction, status, from_addr, to_addr, "
+                                       "start_date, duration, quality, error_info, was_conference) SELECT 'frequent-' "
+                                       "|| n || '@bench', 1, 0, '%1', to_addr, strftime('%s', 'now') - n * 15000, 60, "
+                                       "4.5, '', 0 FROM (WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM "
+                                       "k WHERE n < %2) SELECT n FROM k), (SELECT to_addr FROM call_logs WHERE "
+                                       "direction = 1 LIMIT 1)")
+                                       .arg(Frequent)
+                                       .arg(FrequentCalls)),
+                 0);
+        QCOMPARE(databaseCount("SELECT count(*) FROM call_logs"), Calls);
 
         qputenv("HOME", home().toUtf8());
         qputenv("XDG_DATA_HOME", (home() + "/.local/share").toUtf8());
@@ -258,6 +303,79 @@ private Q_SLOTS:
         for (const auto &entry : entries)
             if (entry->getRemoteAddress() != target && mNames.contains(entry->getRemoteAddress()))
                 QCOMPARE(entry->getDisplayName(), mNames.value(entry->getRemoteAddress()));
+    }
+
+    // A new day changes how the dates read, not the history: the date texts are told again (the proxies' day), the
+    // entries and rows stay, where each proxy had the whole history made again and the rows reset.
+    void newDayTellsTheDatesAgain() {
+        HistoryContext context;
+        AppContext::install(&context);
+        auto uninstall = qScopeGuard([]() { AppContext::install(nullptr); });
+        CallHistoryProxy proxy, details;
+        details.setRemoteAddressFilter(Frequent);
+        auto list = proxy.getList();
+        QTRY_COMPARE(list->getCount(), Calls + 1);
+        const auto before = list->itemsAs<CallHistoryCore>();
+        QSignalSpy aboutToReset(list.get(), &CallHistoryList::listAboutToBeReset);
+        QSignalSpy resets(list.get(), &QAbstractItemModel::modelReset);
+        QSignalSpy removed(list.get(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy today(&proxy, &CallHistoryProxy::todayChanged);
+        QSignalSpy detailsToday(&details, &CallHistoryProxy::todayChanged);
+        context.turnDate();
+        QCOMPARE(today.size(), 1);
+        QCOMPARE(detailsToday.size(), 1);
+        QCOMPARE(proxy.getToday(), QDate::currentDate());
+        // Whatever the SIP core had to do about it is done.
+        mSip.run([]() {});
+        QTest::qWait(500);
+        QCOMPARE(aboutToReset.size(), 0);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(removed.size(), 0);
+        QVERIFY(!proxy.isLoading());
+        QCOMPARE(list->itemsAs<CallHistoryCore>(), before);
+    }
+
+    // Deleting a frequent contact's history: its thousands of rows go at once, in the list and in the SIP core, the
+    // other calls stay; before, each entry was removed by itself (a search of the rows, a walk of the SIP core's
+    // twenty thousand logs and a transaction each, then every log a second time): seconds of both threads.
+    void oneContactsHistoryDeleted() {
+        HistoryContext context;
+        AppContext::install(&context);
+        auto uninstall = qScopeGuard([]() { AppContext::install(nullptr); });
+        // Paged as the calls page pages it.
+        CallHistoryProxy proxy;
+        proxy.setInitialDisplayItems(30);
+        auto list = proxy.getList();
+        QTRY_COMPARE(list->getCount(), Calls + 1);
+        int frequent = 0;
+        for (const auto &entry : list->itemsAs<CallHistoryCore>())
+            if (CallHistoryProxy::sameAddress(entry->getRemoteAddress(), Frequent)) ++frequent;
+        QVERIFY2(frequent >= FrequentCalls, qPrintable(QString::number(frequent)));
+        const int others = Calls + 1 - frequent;
+
+        QElapsedTimer timer;
+        timer.start();
+        proxy.removeEntriesWithFilter(Frequent);
+        const qint64 rows = timer.elapsed();
+        QTRY_COMPARE(list->getCount(), others);
+        size_t logs = 0, left = 0;
+        mSip.run([&]() {
+            auto core = mSip.core();
+            logs = core->getCallLogs().size();
+            left = core->getCallHistory(talvio::Address::parse(Frequent), talvio::Address::parse("sip:alice@127.0.0.1"))
+                           .size();
+        });
+        const qint64 done = timer.elapsed();
+        qInfo("%d of %d entries deleted: rows in %lld ms, the SIP core's logs in %lld ms", frequent, Calls + 1, rows,
+              done);
+        QCOMPARE(left, size_t(0));
+        QCOMPARE(logs, size_t(others));
+        for (const auto &entry : list->itemsAs<CallHistoryCore>())
+            QVERIFY(!CallHistoryProxy::sameAddress(entry->getRemoteAddress(), Frequent));
+        QCOMPARE(databaseCount("SELECT count(*) FROM call_logs"), qint64(others));
+        // Seconds before (6 s here for 4,000 of 20,000, 1 s of it the GUI thread's; a quarter of a second now).
+        QVERIFY2(rows < 2000, qPrintable(QString("%1 ms").arg(rows)));
+        QVERIFY2(done < 3000, qPrintable(QString("%1 ms").arg(done)));
     }
 };
 

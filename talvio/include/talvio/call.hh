@@ -52,13 +52,13 @@
 // already has with its party (a hosted conference's chat room), never made) stored when the call ends in table
 // `call_logs` of the core database (parameterised statements) and read from the database when first asked for, not at
 // start (`getCallLogs` newest first, with the logs of the running core as the same objects, `getCallHistory(peer,
-// local)` the logs between two addresses, `removeCallLog`, `clearCallLogs`); missed incoming calls counted in `[misc]
-// missed_calls_count` (`getMissedCallsCount`, `resetMissedCallsCount`); `onCallCreated`, `onCallStateChanged`,
-// `onCallLogUpdated`, `onFirstCallStarted`, `onLastCallEnded`; `stop` ends every call first (bounded wait).
-// `CallListener` has the 27 callbacks in a fixed order: besides those above, `onAckProcessing` (called at once: the ACK
-// received with its headers, and each ACK we send, a re-INVITE's too, before it goes: the headers the listener adds go
-// with it), `onInfoMessageReceived` (an INFO of the peer other than a digit: an `InfoMessage` with its headers and
-// body, `info_message.hh`), `onReferRequested` (the address a REFER we took asks us to call),
+// local)` the logs between two addresses, `removeCallLog`, `removeCallLogs`, `clearCallLogs`); missed incoming calls
+// counted in `[misc] missed_calls_count` (`getMissedCallsCount`, `resetMissedCallsCount`); `onCallCreated`,
+// `onCallStateChanged`, `onCallLogUpdated`, `onFirstCallStarted`, `onLastCallEnded`; `stop` ends every call first
+// (bounded wait). `CallListener` has the 27 callbacks in a fixed order: besides those above, `onAckProcessing` (called
+// at once: the ACK received with its headers, and each ACK we send, a re-INVITE's too, before it goes: the headers the
+// listener adds go with it), `onInfoMessageReceived` (an INFO of the peer other than a digit: an `InfoMessage` with its
+// headers and body, `info_message.hh`), `onReferRequested` (the address a REFER we took asks us to call),
 // `onSecurityLevelDowngraded` (the call's protection went down: to SDES keys while video runs in a ZRTP or DTLS-SRTP
 // call, or to none), `onSendMasterKeyChanged`/`onReceiveMasterKeyChanged` (the sound's SRTP master key and salt,
 // base64, each time they change: SDES keys or those ZRTP or DTLS-SRTP agreed; never logged), `onTmmbrReceived` (the bit

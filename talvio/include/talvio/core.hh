@@ -177,6 +177,8 @@ public:
     /// Logs of the ended calls, newest first (kept in the database, table "call_logs").
     std::list<std::shared_ptr<CallLog>> getCallLogs() const;
     void removeCallLog(const std::shared_ptr<CallLog> &callLog);
+    /// Removes these logs at once: one pass over the logs, one transaction of the database.
+    void removeCallLogs(const std::list<std::shared_ptr<CallLog>> &callLogs);
     /// The logs of the calls between the peer (compared as Address::weakEqual does) and the local address (an
     /// account's identity, matched as Account::getCallLogs matches it: its user and domain, and the port when another
     /// account has the same user and domain), newest first; none when either address is null.

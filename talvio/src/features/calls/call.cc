@@ -1817,6 +1817,32 @@ void Core::removeCallLog(const std::shared_ptr<CallLog> &callLog) {
     }
 }
 
+void Core::removeCallLogs(const std::list<std::shared_ptr<CallLog>> &callLogs) {
+    if (callLogs.empty() || !d->callRegistry) return;
+    // Out of the list of all in one pass and out of the database in one transaction: a log at a time, each a walk of
+    // the list and a transaction of its own, took seconds for a user's years of calls.
+    std::unordered_set<const CallLog *> gone;
+    for (const auto &log : callLogs)
+        if (log) gone.insert(log.get());
+    std::vector<long long> ids;
+    auto &logs = d->callRegistry->logs;
+    for (auto it = logs.begin(); it != logs.end();) {
+        if (gone.count(it->get())) {
+            if ((*it)->storageId() != 0) ids.push_back((*it)->storageId());
+            it = logs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!d->db || ids.empty()) return;
+    d->db.exec("BEGIN", "Call logs not removed");
+    for (const auto id : ids) {
+        Statement q(d->db, "DELETE FROM call_logs WHERE id = ?1", "Call log not removed");
+        q.bind(1, id).exec();
+    }
+    d->db.exec("COMMIT", "Call logs not removed");
+}
+
 void Core::clearCallLogs() {
     if (d->callRegistry) {
         d->callRegistry->logs.clear();
@@ -1853,33 +1879,7 @@ bool Account::ownsCallLog(const std::shared_ptr<const CallLog> &log) const {
 }
 
 void Account::clearCallLogs() {
-    auto core = getCore();
-    if (!core || !core->d->callRegistry) return;
-    // The account's logs out of the list in one pass and out of the database in one transaction: a log at a time,
-    // each a walk of the list and a transaction of its own, took seconds for a user's years of calls.
-    std::unordered_set<const CallLog *> gone;
-    for (const auto &log : getCallLogs())
-        gone.insert(log.get());
-    if (gone.empty()) return;
-    std::list<std::shared_ptr<CallLog>> removed;
-    auto &logs = core->d->callRegistry->logs;
-    for (auto it = logs.begin(); it != logs.end();) {
-        if (gone.count(it->get())) {
-            removed.push_back(*it);
-            it = logs.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    auto &db = core->d->db;
-    if (!db) return;
-    db.exec("BEGIN", "Call logs not removed");
-    for (const auto &log : removed) {
-        if (log->storageId() == 0) continue;
-        Statement q(db, "DELETE FROM call_logs WHERE id = ?1", "Call log not removed");
-        q.bind(1, log->storageId()).exec();
-    }
-    db.exec("COMMIT", "Call logs not removed");
+    if (auto core = getCore()) core->removeCallLogs(getCallLogs());
 }
 
 int Core::getMissedCallsCount() const { return missedCount(*d); }

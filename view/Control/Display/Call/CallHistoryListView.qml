@@ -34,6 +34,14 @@ ListView {
 
     signal resultsReceived
 
+    // The day the dates are told against: a new day tells the date texts again, the rows stay as they are.
+    readonly property date today: callHistoryProxy.today
+
+    // How a call's date reads; `today` is the binding's tie to the day it is read against.
+    function dateText(date, today) {
+        return UtilsCpp.formatDate(date)
+    }
+
     // Scrolls just enough to show the current row whole.
     function moveToCurrentItem() {
         if (currentIndex >= 0)
@@ -196,7 +204,7 @@ ListView {
         required property int index
         readonly property var entry: modelData && modelData.core ? modelData.core : null
         readonly property var visual: entry ? mainItem.statusVisual(entry.status, entry.isOutgoing) : mainItem.statusVisual(-1, false)
-        readonly property string dateText: entry ? UtilsCpp.formatDate(entry.date) : ""
+        readonly property string dateText: entry ? mainItem.dateText(entry.date, mainItem.today) : ""
         property var contactObj: entry ? UtilsCpp.findFriendByAddress(entry.remoteAddress) : null
 
         width: mainItem.width

@@ -820,7 +820,7 @@ AbstractMainPage {
                     }
                 }
                 Text {
-                    text: callRow.entry ? UtilsCpp.formatDate(callRow.entry.date) : ""
+                    text: callRow.entry && callRow.list ? callRow.list.dateText(callRow.entry.date, callRow.list.today) : ""
                     color: callRow.entry && callRow.entry.status === TalvioEnums.CallStatus.Missed
                            ? DefaultStyle.danger_500_main : DefaultStyle.main2_500_main
                     font.pixelSize: Utils.getSizeWithScreenRatio(12)
