@@ -16,6 +16,7 @@
 #include "talvio/config.hh"
 #include "talvio/core.hh"
 #include "talvio/factory.hh"
+#include "talvio/friend.hh"
 #include "talvio/friend_list.hh"
 #include "talvio/magic_search.hh"
 #include "talvio/message_waiting.hh"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QUrl>
 #include <functional>
@@ -51,6 +53,43 @@ constexpr char CredentialHostKey[] = "provisioning_credential_host";
 
 // How long the start of the core waits for the secret store at most.
 constexpr int SecretStoreWaitMs = 3000;
+
+// Passes a synchronisation of a friend list with its server (a CardDAV book) on to the program: the contacts it made
+// in one announcement of their list (each follower looks its own addresses up in the list's index), each contact it
+// changed or removed by itself, to the followers of that contact. Only a synchronisation's: what the user does to a
+// contact the program announces itself.
+class SyncRelay : public talvio::FriendListListener {
+public:
+    explicit SyncRelay(CoreModel *model) : mModel(model) {}
+
+    void onSyncStatusChanged(const std::shared_ptr<talvio::FriendList> &list, talvio::FriendList::SyncStatus status,
+                             const std::string &) override {
+        if (status == talvio::FriendList::SyncStatus::Started) {
+            mSyncing = true;
+            return;
+        }
+        const bool made = mMade;
+        mSyncing = mMade = false;
+        if (made && mModel) Q_EMIT mModel->friendsCreated(list);
+    }
+    void onContactCreated(const std::shared_ptr<talvio::FriendList> &,
+                          const std::shared_ptr<talvio::Friend> &) override {
+        if (mSyncing) mMade = true;
+    }
+    void onContactUpdated(const std::shared_ptr<talvio::FriendList> &, const std::shared_ptr<talvio::Friend> &changed,
+                          const std::shared_ptr<talvio::Friend> &) override {
+        if (mSyncing && mModel && changed) Q_EMIT mModel->friendUpdated(changed);
+    }
+    void onContactDeleted(const std::shared_ptr<talvio::FriendList> &,
+                          const std::shared_ptr<talvio::Friend> &gone) override {
+        if (mSyncing && mModel && gone) Q_EMIT mModel->friendRemoved(gone);
+    }
+
+private:
+    QPointer<CoreModel> mModel;
+    bool mSyncing = false; // from the synchronisation's start to its outcome
+    bool mMade = false;    // it made contacts
+};
 } // namespace
 
 CoreModel::CoreModel(const QString &configPath, QThread *parent) : Listener(nullptr) {
@@ -925,6 +964,8 @@ void CoreModel::onLogCollectionUploadProgressIndication(const std::shared_ptr<ta
 // A friend list is reported 500 ms after the core announced it, with the friends it holds by then, all at once.
 void CoreModel::onFriendListCreated(const std::shared_ptr<talvio::Core> &core,
                                     const std::shared_ptr<talvio::FriendList> &friendList) {
+    // From now on: a synchronisation may start at once.
+    if (friendList) friendList->addListener(std::make_shared<SyncRelay>(this));
     QTimer::singleShot(500, this, [this, core, friendList]() {
         Q_EMIT friendListCreated(core, friendList);
         if (friendList && !friendList->getFriends().empty()) Q_EMIT friendsCreated(friendList);

@@ -63,6 +63,10 @@ target_include_directories(${TEST_TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/talvio/s
 brevane_add_test(tst_remote_lookup
   SOURCES ${TEST_DIR}/tst_remote_lookup.cpp
   LIBS brevane_calls brevane_sipcore brevane_settings brevane_utils talvio TIMEOUT 120)
+# The call history beside a CardDAV address book on radicale that the program's SIP core synchronises.
+brevane_add_test(tst_call_history_book
+  SOURCES ${TEST_DIR}/tst_call_history_book.cpp
+  LIBS brevane_calls brevane_sipcore brevane_settings brevane_utils talvio SQLite::SQLite3 TIMEOUT 120)
 # A user's years of calls (the data-set generator's ten thousand contacts and twenty thousand calls) in the call
 # history, with the program's SIP core registered at a kamailio on 127.0.0.1.
 brevane_add_test(tst_call_history_large

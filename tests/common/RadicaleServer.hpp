@@ -100,6 +100,22 @@ public:
         return status == 201 || status == 204;
     }
 
+    // Deletes a card of the address book as another client would; whether the server deleted it.
+    bool remove(const QString &name) {
+        QNetworkRequest request(QUrl(mBase + QLatin1String(Book) + name));
+        request.setRawHeader("Authorization", "Basic " + QByteArray("user:secret").toBase64());
+        if (!mNetwork) mNetwork = std::make_unique<QNetworkAccessManager>();
+        QNetworkReply *reply = mNetwork->deleteResource(request);
+        if (!QTest::qWaitFor([reply]() { return reply->isFinished(); }, 20000)) {
+            reply->abort();
+            reply->deleteLater();
+            return false;
+        }
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reply->deleteLater();
+        return status == 200 || status == 204;
+    }
+
 private:
     QProcess mProcess;
     QString mBase;
