@@ -867,15 +867,23 @@ void AudioSession::run() {
         s.waitedFor = false;
         s.sendOffset = std::max(std::chrono::microseconds(0), s.sendOffset - std::chrono::microseconds(4));
         trySend(Clock::now());
-        playbackStep();
+        // A frame still to come is looked for first, the playback after it has gone (or before the next turn): the
+        // playback's work never holds up a frame that came a little late.
+        bool playDue = true;
+        if (!s.owed) {
+            playbackStep();
+            playDue = false;
+        }
         rtcpStep();
         // Receive until the next frame is due. What waits on the sockets is read even when the next frame is due at
         // once (the thread was held up and plays the frames it owes one after the other): the packets that came
         // meanwhile are then in the jitter buffer before its next take, instead of their turns being played as lost
         // and the packets dropped as late, or the buffer starting over with all of them held (delay that stays).
         for (bool first = true;; first = false) {
-            // Never before the frame's time (a wait cut to whole milliseconds would end up to 1 ms early).
-            auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
+            // The next turn at the next frame's time and the send offset, so that its frame goes as the turn comes,
+            // without a wake-up of its own; never before (a wait cut to whole milliseconds would end up to 1 ms
+            // early).
+            auto wait = std::chrono::ceil<std::chrono::milliseconds>(next + s.sendOffset - Clock::now());
             // The owed frame at its send offset, or looked for every 2 ms after it.
             if (s.owed) {
                 const auto due = std::chrono::ceil<std::chrono::milliseconds>(s.frameAt + s.sendOffset - Clock::now());
@@ -887,6 +895,10 @@ void AudioSession::run() {
             if (s.owed) {
                 if (s.sendQueue.size() < s.sendQueue.frame()) readCapture();
                 trySend(Clock::now());
+            }
+            if (playDue && !s.owed) {
+                playbackStep();
+                playDue = false;
             }
             if (ready <= 0) continue;
             for (int i = 0; i < 2; ++i) {
@@ -905,6 +917,7 @@ void AudioSession::run() {
                 }
             }
         }
+        if (playDue) playbackStep();
         // A thread that fell far behind (the machine was busy) does not try to catch up: the packets that came
         // meanwhile are a backlog, which the jitter buffer tells within a second and the playback skips.
         if (Clock::now() - next > std::chrono::milliseconds(200)) next = Clock::now();

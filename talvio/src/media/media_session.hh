@@ -13,15 +13,16 @@
 // → echo canceller (as the sound comes, beside what was played meanwhile) → the send queue (`SoundQueue`: what the
 // device gives at once, 20 ms or the 2 s of a source of long latency, waits there, at most 3 s, the oldest going
 // beyond; delay not needed for 5 s goes, all but 5 ms; what goes is counted, `CallStats::getCapturedSoundDroppedMs`) →
-// a frame of it at each 20 ms, at an offset that follows the device's blocks (a frame that comes after it goes as it
-// comes and moves the offset there, at most 18 ms; it eases back by 1 ms in 5 s; a frame that does not come within
-// its 20 ms goes at the next frame's time, and after 100 ms with none, silence) → encoder → RTP (SRTP) → socket, 50
-// packets a second evenly; socket → (SRTP) → jitter buffer (reordering, late packets dropped, a buffer grown by clock
-// drift trimmed, refilled after a drought, a backlog left by a held-up thread decoded and skipped within a second or
-// two, the depth the path's delay spikes need kept) → decoder, or concealment of a lost packet (opus: in-band FEC from
-// the packet right after it, else its own concealment; the others: the sound before it carried on by a linear predictor
-// and faded after 10 ms, for G.711 crossed over into the sound after it when that packet is there; no allocation once
-// its buffers have grown) → speaker gain and mute → playback device, what the device does not take waiting for it
+// a frame of it at each 20 ms, at an offset that follows the device's blocks (the thread's turn comes then; a frame
+// that comes after it goes as it comes and moves the offset there, at most 18 ms; it eases back by 1 ms in 5 s; a frame
+// that does not come within its 20 ms goes at the next frame's time, and after 100 ms with none, silence) → encoder →
+// RTP (SRTP) → socket, 50 packets a second evenly; socket → (SRTP) → jitter buffer (reordering, late packets dropped, a
+// buffer grown by clock drift trimmed, refilled after a drought, a backlog left by a held-up thread decoded and skipped
+// within a second or two, the depth the path's delay spikes need kept) → decoder, or concealment of a lost packet
+// (opus: in-band FEC from the packet right after it, else its own concealment; the others: the sound before it carried
+// on by a linear predictor and faded after 10 ms, for G.711 crossed over into the sound after it when that packet is
+// there; no allocation once its buffers have grown) → speaker gain and mute → playback device, what the device does not
+// take waiting for it
 // (`PlayQueue`: what was never needed for a second and what exceeds 60 ms cut, every cut crossfaded over 5 ms). Codecs
 // (`audio_codec.cc`, one registration line each): opus (mono at 48 kHz, in-band FEC; the peer's `useinbandfec`,
 // `maxaveragebitrate`, `maxplaybackrate` and `cbr` applied), G.722 (spandsp; 16 kHz sound on its 8000 Hz RTP clock),
