@@ -113,6 +113,51 @@ TestCase {
 
     // While the history loads (the SIP core is busy and has not given it yet), the page says it is loading, not that
     // the history is empty; the calls come once it has given them.
+    // A narrow page (a call docked beside it) shows the list alone until the user chooses a row: the list chooses
+    // none itself as its rows come, after Back, or as a letter typed in the search filters it.
+    Component {
+        id: narrowPageComponent
+        CallPage {
+            width: 380
+            height: 800
+        }
+    }
+    function test_choosesNoRowOnANarrowPage() {
+        var page = createTemporaryObject(narrowPageComponent, testCase)
+        verify(page.narrowPage)
+        var list = historyList(page)
+        tryCompare(list, "count", sipCore.storedLogs().length)
+        verify(list.count > 1)
+        waitForRendering(page)
+        compare(list.currentIndex, -1)
+        verify(page.listAlone)
+        verify(!page.selectedRowHistoryGui)
+
+        // A row clicked shows its details alone; Back brings the list again, with no row chosen.
+        var row = list.itemAtIndex(1)
+        verify(row)
+        mouseClick(row)
+        tryCompare(page, "detailsAlone", true)
+        var back = findChild(page, "backToListButton")
+        tryCompare(back, "visible", true)
+        waitForRendering(page)
+        mouseClick(back)
+        tryCompare(page, "listAlone", true)
+        waitForRendering(page)
+        compare(list.currentIndex, -1)
+        compare(page.listAlone, true)
+
+        // A letter typed in the search filters the list, which stays.
+        var search = findChild(page, "historySearchBar")
+        mouseClick(search)
+        keyClick(Qt.Key_B)
+        tryVerify(function () { return list.count > 0 && list.count < sipCore.storedLogs().length })
+        waitForRendering(page)
+        compare(list.currentIndex, -1)
+        compare(page.listAlone, true)
+        verify(!page.selectedRowHistoryGui)
+    }
+
     function test_emptyOnlyOnceLoaded() {
         sipCore.hold(true)
         var page = createTemporaryObject(pageComponent, testCase)

@@ -31,6 +31,9 @@ ListView {
     // Whether the user chose the current row (a click, the arrow keys). A row chosen stays current as newer calls
     // come in above it; the row taken by default is the newest, whatever comes in.
     property bool currentChosen: false
+    // Whether the list takes its newest row by default. A narrow page, which shows a row's details in place of the
+    // list, leaves it off: the list stays until the user chooses a row.
+    property bool chooseByDefault: true
 
     signal resultsReceived
 
@@ -103,13 +106,23 @@ ListView {
 
     onResultsReceived: resetting = false
     onCountChanged: {
-        if (count > 0 && (currentIndex < 0 || !currentChosen))
+        if (count > 0 && chooseByDefault && (currentIndex < 0 || !currentChosen))
             currentIndex = 0
         if (atYBeginning)
             positionViewAtBeginning()
     }
     onActiveFocusChanged: {
-        if (activeFocus && currentIndex < 0 && count > 0)
+        if (activeFocus && chooseByDefault && currentIndex < 0 && count > 0)
+            currentIndex = 0
+    }
+    // Narrow (a call docked beside the page), a row taken by default is let go, so that the list shows; wide again,
+    // the newest row is taken as a wide page has it. A row the user chose stays.
+    onChooseByDefaultChanged: {
+        if (currentChosen)
+            return
+        if (!chooseByDefault)
+            currentIndex = -1
+        else if (count > 0)
             currentIndex = 0
     }
     onCurrentIndexChanged: {

@@ -363,6 +363,7 @@ AbstractMainPage {
                                 Layout.topMargin: Utils.getSizeWithScreenRatio(38)
                                 visible: !mainItem.pbxAvailable
                                 searchBar: searchBar
+                                chooseByDefault: !mainItem.narrowPage
                                 Control.ScrollBar.vertical: scrollbar
                                 onCurrentIndexChanged: historyPanel.updateSelection()
                                 onCountChanged: historyPanel.updateSelection()
