@@ -897,45 +897,98 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(bobReceived(), 20000);
     }
 
-    // The new contact form, opened as the user opens it, at the window's first size, at the smallest a desktop may
-    // give it and large: nothing of it (a field, its frame, a label) lies under its scroll bar or past its right edge.
-    void newContactFormClearOfItsScrollBar_data() {
+    // A scrolling page of the main window, opened as the user opens it, at the window's first size, at the smallest a
+    // desktop may give it, large, and narrowed to its first size after it was laid out large: nothing of it (a field,
+    // its frame, a label) lies under its scroll bar or past its right edge. The new contact form; a contact's details.
+    void scrollingPagesClearOfTheirScrollBar_data() {
+        QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("size");
-        QTest::newRow("first size") << QStringLiteral("first");
-        QTest::newRow("smallest") << QStringLiteral("smallest");
-        QTest::newRow("large") << QStringLiteral("large");
+        for (const char *page : {"new contact", "contact detail"})
+            for (const char *size : {"large", "narrowed", "first", "smallest"})
+                QTest::addRow("%s, %s", page, size) << QString::fromLatin1(page) << QString::fromLatin1(size);
     }
-    void newContactFormClearOfItsScrollBar() {
+    void scrollingPagesClearOfTheirScrollBar() {
+        QFETCH(QString, page);
         QFETCH(QString, size);
         auto window = mainWindow();
         const bool sizedByTheDesktop = window->property("sizedByTheDesktop").toBool();
         auto restoreSizing = qScopeGuard([&]() { window->setProperty("sizedByTheDesktop", sizedByTheDesktop); });
         if (size == QLatin1String("smallest")) window->setProperty("sizedByTheDesktop", true);
+        const QSize large(1512, 982);
         const QSize chosen =
                 size == QLatin1String("large")
-                        ? QSize(1512, 982)
+                        ? large
                         : QSize(window->minimumWidth(), size == QLatin1String("smallest")
                                                                 ? window->minimumHeight()
                                                                 : int(window->property("firstHeight").toReal()));
-        auto restoreSize = resizedFor(window, chosen);
-        QTRY_COMPARE(window->size(), chosen);
+        // Narrowed: the page opened in the large window, which is then made narrow.
+        const bool narrowed = size == QLatin1String("narrowed");
+        auto restoreSize = resizedFor(window, narrowed ? large : chosen);
+        QTRY_COMPARE(window->size(), narrowed ? large : chosen);
         QVERIFY(activate(window));
         auto tabBar = item(window, "mainTabBar");
         QVERIFY(tabBar);
-        auto contacts = withText(tabBar, QStringLiteral("Contacts"));
-        QVERIFY(contacts && wheeledIntoSight(window, contacts));
+        QQuickItem *contacts = nullptr;
+        QTRY_VERIFY((contacts = withText(tabBar, QStringLiteral("Contacts"))));
+        QVERIFY2(wheeledIntoSight(window, contacts), qPrintable(QStringLiteral("%1 %2,%3 %4x%5 win %6x%7")
+                                                                        .arg(PageFaults::label(contacts))
+                                                                        .arg(PageFaults::sceneRect(contacts).x())
+                                                                        .arg(PageFaults::sceneRect(contacts).y())
+                                                                        .arg(contacts->width())
+                                                                        .arg(contacts->height())
+                                                                        .arg(window->width())
+                                                                        .arg(window->height())));
         click(window, contacts);
         auto stack = item(window, "mainStackView");
         QVERIFY(stack);
         QQuickItem *add = nullptr;
         QTRY_VERIFY((add = visibleItem(stack, QStringLiteral("createContactButton"))));
         QVERIFY(settled(add));
-        click(window, add);
+        const bool detail = page == QLatin1String("contact detail");
+        const QString contactName = QStringLiteral("Dana Okonkwo-Ferreira");
+        const auto typeIn = [&](const char *field, const QString &text) {
+            auto input = item(window, field);
+            QVERIFY2(input && wheeledIntoSight(window, input), field);
+            click(window, input);
+            QTRY_VERIFY2(input->hasActiveFocus(), field);
+            for (const QChar c : text)
+                QTest::keyClick(window, c.toLatin1());
+        };
+        // The contact, made once as the user makes it, then chosen in the list.
+        if (detail && !withText(stack, contactName)) {
+            click(window, add);
+            typeIn("givenNameEdit", QStringLiteral("Dana"));
+            typeIn("familyNameEdit", QStringLiteral("Okonkwo-Ferreira"));
+            typeIn("newAddressField", mRegistrar.aor(QStringLiteral("dana")));
+            QTest::keyClick(window, Qt::Key_Return);
+            QTRY_COMPARE(item(window, "addressesList")->property("count").toInt(), 1);
+            auto save = item(window, "saveContactButton");
+            QVERIFY(save && wheeledIntoSight(window, save));
+            click(window, save);
+            QTRY_VERIFY(!visibleItem(stack, QStringLiteral("saveContactButton")));
+            if (auto back = visibleItem(stack, QStringLiteral("backToListButton"))) {
+                click(window, back);
+                QTRY_VERIFY(!visibleItem(stack, QStringLiteral("backToListButton")));
+            }
+        }
+        if (detail) {
+            QQuickItem *entry = nullptr;
+            QTRY_VERIFY((entry = withText(stack, contactName)));
+            QVERIFY(wheeledIntoSight(window, entry));
+            click(window, entry);
+        } else {
+            click(window, add);
+        }
+        const QString name = QString::fromLatin1(detail ? "contactDetailFlickable" : "editionLayout");
         QQuickItem *form = nullptr;
-        QTRY_VERIFY((form = visibleItem(stack, QStringLiteral("editionLayout"))));
+        QTRY_VERIFY((form = visibleItem(stack, name)));
         QVERIFY(settled(form));
-        // Closed as the user closes it, the new contact given up when the page asks.
+        // Closed as the user closes it, a new contact given up when the page asks.
         auto closeForm = qScopeGuard([&]() {
+            if (detail) {
+                if (auto back = visibleItem(stack, QStringLiteral("backToListButton"))) click(window, back);
+                return;
+            }
             if (auto close = visibleItem(stack, QStringLiteral("closeEditorButton"))) click(window, close);
             QQuickItem *confirm = nullptr;
             if (QTest::qWaitFor(
@@ -945,8 +998,17 @@ private Q_SLOTS:
                 click(window, confirm);
             (void)QTest::qWaitFor([&]() { return !visibleItem(stack, QStringLiteral("editionLayout")); });
         });
-        snap(window, QStringLiteral("new-contact-%1x%2").arg(chosen.width()).arg(chosen.height()));
-        // The scroll bar, shown while the form is higher than its area: the column it takes.
+        if (narrowed) {
+            window->resize(chosen);
+            QTRY_COMPARE(window->size(), chosen);
+            QTRY_VERIFY((form = visibleItem(stack, name)));
+            QVERIFY(settled(form));
+        }
+        snap(window, QStringLiteral("%1-%2-%3x%4")
+                             .arg(detail ? QStringLiteral("contact-detail") : QStringLiteral("new-contact"), size)
+                             .arg(chosen.width())
+                             .arg(chosen.height()));
+        // The scroll bar, shown while the page is higher than its area: the column it takes.
         QRectF bar;
         for (auto child : form->childItems())
             if (child->inherits("QQuickScrollBar") && child->isVisible() &&
@@ -964,7 +1026,7 @@ private Q_SLOTS:
                     if (!bar.isNull() && place.right() > bar.left() + 0.5 && place.left() < bar.right())
                         faults << QStringLiteral("under the scroll bar: \"%1\"").arg(PageFaults::label(child));
                     else if (place.right() > area.right() + 0.5)
-                        faults << QStringLiteral("past the form's edge: \"%1\"").arg(PageFaults::label(child));
+                        faults << QStringLiteral("past the page's edge: \"%1\"").arg(PageFaults::label(child));
                 }
                 look(child);
             }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick as Quick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic as Control
 import UtilsCpp
@@ -197,10 +198,14 @@ Item {
         ]
         secondLineContent: ActionsButtons {}
 
-        content: Flickable {
+        // Qt's own flickable, sized here (the program's one takes the size of what it holds, which kept the details
+        // as wide as they had first been laid out, cut at the right once the area narrowed).
+        content: Quick.Flickable {
             id: contactDetailFlickable
             objectName: "contactDetailFlickable"
             width: parent ? parent.width : 0
+            clip: true
+            flickableDirection: Quick.Flickable.VerticalFlick
             Layout.fillWidth: true
             Layout.fillHeight: true
             contentWidth: width
