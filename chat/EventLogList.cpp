@@ -213,7 +213,7 @@ void EventLogList::reload() {
     ++mRowsGeneration;
     mInsertedDuringReload.clear();
     clearWindow();
-    mOlderLoading = false;
+    setOlderLoading(false);
     mOlderExhausted = false;
     auto chatModel = mChatCore ? mChatCore->getModel() : nullptr;
     if (!chatModel || !mCoreModelConnection) {
@@ -380,11 +380,15 @@ void EventLogList::setDisplayItemsStep(int step) {
 void EventLogList::displayMore() {
     // One older page at a time (the view asks for the next one as it nears the top of the rows), none past the oldest.
     if (mOlderLoading || mOlderExhausted) return;
-    mOlderLoading = true;
+    setOlderLoading(true);
+    readOlderPage();
+}
+
+void EventLogList::readOlderPage() {
     whenNotUpdating([this]() {
         auto chatModel = mChatCore ? mChatCore->getModel() : nullptr;
         if (!chatModel || !mCoreModelConnection) {
-            mOlderLoading = false;
+            setOlderLoading(false);
             return;
         }
         if (mKeyPaging) {
@@ -409,18 +413,32 @@ void EventLogList::displayMore() {
                     const bool exhausted = end >= total;
                     mCoreModelConnection->invokeToCore([this, batch, consumedAfter, exhausted, generation]() {
                         if (generation != mGeneration) return;
-                        mOlderLoading = false;
-                        mOlderExhausted = exhausted;
                         // Events refused as rows still count: the next page starts after them (or after what a
                         // load down to a message read meanwhile).
                         mConsumed = std::max(mConsumed, consumedAfter);
-                        // A page of events that are no rows (refused) adds nothing the view could move on to: the
-                        // next one comes at once.
-                        if (!appendBatch(batch) && !exhausted) displayMore();
+                        olderPageIn(batch, exhausted);
                     });
                 });
-        if (!posted) mOlderLoading = false;
+        if (!posted) setOlderLoading(false);
     });
+}
+
+void EventLogList::olderPageIn(const QList<QSharedPointer<EventLogCore>> &batch, bool exhausted) {
+    mOlderExhausted = exhausted;
+    // The rows first, the end of the loading after: a view that asks again once told finds them in. (A view that
+    // asked while they went in was refused; it is told next.)
+    const bool added = appendBatch(batch);
+    // A page of events that are no rows (refused) adds nothing the view could move on to: the next one comes at once.
+    if (!added && !exhausted)
+        readOlderPage();
+    else
+        setOlderLoading(false);
+}
+
+void EventLogList::setOlderLoading(bool loading) {
+    if (loading == mOlderLoading) return;
+    mOlderLoading = loading;
+    Q_EMIT olderLoadingChanged();
 }
 
 bool EventLogList::appendBatch(const QList<QSharedPointer<EventLogCore>> &batch) {
@@ -492,7 +510,7 @@ void EventLogList::setWindow(const QList<QSharedPointer<EventLogCore>> &entries,
     ++mGeneration; // the pages asked for the rows before are dropped
     ++mRowsGeneration;
     clearWindow();
-    mOlderLoading = false;
+    setOlderLoading(false);
     mOlderExhausted = false;
     connectAndReplaceRows(entries);
     mKeyPaging = true;
@@ -504,7 +522,7 @@ void EventLogList::setWindow(const QList<QSharedPointer<EventLogCore>> &entries,
 void EventLogList::loadOlderPage() {
     auto chatModel = mChatCore ? mChatCore->getModel() : nullptr;
     if (!chatModel || !mCoreModelConnection || !mOldestRead) {
-        mOlderLoading = false;
+        setOlderLoading(false);
         return;
     }
     auto last = getEventCoreAt(rowCount() - 1);
@@ -528,10 +546,8 @@ void EventLogList::loadOlderPage() {
         auto batch = acceptEvents(events, chatModel->getMonitor());
         mCoreModelConnection->invokeToCore([this, batch, oldest, exhausted, generation]() {
             if (generation != mGeneration) return;
-            mOlderLoading = false;
-            mOlderExhausted = exhausted;
             mOldestRead = oldest;
-            if (!appendBatch(batch) && !exhausted) displayMore();
+            olderPageIn(batch, exhausted);
         });
     });
 }

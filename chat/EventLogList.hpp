@@ -51,6 +51,8 @@ public:
     void displayMore();
     // Prepends the next page of newer entries when the rows are a window that lacks them (once at a time).
     void displayNewer();
+    // Whether an older page is asked and not in yet (told once its rows are in).
+    bool olderLoading() const { return mOlderLoading; }
     // Whether the rows are a window that lacks the newest entries.
     bool lacksNewest() const { return mNewerMissing; }
     // Loads the event with the entries between it and the rows (a few beyond it included), or, when it lies farther
@@ -82,6 +84,7 @@ Q_SIGNALS:
     void displayItemsStepChanged();
     void messagesLoadedUpTo(std::shared_ptr<const talvio::EventLog> event);
     void lacksNewestChanged();
+    void olderLoadingChanged();
 
 private:
     void reload();
@@ -94,6 +97,10 @@ private:
     // False when it added no row.
     bool appendBatch(const QList<QSharedPointer<EventLogCore>> &batch);
     void prependBatch(const QList<QSharedPointer<EventLogCore>> &batch);
+    // Reads the next older page (asked by displayMore); olderPageIn takes it.
+    void readOlderPage();
+    void olderPageIn(const QList<QSharedPointer<EventLogCore>> &batch, bool exhausted);
+    void setOlderLoading(bool loading);
     void loadOlderPage();
     void loadNewerPage();
     void clearWindow();

@@ -47,12 +47,18 @@ void EventLogProxy::setSourceModel(QAbstractItemModel *model) {
                 [this](int listRow) { Q_EMIT eventInsertedByUser(toProxyRow(listRow)); });
         connect(list, &EventLogList::modelUpdated, this, &EventLogProxy::modelUpdated);
         connect(list, &EventLogList::lacksNewestChanged, this, &EventLogProxy::lacksNewestChanged);
+        connect(list, &EventLogList::olderLoadingChanged, this, &EventLogProxy::olderLoadingChanged);
         connect(list, &EventLogList::chatGuiChanged, this, &EventLogProxy::chatGuiChanged);
     }
     QSortFilterProxyModel::setSourceModel(model);
 }
 
 int EventLogProxy::getCount() const { return rowCount(); }
+
+bool EventLogProxy::getOlderLoading() const {
+    auto list = sourceList();
+    return list && list->olderLoading();
+}
 
 bool EventLogProxy::getLacksNewest() const {
     auto list = sourceList();

@@ -26,6 +26,8 @@ class EventLogProxy : public QSortFilterProxyModel, public AbstractObject {
     Q_PROPERTY(QString filterText READ getFilterText WRITE setFilterText NOTIFY filterTextChanged)
     // Whether the rows are a window far back that lacks the newest entries (their bottom is not the conversation's).
     Q_PROPERTY(bool lacksNewest READ getLacksNewest NOTIFY lacksNewestChanged)
+    // Whether an older page is asked and not in yet: displayMore asks no other meanwhile. Told once its rows are in.
+    Q_PROPERTY(bool olderLoading READ getOlderLoading NOTIFY olderLoadingChanged)
 
 public:
     explicit EventLogProxy(QObject *parent = nullptr);
@@ -45,6 +47,7 @@ public:
     QString getFilterText() const { return mFilterText; }
     void setFilterText(const QString &text);
     bool getLacksNewest() const;
+    bool getOlderLoading() const;
 
     Q_INVOKABLE void displayMore();
     Q_INVOKABLE void loadUntil(int index);
@@ -69,6 +72,7 @@ Q_SIGNALS:
     void filterTextChanged();
     void modelUpdated();
     void lacksNewestChanged();
+    void olderLoadingChanged();
 
 private:
     EventLogList *sourceList() const;

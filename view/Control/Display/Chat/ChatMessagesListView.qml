@@ -121,6 +121,18 @@ ListView {
         lastContentY = contentY
     }
     onAtNewestChanged: if (atNewest && chat && count > 0 && positioned) markChatAsRead()
+    // A view that reached the top of its rows while the page above was coming was refused (one page at a time), and
+    // the page may leave it at the top (it was past it, the rows not made yet counted short): there neither its place
+    // nor the wheel moves, and nothing would ask again. Once a page is in and laid out, a view still at the top of
+    // rows taller than itself asks the next one. (Rows that all fit ask at each reach of the top, as before.)
+    function askOlderIfAtTop() {
+        if (loading || count === 0 || eventLogProxy.olderLoading)
+            return
+        forceLayout()
+        updateRowsTallerThanView()
+        if (atYBeginning && rowsTallerThanView)
+            eventLogProxy.displayMore()
+    }
 
     Connections {
         target: mainItem.chat && mainItem.chat.core ? mainItem.chat.core : null
@@ -153,6 +165,7 @@ ListView {
             mainItem.positioned = false
         }
         onModelReset: mainItem.loading = false
+        onOlderLoadingChanged: if (!olderLoading) Qt.callLater(mainItem.askOlderIfAtTop)
         onModelUpdated: {
             mainItem.loading = false
             mainItem.positioned = false
