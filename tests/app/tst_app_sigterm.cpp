@@ -99,6 +99,9 @@ private Q_SLOTS:
         QVERIFY2(ended, output.right(3000).constData());
         // Within a few seconds: the guard's grace and its time to save, and a margin for a busy machine.
         QVERIFY2(elapsed < 8000, qPrintable(QString("%1 ms").arg(elapsed)));
+        // Busy only with its start, the program ends in order, before its guard has to end it.
+        if (!coreStuck)
+            QVERIFY2(!output.contains("did not end in time after the request to end"), output.right(3000).constData());
         QCOMPARE(program->exitStatus(), QProcess::NormalExit);
         QCOMPARE(program->exitCode(), 0);
         const QByteArray saved = readConfig();

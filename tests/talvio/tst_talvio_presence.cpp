@@ -604,7 +604,7 @@ void TalvioPresenceTest::refusedBackOffGrows() {
 
 // Many subscriptions that end at once (their list gone, the core stopping) are ended a few at a time, not all in one
 // burst at the notifier (no fifth of a second carries more than two score of un-SUBSCRIBEs): every one of a list gone
-// is ended, and the stop paces its un-SUBSCRIBEs too while it still ends in a moment.
+// is ended; the stop, which cannot let one expire unended, ends them in a moment.
 void TalvioPresenceTest::endedFewAtATime() {
     QTemporaryDir dir;
     auto core = Factory::get()->createCore(QDir(dir.path()).filePath("talviorc").toStdString(),
@@ -683,14 +683,12 @@ void TalvioPresenceTest::endedFewAtATime() {
     mNotifier.answerWhile([&] { mNotifier.step(); }, [&] { core->stop(); });
     const qint64 stopMs = stopping.elapsed();
     QCOMPARE(core->getGlobalState(), GlobalState::Off);
-    QVERIFY2(stopMs < 3000, qPrintable(QStringLiteral("the stop took %1 ms").arg(stopMs)));
-    // Paced for the stop's second of closing (those not sent by then the stack ends as it shuts down).
-    std::vector<qint64> atStop;
-    for (const qint64 at : ends("ben", stopped))
-        if (at < stopped + EventChannels::ClosingWaitMs - 100) atStop.push_back(at);
-    QVERIFY(atStop.size() >= 20);
-    QVERIFY2(mostInAFifth(atStop) <= 40,
-             qPrintable(QStringLiteral("%1 un-SUBSCRIBEs within 200 ms of the stop").arg(mostInAFifth(atStop))));
+    // With a notifier that answers at once, the stop waits for the answers to what it sent, not for the pacing of
+    // the others: well within its wait.
+    qInfo("the stop took %lld ms", stopMs);
+    QVERIFY2(stopMs < EventChannels::ClosingWaitMs / 2, qPrintable(QStringLiteral("the stop took %1 ms").arg(stopMs)));
+    // The first ones ended by the stop itself (the others by the stack as their handles go).
+    QVERIFY(ends("ben", stopped).size() >= 20);
 }
 
 void TalvioPresenceTest::cleanupTestCase() {

@@ -136,12 +136,14 @@ struct EventChannels {
     void sendCloses();
     /// Releases the handles of the channels closing, answered or not, sent or not.
     void releaseClosing();
+    template <typename Channels> void releaseWaiting(Channels &channels);
     /// Un-SUBSCRIBE and un-PUBLISH everything (the beginning of a stop).
     void closeAll();
-    /// Waits, stepping the stack and sending the closes waiting a few at a time, for the answers to what closeAll
-    /// asked, until ClosingWaitMs after it at most, then releases the handles still waiting, sent or not: a notifier
-    /// that does not answer, or thousands of subscriptions, do not hold the stop. (The stack itself ends the
-    /// subscriptions of the handles released unsent, all at once: it has no way to let one expire unended.)
+    /// Sends what one pass of sendCloses allows, releases the handles of the closes still waiting to be sent (the
+    /// stack itself ends their subscriptions as it releases them: it has no way to let one expire unended, so pacing
+    /// them at a stop would only hold it), and waits, stepping the stack, for the answers to those sent, until
+    /// ClosingWaitMs after closeAll at most, then releases those too: a notifier that does not answer, or thousands
+    /// of subscriptions, do not hold the stop.
     void finishClosing(Core *core);
     static constexpr int ClosingWaitMs = 1000;
     Clock::time_point closingDeadline{};

@@ -286,31 +286,36 @@ void EventChannels::closeAll() {
 }
 
 void EventChannels::finishClosing(Core *core) {
-    while (d.root && (!closing.empty() || !toClose.empty()) && Clock::now() < closingDeadline) {
-        sendCloses();
+    // The stop sends no more than one pass allows (beside what went out while the un-REGISTER was waited for) and
+    // waits only for those answers. The others, thousands for a large book, are released at once (the stack ends
+    // their subscriptions as it releases the handles), where pacing them held the stop for the whole wait only to
+    // leave most of them to the same release at its end.
+    sendCloses();
+    const size_t unsent = toClose.size();
+    releaseWaiting(toClose);
+    while (d.root && !closing.empty() && Clock::now() < closingDeadline) {
         su_root_step(d.root, 20);
         if (core) d.deliver(*core);
     }
-    if (closing.empty() && toClose.empty()) return;
-    // The subscriptions and publications end at the notifiers when they expire.
+    if (closing.empty() && unsent == 0) return;
     log::message("Core: " + std::to_string(closing.size()) + " un-SUBSCRIBE or un-PUBLISH not answered in time, " +
-                 std::to_string(toClose.size()) + " not sent");
+                 std::to_string(unsent) + " left to the stack");
     releaseClosing();
 }
 
-void EventChannels::releaseClosing() {
-    const auto destroy = [](const std::shared_ptr<EventChannel> &channel) {
-        if (!channel->nh) return;
+template <typename Channels> void EventChannels::releaseWaiting(Channels &channels) {
+    for (const auto &channel : channels) {
+        if (!channel->nh) continue;
         nua_handle_bind(channel->nh, nullptr);
         nua_handle_destroy(channel->nh);
         channel->nh = nullptr;
-    };
-    for (const auto &channel : closing)
-        destroy(channel);
-    for (const auto &channel : toClose)
-        destroy(channel);
-    closing.clear();
-    toClose.clear();
+    }
+    channels.clear();
+}
+
+void EventChannels::releaseClosing() {
+    releaseWaiting(closing);
+    releaseWaiting(toClose);
 }
 
 void EventChannels::release() {
