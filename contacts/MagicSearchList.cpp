@@ -20,7 +20,7 @@
 
 #include <QCoreApplication>
 #include <QJSEngine>
-#include <set>
+#include <map>
 #include <unordered_set>
 
 DEFINE_ABSTRACT_OBJECT(MagicSearchList)
@@ -205,6 +205,7 @@ void MagicSearchList::onResults(const std::list<std::shared_ptr<talvio::SearchRe
     mModelConnection->invokeToCore([this, contacts, request, limitReached]() {
         if (mRequestId != request) return;
         setResults(contacts, limitReached);
+        announceCreated(request);
         Q_EMIT resultsProcessed();
     });
 }
@@ -213,107 +214,72 @@ void MagicSearchList::onFriendCreated(const QWeakPointer<SafeConnection<MagicSea
                                       const std::shared_ptr<talvio::Friend> &f, bool byUser) {
     if (!f) return;
     auto connection = weakConnection.toStrongRef();
-    // The lock keeps the list alive while its request number is read.
-    if (!connection || !connection->tryLock()) return;
-    const qint64 request = mRequestId;
-    connection->unlock();
-    auto contact = FriendCore::create(f, true, 0);
-    connection->invokeToCore([this, contact, byUser, request]() {
-        if (mRequestId != request) return;
+    if (!connection) return;
+    // An entry a search found in a directory, kept for its results: each list's own search finds it there.
+    if (!byUser)
+        if (auto ldap = ToolModel::getLdapFriendList(); ldap && f->getFriendList() == ldap) return;
+    // The list's own search decides whether the contact is one of its rows (its text, sources and limit, in name
+    // order): it runs again, and a contact the user made is announced when the results that hold it land.
+    const std::weak_ptr<const void> key = f;
+    connection->invokeToCore([this, key, byUser]() {
         Thread::mustBeInMainThread(getClassName());
-        QSharedPointer<FriendCore> item;
-        for (const auto &row : itemsAs<FriendCore>()) {
-            if (!row) continue;
-            const bool sameAddress =
-                    !row->getDefaultAddress().isEmpty() && row->getDefaultAddress() == contact->getDefaultAddress();
-            const bool sameFriend = row->isSameFriend(*contact);
-            if (sameAddress || sameFriend) {
-                item = row;
-                break;
-            }
-        }
-        if (!item) {
-            connectItem(contact);
-            add(contact);
-            item = contact;
-        }
-        if (byUser) Q_EMIT friendCreated(item);
+        if (!mLastSearch) return;
+        if (byUser) mCreatedByUser.push_back({key, mRequestId.load()});
+        searchAgainSoon();
     });
+}
+
+void MagicSearchList::searchAgainSoon() {
+    // Contacts reported together (one step of the SIP core) are taken by one search.
+    if (mSearchAgainPosted) return;
+    mSearchAgainPosted = true;
+    QMetaObject::invokeMethod(
+            this,
+            [this]() {
+                mSearchAgainPosted = false;
+                searchAgain();
+            },
+            Qt::QueuedConnection);
 }
 
 void MagicSearchList::onFriendsCreated(const QWeakPointer<SafeConnection<MagicSearchList, CoreModel>> &weakConnection,
                                        const std::shared_ptr<talvio::FriendList> &list) {
     if (!list) return;
     auto connection = weakConnection.toStrongRef();
-    if (!connection || !connection->tryLock()) return;
-    const qint64 request = mRequestId;
-    connection->unlock();
-    std::vector<std::shared_ptr<talvio::Friend>> friends;
-    for (auto &f : list->getFriends())
-        if (f) friends.push_back(std::move(f));
-    connection->invokeToCore([this, friends, request]() {
-        if (mRequestId != request) return;
-        auto wanted = friendsToAdd(friends);
-        if (wanted.empty()) return;
-        mCoreModelConnection->invokeToModel([this, wanted, request]() {
-            QList<QSharedPointer<FriendCore>> contacts;
-            contacts.reserve(int(wanted.size()));
-            for (const auto &f : wanted)
-                contacts.append(FriendCore::create(f, true, 0));
-            mCoreModelConnection->invokeToCore([this, contacts, request]() {
-                if (mRequestId == request) addContacts(contacts);
-            });
-        });
-    });
+    if (!connection) return;
+    // The new friends join the rows only as the list's search takes them: run again, in one step.
+    connection->invokeToCore([this]() { searchAgainSoon(); });
 }
 
 namespace {
-// The rows' friends, compared by identity without reaching them.
-using FriendKeys = std::set<std::weak_ptr<const void>, std::owner_less<std::weak_ptr<const void>>>;
 bool hasKey(const std::weak_ptr<const void> &key) {
     const std::weak_ptr<const void> none;
     return key.owner_before(none) || none.owner_before(key);
 }
+bool sameKey(const std::weak_ptr<const void> &a, const std::weak_ptr<const void> &b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
 } // namespace
 
-std::vector<std::shared_ptr<talvio::Friend>>
-MagicSearchList::friendsToAdd(const std::vector<std::shared_ptr<talvio::Friend>> &friends) const {
-    Thread::mustBeInMainThread(getClassName());
-    FriendKeys rows;
-    for (const auto &row : itemsAs<FriendCore>())
-        if (row) rows.insert(row->getFriendKey());
-    const qsizetype room =
-            mMaxResults > 0 ? std::max<qsizetype>(0, mMaxResults - mList.size()) : qsizetype(friends.size());
-    std::vector<std::shared_ptr<talvio::Friend>> wanted;
-    for (const auto &f : friends) {
-        if (qsizetype(wanted.size()) >= room) break;
-        if (!rows.count(std::weak_ptr<const void>(f))) wanted.push_back(f);
+void MagicSearchList::announceCreated(qint64 request) {
+    if (mCreatedByUser.empty()) return;
+    // Those made before this search started: the search saw them; their rows, if they are rows, are announced.
+    std::vector<std::weak_ptr<const void>> created;
+    for (auto it = mCreatedByUser.begin(); it != mCreatedByUser.end();) {
+        if (it->second < request) {
+            created.push_back(it->first);
+            it = mCreatedByUser.erase(it);
+        } else {
+            ++it;
+        }
     }
-    return wanted;
-}
-
-void MagicSearchList::addContacts(const QList<QSharedPointer<FriendCore>> &contacts) {
-    Thread::mustBeInMainThread(getClassName());
-    FriendKeys friends;
-    QSet<QString> addresses;
-    for (const auto &row : itemsAs<FriendCore>()) {
-        if (!row) continue;
-        if (hasKey(row->getFriendKey())) friends.insert(row->getFriendKey());
-        if (!row->getDefaultAddress().isEmpty()) addresses.insert(row->getDefaultAddress());
+    if (created.empty()) return;
+    for (const auto &row : mList) {
+        auto contact = row.objectCast<FriendCore>();
+        if (!contact || !hasKey(contact->getFriendKey())) continue;
+        for (const auto &key : created)
+            if (sameKey(key, contact->getFriendKey())) Q_EMIT friendCreated(contact);
     }
-    const qsizetype room = mMaxResults > 0 ? std::max<qsizetype>(0, mMaxResults - mList.size()) : contacts.size();
-    QList<QSharedPointer<QObject>> rows;
-    for (const auto &contact : contacts) {
-        if (rows.size() >= room) break;
-        const auto key = contact->getFriendKey();
-        const QString address = contact->getDefaultAddress();
-        if ((hasKey(key) && friends.count(key)) || (!address.isEmpty() && addresses.contains(address))) continue;
-        if (hasKey(key)) friends.insert(key);
-        if (!address.isEmpty()) addresses.insert(address);
-        connectItem(contact);
-        rows.append(contact);
-    }
-    if (!rows.isEmpty()) add(rows);
 }
 
 void MagicSearchList::searchAgain() {
@@ -331,6 +297,7 @@ void MagicSearchList::setSearch(const QString &search) {
         mList.clear();
         endResetModel();
         mSortedSearch.clear();
+        mCreatedByUser.clear();
         setLimitReached(false);
         return;
     }

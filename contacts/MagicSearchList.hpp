@@ -26,9 +26,9 @@ class MagicSearchModel;
 // the SIP-core thread, the results turned into contacts (bare addresses and numbers as unsaved ones, the user's own
 // address left out unless asked), the matching entries of the PBX phonebook added; a completed search keeps the rows
 // of the last one that it has again, removes the others and adds its new ones (the last rows stay until then);
-// results of a search a newer request superseded are dropped. Contacts created elsewhere join
-// the rows while they are current. Results that depend on the day (call logs, meetings) are fetched again, by the
-// last search, when the calendar date changes.
+// results of a search a newer request superseded are dropped. Contacts created elsewhere (one, or a list's) join the
+// rows as the list's search, run again, takes them. Results that depend on the day (call logs, meetings) are fetched
+// again, by the last search, when the calendar date changes.
 class MagicSearchList : public ListProxy, public AbstractObject {
     Q_OBJECT
     Q_MOC_INCLUDE("contacts/FriendCore.hpp")
@@ -81,19 +81,17 @@ Q_SIGNALS:
 private:
     void setLimitReached(bool limitReached);
     void connectItem(const QSharedPointer<FriendCore> &contact);
-    // SIP-core thread. Goes through the connection it is given, which the list drops first when it is destroyed:
-    // a contact created meanwhile is then ignored.
+    // SIP-core thread. Go through the connection they are given, which the list drops first when it is destroyed: a
+    // contact created meanwhile is then ignored. A friend or a list of friends the core made: the list, if it shows
+    // a search, runs it again (its text, sources and limit decide which of them are rows, in name order).
     void onFriendCreated(const QWeakPointer<SafeConnection<MagicSearchList, CoreModel>> &weakConnection,
                          const std::shared_ptr<talvio::Friend> &f, bool byUser);
-    // SIP-core thread: the friends of a list the core made, taken in one step: the GUI thread picks, by an index of
-    // its rows, those the rows lack within the list's limit; only those are made into contacts, added at once.
     void onFriendsCreated(const QWeakPointer<SafeConnection<MagicSearchList, CoreModel>> &weakConnection,
                           const std::shared_ptr<talvio::FriendList> &list);
-    // GUI thread: of these friends, those no row holds, as many as the limit leaves room for.
-    std::vector<std::shared_ptr<talvio::Friend>>
-    friendsToAdd(const std::vector<std::shared_ptr<talvio::Friend>> &friends) const;
-    // GUI thread: the new contacts no row holds (same friend or same default address), within the limit, added at once.
-    void addContacts(const QList<QSharedPointer<FriendCore>> &contacts);
+    // GUI thread: the last search again, once for what was posted before it runs.
+    void searchAgainSoon();
+    // GUI thread: the results of request landed; the rows of contacts the user made before it are announced.
+    void announceCreated(qint64 request);
 
     int mSourceFlags = int(TalvioEnums::MagicSearchSource::Friends) | int(TalvioEnums::MagicSearchSource::LdapServers);
     TalvioEnums::MagicSearchAggregation mAggregationFlag = TalvioEnums::MagicSearchAggregation::Friend;
@@ -102,6 +100,9 @@ private:
     bool mShowMe = false;
     bool mLimitReached = false;
     std::atomic<qint64> mRequestId{0};
+    // Friends the user made, with the request current then, until results of a later request land (GUI thread).
+    std::vector<std::pair<std::weak_ptr<const void>, qint64>> mCreatedByUser;
+    bool mSearchAgainPosted = false;
     // The text of the last search run, while one was.
     std::optional<QString> mLastSearch;
     // The text of the search whose results the rows hold (their order puts a name typed whole first).

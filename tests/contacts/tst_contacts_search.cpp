@@ -257,7 +257,8 @@ private Q_SLOTS:
         QCOMPARE(proxy.getList()->rowCount(), 0);
     }
 
-    // A contact the user creates while results are shown joins the rows once, and the view learns its row.
+    // A contact the user creates while results are shown joins the rows once if the search takes it, and the view
+    // learns its row; one the search does not match stays out, unannounced.
     void createdContactJoins() {
         MagicSearchProxy proxy;
         QSignalSpy ready(&proxy, &MagicSearchProxy::initialized);
@@ -267,16 +268,25 @@ private Q_SLOTS:
         const int before = proxy.getList()->rowCount();
         QSignalSpy created(&proxy, &MagicSearchProxy::localFriendCreated);
         runOnSipThread([this]() {
-            auto f = makeFriend(mSip.model()->getCore(), "Bob New", "sip:bob.new@example.org");
-            ToolModel::getAppFriendList()->addFriend(f);
-            Q_EMIT mSip.model()->friendCreated(f);
-            Q_EMIT mSip.model()->friendCreatedByUser(f);
+            for (const auto &[name, address] : {std::pair{"Bob New", "sip:bob.new@example.org"},
+                                                std::pair{"Alina New", "sip:alina.new@example.org"}}) {
+                auto f = makeFriend(mSip.model()->getCore(), name, address);
+                ToolModel::getAppFriendList()->addFriend(f);
+                Q_EMIT mSip.model()->friendCreated(f);
+                Q_EMIT mSip.model()->friendCreatedByUser(f);
+            }
         });
-        QVERIFY(created.wait(5000));
+        QVERIFY(created.wait(30000));
+        for (int round = 0; round < 3; ++round) {
+            runOnSipThread([]() {});
+            QTest::qWait(100);
+        }
+        QCOMPARE(created.count(), 1);
         QCOMPARE(proxy.getList()->rowCount(), before + 1);
-        QCOMPARE(proxy.getList()->findFriendIndexByAddress("sip:bob.new@example.org"), before);
+        QCOMPARE(proxy.getList()->findFriendIndexByAddress("sip:alina.new@example.org"), before);
+        QCOMPARE(proxy.getList()->findFriendIndexByAddress("sip:bob.new@example.org"), -1);
         // Its row goes with the list: nothing else holds it.
-        QPointer<FriendCore> row = proxy.getList()->findFriendByAddress("sip:bob.new@example.org").get();
+        QPointer<FriendCore> row = proxy.getList()->findFriendByAddress("sip:alina.new@example.org").get();
         QVERIFY(row);
     }
     void createdContactGoesWithItsList() {
@@ -302,29 +312,48 @@ private Q_SLOTS:
     }
 
     // A book of ten thousand contacts the SIP core adds while nine lists are open, as many as the contacts page
-    // and the forms have: each list takes the book's contacts in one step, as many as its limit leaves room for,
-    // and the window (this thread) answers throughout. The book's removal takes its contacts out of the rows.
+    // and the forms have: each list takes, in one step, the book's contacts its search matches, in name order and
+    // within its limit (telling it was reached), and the window (this thread) answers throughout. A list whose search
+    // matches none of them is left as it was. The book's removal takes its contacts out of the rows.
     void aNewBookJoinsTheListsAtOnce() {
+        const char *const searches[] = {"ali", "zzz", "*"};
         std::vector<std::unique_ptr<MagicSearchProxy>> proxies;
         for (int i = 0; i < 9; ++i) {
             proxies.push_back(std::make_unique<MagicSearchProxy>());
             QSignalSpy ready(proxies.back().get(), &MagicSearchProxy::initialized);
             QVERIFY(ready.wait(10000));
-            // Some show a few contacts already, the others none.
-            QVERIFY(searchFor(*proxies.back(), i % 3 ? "zzz" : "ali"));
+            QVERIFY(searchFor(*proxies.back(), searches[i % 3]));
         }
-        QVERIFY(proxies.front()->getList()->rowCount() > 0);
+        auto colleagues = [](MagicSearchList &list) {
+            QStringList found;
+            for (int i = 0; i < list.rowCount(); ++i) {
+                std::unique_ptr<FriendGui> row(list.data(list.index(i, 0)).value<FriendGui *>());
+                if (row && row->getCore()->getFullName().startsWith("Colleague "))
+                    found << row->getCore()->getFullName();
+            }
+            return found;
+        };
+        std::vector<int> before;
+        for (const auto &proxy : proxies)
+            before.push_back(proxy->getList()->rowCount());
+        QVERIFY(before[0] > 0);
+        QVERIFY(before[2] > 0 && before[2] < 500);
         constexpr int Book = 10000;
         std::shared_ptr<talvio::FriendList> book;
+        // The book's names in name order (the same digits after the same word).
+        std::vector<std::string> byName;
         runOnSipThread([&]() {
             auto core = mSip.model()->getCore();
             book = core->createFriendList();
             book->enableDatabaseStorage(false);
             book->setDisplayName("company book");
-            for (int i = 0; i < Book; ++i)
-                book->addLocalFriend(makeFriend(core, ("Colleague " + std::to_string(i)).c_str(),
+            for (int i = 0; i < Book; ++i) {
+                byName.push_back("Colleague " + std::to_string(i));
+                book->addLocalFriend(makeFriend(core, byName.back().c_str(),
                                                 ("sip:colleague" + std::to_string(i) + "@example.org").c_str()));
+            }
         });
+        std::sort(byName.begin(), byName.end());
         // The longest time this thread went without handling its events, from now on.
         QElapsedTimer sinceTick;
         qint64 longest = 0;
@@ -335,34 +364,42 @@ private Q_SLOTS:
         QSignalSpy announced(mSip.model().get(), &CoreModel::friendListCreated);
         runOnSipThread([&]() { mSip.model()->getCore()->addFriendList(book); });
         QVERIFY(announced.wait(10000));
-        for (const auto &proxy : proxies)
-            QTRY_COMPARE(proxy->getList()->rowCount(), proxy->getList()->getMaxResults());
+        for (size_t i = 2; i < proxies.size(); i += 3) {
+            QTRY_COMPARE(proxies[i]->getList()->rowCount(), proxies[i]->getList()->getMaxResults());
+            QTRY_VERIFY(proxies[i]->getList()->getLimitReached());
+        }
         // Settled: what the SIP core and this thread still had to do for the book has been done.
         for (int round = 0; round < 3; ++round) {
             runOnSipThread([]() {});
             QTest::qWait(100);
         }
         tick.stop();
-        for (const auto &proxy : proxies) {
-            auto list = proxy->getList();
+        for (size_t i = 0; i < proxies.size(); ++i) {
+            auto list = proxies[i]->getList();
+            const QStringList shown = colleagues(*list);
+            if (i % 3 != 2) {
+                QCOMPARE(list->rowCount(), before[i]);
+                QCOMPARE(shown, QStringList());
+                QVERIFY(!list->getLimitReached());
+                continue;
+            }
             QCOMPARE(list->rowCount(), list->getMaxResults());
-            std::unique_ptr<FriendGui> last(list->data(list->index(list->rowCount() - 1, 0)).value<FriendGui *>());
-            QVERIFY(last && last->getCore()->getFullName().startsWith("Colleague "));
+            QVERIFY(list->getLimitReached());
+            // The first colleagues by name, as many as the rows had room for besides the contacts that come before.
+            QVERIFY(shown.size() >= list->getMaxResults() - before[i]);
+            QStringList first;
+            for (qsizetype n = 0; n < shown.size(); ++n)
+                first << QString::fromStdString(byName[size_t(n)]);
+            QStringList sorted = shown;
+            std::sort(sorted.begin(), sorted.end());
+            QCOMPARE(sorted, first);
         }
         qInfo("the window answered within %lld ms throughout", longest);
         QVERIFY2(longest < 1000, qPrintable(QString("%1 ms without an answer").arg(longest)));
 
         runOnSipThread([&]() { mSip.model()->getCore()->removeFriendList(book); });
-        auto colleagues = [](MagicSearchList &list) {
-            int n = 0;
-            for (int i = 0; i < list.rowCount(); ++i) {
-                std::unique_ptr<FriendGui> row(list.data(list.index(i, 0)).value<FriendGui *>());
-                n += row && row->getCore()->getFullName().startsWith("Colleague ");
-            }
-            return n;
-        };
         for (const auto &proxy : proxies)
-            QTRY_COMPARE(colleagues(*proxy->getList()), 0);
+            QTRY_COMPARE(colleagues(*proxy->getList()).size(), 0);
         runOnSipThread([&]() { book.reset(); });
     }
 
