@@ -18,6 +18,8 @@ brevane_add_test(talvio_calls SOURCES ${TEST_DIR}/tst_talvio_calls.cpp LIBS talv
                  TIMEOUT 240)
 brevane_add_test(talvio_tls SOURCES ${TEST_DIR}/tst_talvio_tls.cpp LIBS talvio TIMEOUT 30 ENV "${TALVIO_LSAN_SLOW_UNWIND}")
 brevane_add_test(talvio_presence SOURCES ${TEST_DIR}/tst_talvio_presence.cpp LIBS talvio PkgConfig::SOFIA TIMEOUT 240)
+# A subscription refreshed through kamailio's presence server over two of its 60 s grants.
+brevane_add_test(talvio_presence_refresh SOURCES ${TEST_DIR}/tst_talvio_presence_refresh.cpp LIBS talvio TIMEOUT 240)
 brevane_add_test(talvio_account_services SOURCES ${TEST_DIR}/tst_talvio_account_services.cpp LIBS talvio TIMEOUT 60)
 brevane_add_test(talvio_dialplan SOURCES ${TEST_DIR}/tst_talvio_dialplan.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_media SOURCES ${TEST_DIR}/tst_talvio_media.cpp LIBS talvio TIMEOUT 60)

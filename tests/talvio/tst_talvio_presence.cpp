@@ -123,6 +123,8 @@ struct Notifier : sofiapeer::Peer {
         const std::string expires = ending                           ? "0"
                                     : self->granted.count(r.to) != 0 ? self->granted[r.to]
                                                                      : std::string("600");
+        // The stack answers a refresh itself (200, the time asked for up to this limit): it grants the same time.
+        if (!ending) nua_set_hparams(nh, NUTAG_SUB_EXPIRES(unsigned(std::stoul(expires))), TAG_END());
         nua_respond(nh, SIP_202_ACCEPTED, NUTAG_WITH_THIS(nua), SIPTAG_EXPIRES_STR(expires.c_str()), TAG_END());
         if (ending) {
             nua_notify(nh, NUTAG_SUBSTATE(nua_substate_terminated), TAG_END());
@@ -382,7 +384,8 @@ void TalvioPresenceTest::subscriptionsSwitchedOffAndOn() {
     QVERIFY(runUntil([&] { return mNotifier.count("bob", false) == 3; }));
 }
 
-// The stack refreshes a subscription before the time the notifier granted runs out, in the same dialog.
+// The stack refreshes a subscription before the time the notifier granted runs out, in the same dialog, and again
+// before the time granted by the refresh runs out.
 void TalvioPresenceTest::refresh() {
     mNotifier.granted["dave"] = "6";
     mNotifier.bodies["dave"] = pidf("sip:dave@" + mPeer, true);
@@ -391,6 +394,7 @@ void TalvioPresenceTest::refresh() {
     QVERIFY(runUntil([&] { return mNotifier.count("dave", false) == 1; }));
     const std::string callId = mNotifier.subscribes.back().callId;
     QVERIFY(runUntil([&] { return mNotifier.requests(callId) == 2; }, 8000));
+    QVERIFY(runUntil([&] { return mNotifier.requests(callId) == 3; }, 8000));
     QCOMPARE(mNotifier.count("dave", false), 1); // refreshed in the same dialog, never ended meanwhile
     QCOMPARE(mNotifier.count("dave", true), 0);
     QVERIFY(dave->getPresenceModel());
