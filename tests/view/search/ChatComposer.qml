@@ -373,6 +373,9 @@ TestCase {
         compare(UtilsCpp.getClipboardText(), "these")
         tryVerify(function () { return window.popupList.length > popups && lastPopupText(window) === "in clipboard" })
         tryVerify(function () { return !options.popup.opened })
+        // The notice goes after its time, and the messages, which end above it while it shows, take their room back:
+        // the next message's rows move then, as the user sees them move (on a busy machine, under the test's click).
+        tryVerify(function () { return window.popupList.length === popups }, 15000)
 
         // Another message, nothing selected in it: the whole text.
         var other = sendText(view, "all of it")
