@@ -236,7 +236,12 @@ TestCase {
             tryCompare(dialog, "visible", true)
             var list = chooserPart(dialog, "fileDialogListView")
             verify(list)
-            tryVerify(function () { return list.count > 1 && list.currentItem !== null })
+            // The folder's own entries: the chooser may list the folder it opened in first (on a busy machine its
+            // first listing comes before the folder set).
+            tryVerify(function () {
+                return list.count > 1 && list.currentItem !== null
+                        && String(list.currentItem.file).indexOf(folder + "/") === 0
+            })
             if (opening === 0) {
                 if (snapshotDir.length > 0) {
                     wait(300) // the folder's entries drawn
