@@ -1160,10 +1160,16 @@ private Q_SLOTS:
                                 : name == QLatin1String("Contacts") || name == QLatin1String("Chat") ? contactName
                                                                                                      : QString();
             if (!row.isEmpty() && !visibleItem(stack, QStringLiteral("backToListButton"))) {
-                // A conversation begun before the contact was made may go by the address's name.
-                auto entry = withText(stack, row);
-                if (!entry && name == QLatin1String("Chat")) entry = withText(stack, QStringLiteral("bob"));
-                QVERIFY2(entry && settled(entry), qPrintable(name + QStringLiteral(": ") + row));
+                // A conversation begun before the contact was made may go by the address's name, and a call by
+                // the contact's once it is made. The list is waited for: on a busy machine its rows come after the
+                // page (the calls' history in pages).
+                QQuickItem *entry = nullptr;
+                const QString other = name == QLatin1String("Calls")  ? contactName
+                                      : name == QLatin1String("Chat") ? QStringLiteral("bob")
+                                                                      : QString();
+                QTRY_VERIFY2((entry = withText(stack, row)) || (!other.isEmpty() && (entry = withText(stack, other))),
+                             qPrintable(name + QStringLiteral(": ") + row));
+                QVERIFY2(settled(entry, brevane::test::WaitCeilingMs), qPrintable(name + QStringLiteral(": ") + row));
                 click(window, entry);
                 QTRY_VERIFY2(visibleItem(stack, QStringLiteral("backToListButton")), qPrintable(name));
                 lookAt(name + QStringLiteral(" chosen"));
