@@ -19,6 +19,21 @@
 #include <functional>
 #include <thread>
 
+// Whether this build runs under the address sanitizer.
+static constexpr bool addressSanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
 using namespace talvio;
 using talvio_test::iterateUntil;
 
@@ -677,7 +692,9 @@ void TalvioPulseTest::endedCallsGiveTheirMediaBack() {
     b->stop();
     qInfo("resident memory after the first call %ld KiB, the fifth %ld KiB, the tenth %ld KiB", afterFirst, afterFifth,
           afterAll);
-    QVERIFY2(afterAll - afterFifth < 3072, qPrintable(QStringLiteral("%1 KiB more").arg(afterAll - afterFifth)));
+    // The address sanitizer keeps what is freed in a quarantine of its own: the bound holds in a plain build only.
+    if (!addressSanitized())
+        QVERIFY2(afterAll - afterFifth < 3072, qPrintable(QStringLiteral("%1 KiB more").arg(afterAll - afterFifth)));
 }
 
 QTEST_GUILESS_MAIN(TalvioPulseTest)
