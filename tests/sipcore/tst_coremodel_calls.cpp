@@ -14,13 +14,13 @@
 #include "talvio/talvio.hh"
 
 #include <QMutex>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QtTest>
 #include <algorithm>
+#include <atomic>
 
 namespace {
 QMutex gUrlMutex;
@@ -51,6 +51,9 @@ class TestCoreModelCalls : public QObject {
     int mCalleePort = 0;
     QSet<QThread *> mStateThreads;
     QMutex mThreadsMutex;
+    // Counted where the SIP-core thread emits them: a signal spy of the test's thread would be written by that
+    // thread while the test reads it, and after the test function's end by calls still ending.
+    std::atomic<int> mStateChanges{0};
 
     template <class F> void runOnSipThread(F function) {
         QMetaObject::invokeMethod(mModel.get(), function, Qt::BlockingQueuedConnection);
@@ -124,6 +127,7 @@ private Q_SLOTS:
         connect(
                 mModel.get(), &CoreModel::callStateChanged, this,
                 [this]() {
+                    ++mStateChanges;
                     QMutexLocker locker(&mThreadsMutex);
                     mStateThreads.insert(QThread::currentThread());
                 },
@@ -246,7 +250,7 @@ private Q_SLOTS:
         setUi("incoming_answered_url", "https://crm.example/answered/$1");
         setUi("outgoing_answered_url_enabled", "1");
         setUi("outgoing_answered_url", "https://crm.example/out/$1");
-        QSignalSpy states(mModel.get(), &CoreModel::callStateChanged);
+        const int statesBefore = mStateChanges;
 
         auto call = ring();
         QVERIFY(call);
@@ -261,7 +265,7 @@ private Q_SLOTS:
         command("bye");
         QTRY_COMPARE(calleeCalls(), 0);
         QTRY_COMPARE(call->getState(), talvio::Call::State::Released);
-        QVERIFY(states.count() >= 4);
+        QVERIFY(mStateChanges - statesBefore >= 4);
         QMutexLocker locker(&mThreadsMutex);
         QCOMPARE(mStateThreads, QSet<QThread *>{&mSipThread});
         QVERIFY(takeOpenedUrls().isEmpty()); // the outgoing page is for calls this side places
