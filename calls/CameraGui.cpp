@@ -20,6 +20,7 @@
 #include <QQuickWindow>
 #include <QThread>
 #include <QTimer>
+#include <cstring>
 #include <mutex>
 
 DEFINE_ABSTRACT_OBJECT(CameraGui)
@@ -40,6 +41,40 @@ void postToSipThread(const std::function<void(const std::shared_ptr<talvio::Core
 // Preview surfaces alive (GUI thread only).
 int gPreviewUsers = 0;
 
+// Whether two pictures have the same pixels.
+bool samePixels(const talvio::VideoFrame &a, const talvio::VideoFrame &b) {
+    if (a.format() != b.format() || a.width() != b.width() || a.height() != b.height()) return false;
+    const bool rgb = a.format() == talvio::VideoFrame::Format::Rgb32;
+    for (int plane = 0; plane < a.planeCount(); ++plane) {
+        const size_t rowBytes = rgb          ? size_t(a.width()) * 4
+                                : plane == 0 ? size_t(a.width())
+                                             : size_t(a.width() + 1) / 2;
+        for (int row = 0; row < a.rows(plane); ++row)
+            if (std::memcmp(a.plane(plane) + size_t(a.stride(plane)) * row,
+                            b.plane(plane) + size_t(b.stride(plane)) * row, rowBytes) != 0)
+                return false;
+    }
+    return true;
+}
+
+// The pictures of a sink worth a repaint: those whose pixels differ from the last one told. A still picture sent at
+// a frame rate (a picture in place of a camera, a peer's still) brings the same pixels again and again, and Qt Quick
+// draws the whole window again for each repaint (under software GL, 20 to 30 ms of every core for each). Called on
+// the sink's producing thread, one picture at a time (the sink holds its listener's lock meanwhile).
+class PictureChanges {
+public:
+    bool changed(const talvio::VideoSink &sink, bool first) {
+        auto newest = sink.frame();
+        if (!newest) return first;
+        if (!first && mTold && (newest == mTold || samePixels(*newest, *mTold))) return false;
+        mTold = std::move(newest);
+        return true;
+    }
+
+private:
+    std::shared_ptr<const talvio::VideoFrame> mTold;
+};
+
 // The core shows its preview in one sink: the preview surfaces share it. The first surface that shows the preview
 // makes the sink and attaches it to the core, the last one to leave detaches it; the sink's producer asks every
 // surface showing it for a repaint.
@@ -55,7 +90,10 @@ public:
         if (!shared.mSink) {
             shared.mSink = talvio::VideoSink::create();
             shared.mSink->setFormat(talvio::VideoFrame::Format::Rgb32);
-            shared.mSink->setListener([](bool first) { instance().tell(first); });
+            auto *sink = shared.mSink.get();
+            shared.mSink->setListener([sink, changes = PictureChanges()](bool first) mutable {
+                if (changes.changed(*sink, first)) instance().tell(first);
+            });
         }
         // Attached again when the core shows none (it was not running when the first surface came).
         void *id = shared.mSink->windowId();
@@ -258,7 +296,8 @@ void CameraGui::attachSink() {
     mSink->setFormat(talvio::VideoFrame::Format::Rgb32);
     // Producer thread: asks the GUI thread for the repaint. The destructor detaches the listener first (setListener
     // waits for a running one), and the posted calls of a deleted surface are dropped with it.
-    mSink->setListener([this](bool first) {
+    mSink->setListener([this, sink = mSink.get(), changes = PictureChanges()](bool first) mutable {
+        if (!changes.changed(*sink, first)) return;
         QMetaObject::invokeMethod(
                 this, [this, first]() { onPicture(first); }, Qt::QueuedConnection);
     });

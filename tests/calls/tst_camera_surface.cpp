@@ -188,6 +188,53 @@ private Q_SLOTS:
         QCOMPARE(CameraGui::previewUsers(), 0);
     }
 
+    // A surface draws again only when its picture changes: the preview of a still picture, which its source brings
+    // ten times a second, draws no frame once shown, while the preview of the test pattern, new in every picture,
+    // draws frames as its pictures come.
+    void surfaceDrawsChangedPicturesOnly_data() {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<bool>("still");
+        QTest::newRow("still picture") << QStringLiteral("StaticImage: Static picture") << true;
+        QTest::newRow("test pattern") << QStringLiteral("TestPattern: Colour bars") << false;
+    }
+    void surfaceDrawsChangedPicturesOnly() {
+        QFETCH(QString, device);
+        QFETCH(bool, still);
+        auto setDevice = [&](const QString &id) {
+            int set = -1;
+            runOnSipThread([&]() { set = mSip.core()->setVideoDevice(id.toStdString()); });
+            return set;
+        };
+        QCOMPARE(setDevice(device), 0);
+        auto restore = qScopeGuard([&]() { setDevice(QStringLiteral("TestPattern: Colour bars")); });
+        QQuickWindow window;
+        window.resize(280, 210);
+        auto *surface = new CameraGui(window.contentItem());
+        surface->setSize(QSizeF(280, 210));
+        surface->setQmlName(QStringLiteral("preview"));
+        surface->setIsPreview(true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(surface->getIsReady());
+        const auto sink = surface->getSink();
+        QVERIFY(sink);
+        // The source's pictures have come for a while (the first ones shown) before the frames are counted.
+        const auto settled = sink->frameCount() + 5;
+        QTRY_VERIFY(sink->frameCount() >= settled);
+        QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+        const auto pictures = sink->frameCount();
+        QTRY_VERIFY(sink->frameCount() >= pictures + 20);
+        const auto came = sink->frameCount() - pictures;
+        if (still)
+            QVERIFY2(frames.count() <= 1, qPrintable(QStringLiteral("%1 frames for %2 pictures of a still picture")
+                                                             .arg(frames.count())
+                                                             .arg(came)));
+        else
+            QVERIFY2(frames.count() >= int(came / 2),
+                     qPrintable(QStringLiteral("%1 frames for %2 new pictures").arg(frames.count()).arg(came)));
+        delete surface;
+    }
+
     // The screen picked in the call's source is sent in place of the camera (the peer sees the screen of the
     // virtual X server, not the test pattern), and a null source sends the camera again.
     void callSharesTheScreen() {
