@@ -75,8 +75,11 @@ Item {
 
     // The tile's glow, beneath the tile: the blurred outline of its ground, drawn from a shape of the tile's size
     // and corners alone, not from what the tile shows (its picture, its name, its border), so that a new picture of
-    // the video leaves the glow as it was computed (the effect keeps its result until its source changes). The shape
-    // itself is masked out: the glow alone lies under the tile's edge, as the tile's own glow did.
+    // the video leaves the glow as it was computed. The shape itself is masked out: the glow alone lies under the
+    // tile's edge, as the tile's own glow did. It shows only in a ring along the edge and under the rounded corners
+    // (empty beneath the rest of the tile): it is drawn through four strips along the edges, each a texture kept
+    // until the glow changes, so that each frame of the window blends that ring alone, where one texture larger
+    // than the tile was blended (under software GL, a sixth of a video call's frame).
     Rectangle {
         id: groundShape
         anchors.fill: background
@@ -96,6 +99,42 @@ Item {
         shadowBlur: 1
         shadowScale: 1.05
         shadowOpacity: 0.5
+        // The software renderer, which runs no shaders, draws the effect's source as it is, in place.
+        visible: softwareRenderer
+    }
+    // How far the glow reaches past the tile (its blur and scale, the same on every side), how far into the tile it
+    // shows (under the corners and the edge's soft pixels), and the height of the strips along the sides.
+    readonly property real _glowReach: Math.max(shadow.itemRect.x, shadow.itemRect.y)
+    readonly property real _glowInset: Math.ceil(radius) + 2
+    readonly property real _glowSide: Math.max(0, height - 2 * _glowInset)
+    component GlowStrip: ShaderEffectSource {
+        property rect area
+        x: area.x
+        y: area.y
+        width: area.width
+        height: area.height
+        sourceRect: area
+        visible: !sourceItem.softwareRenderer && area.width > 0 && area.height > 0
+    }
+    GlowStrip {
+        sourceItem: shadow
+        area: Qt.rect(-mainItem._glowReach, -mainItem._glowReach, mainItem.width + 2 * mainItem._glowReach,
+                      mainItem._glowReach + mainItem._glowInset)
+    }
+    GlowStrip {
+        sourceItem: shadow
+        area: Qt.rect(-mainItem._glowReach, mainItem.height - mainItem._glowInset,
+                      mainItem.width + 2 * mainItem._glowReach, mainItem._glowReach + mainItem._glowInset)
+    }
+    GlowStrip {
+        sourceItem: shadow
+        area: Qt.rect(-mainItem._glowReach, mainItem._glowInset, mainItem._glowReach + mainItem._glowInset,
+                      mainItem._glowSide)
+    }
+    GlowStrip {
+        sourceItem: shadow
+        area: Qt.rect(mainItem.width - mainItem._glowInset, mainItem._glowInset,
+                      mainItem._glowReach + mainItem._glowInset, mainItem._glowSide)
     }
     Rectangle {
         id: background
