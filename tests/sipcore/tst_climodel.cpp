@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QScopeGuard>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -275,7 +274,7 @@ private Q_SLOTS:
         QFETCH(int, queuedAfter);
 
         runOnSipThread([this]() { mCli->clearQueue(); });
-        QSignalSpy showSpy(mCli.get(), &CliModel::showMainWindow);
+        coretest::QueuedSignalSpy showSpy(mCli.get(), &CliModel::showMainWindow);
         coretest::QueuedSignalSpy fetchSpy(mCoreModel.get(), &CoreModel::requestFetchConfig);
         MessageLog::take();
         runOnSipThread([&]() { mCli->executeCommand(text, CliModel::CommandSource(source)); });
@@ -310,7 +309,7 @@ private Q_SLOTS:
             started = (core && core->getGlobalState() == talvio::GlobalState::On) || mCoreModel->start();
         });
         QVERIFY(started);
-        QSignalSpy showSpy(mCli.get(), &CliModel::showMainWindow);
+        coretest::QueuedSignalSpy showSpy(mCli.get(), &CliModel::showMainWindow);
         coretest::QueuedSignalSpy fetchSpy(mCoreModel.get(), &CoreModel::requestFetchConfig);
         runOnSipThread([this]() {
             mCli->clearQueue();
@@ -426,7 +425,7 @@ private Q_SLOTS:
     void queuedCommandsExpire() {
         const int lifetime = CliModel::getQueuedCommandLifetimeMs();
         QCOMPARE(lifetime, 5 * 60 * 1000);
-        QSignalSpy showSpy(mCli.get(), &CliModel::showMainWindow);
+        coretest::QueuedSignalSpy showSpy(mCli.get(), &CliModel::showMainWindow);
         runOnSipThread([this, lifetime]() {
             mCli->clearQueue();
             CliModel::setQueuedCommandLifetimeMs(0);

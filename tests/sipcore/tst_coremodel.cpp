@@ -1,5 +1,6 @@
 #include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
+#include "common/QueuedSignalSpy.hpp"
 #include "common/ThreadConnections.hpp"
 
 #include "settings/SettingsCore.hpp"
@@ -68,7 +69,7 @@ private Q_SLOTS:
                     lastState = int(state);
                 },
                 Qt::DirectConnection);
-        QSignalSpy spy(mModel.get(), &CoreModel::globalStateChanged);
+        coretest::QueuedSignalSpy spy(mModel.get(), &CoreModel::globalStateChanged);
         bool started = false;
         runOnSipThread([&]() { started = mModel->start(); });
         QVERIFY(started);
@@ -110,8 +111,8 @@ private Q_SLOTS:
     // credential goes only to an https address of the provisioning domain, and a plain http address is refused, as
     // the later refreshes refuse it.
     void fetchConfigArmsTheCredentialOnlyOverHttps() {
-        QSignalSpy restartSpy(mModel.get(), &CoreModel::requestRestart);
-        QSignalSpy failedSpy(mModel.get(), &CoreModel::fetchConfigFailed);
+        coretest::QueuedSignalSpy restartSpy(mModel.get(), &CoreModel::requestRestart);
+        coretest::QueuedSignalSpy failedSpy(mModel.get(), &CoreModel::fetchConfigFailed);
         bool httpsAccepted = false, otherAccepted = false, httpAccepted = true, windowsPathAccepted = true;
         std::shared_ptr<const talvio::AuthInfo> httpsCredential, otherCredential, httpCredential;
         std::string uri;
@@ -144,9 +145,9 @@ private Q_SLOTS:
     void notSavedIsTold() {
         const QString path = mDir.filePath("talviorc");
         QVERIFY(QFile::rename(path, path + ".kept") && QDir().mkdir(path));
-        QSignalSpy restart(mModel.get(), &CoreModel::requestRestart);
-        QSignalSpy failed(mModel.get(), &CoreModel::fetchConfigFailed);
-        QSignalSpy notSaved(mModel.get(), &CoreModel::appliedNotSaved);
+        coretest::QueuedSignalSpy restart(mModel.get(), &CoreModel::requestRestart);
+        coretest::QueuedSignalSpy failed(mModel.get(), &CoreModel::fetchConfigFailed);
+        coretest::QueuedSignalSpy notSaved(mModel.get(), &CoreModel::appliedNotSaved);
         bool taken = true;
         std::string uri = "unread", before;
         runOnSipThread([&]() {
@@ -174,8 +175,8 @@ private Q_SLOTS:
     void provisioningBasicAnswerRetriesOnce() {
         coretest::MessageLog::install();
         coretest::MessageLog::take();
-        QSignalSpy requested(mModel.get(), &CoreModel::authenticationRequested);
-        QSignalSpy restart(mModel.get(), &CoreModel::requestRestart);
+        coretest::QueuedSignalSpy requested(mModel.get(), &CoreModel::authenticationRequested);
+        coretest::QueuedSignalSpy restart(mModel.get(), &CoreModel::requestRestart);
         std::string supplied, again, foreign;
         bool retried = false;
         std::string uri;
@@ -224,8 +225,8 @@ private Q_SLOTS:
         auto mwi = talvio::MessageWaitingIndication::parse(
                 "Messages-Waiting: yes\r\nMessage-Account: sip:5000@pbx.example\r\nVoice-Message: 3/1\r\n", error);
         QVERIFY2(mwi, error.c_str());
-        QSignalSpy waiting(mModel.get(), &CoreModel::globalMessageWaitingIndicationChanged);
-        QSignalSpy mailbox(mModel.get(), &CoreModel::messageWaitingMailboxChanged);
+        coretest::QueuedSignalSpy waiting(mModel.get(), &CoreModel::globalMessageWaitingIndicationChanged);
+        coretest::QueuedSignalSpy mailbox(mModel.get(), &CoreModel::messageWaitingMailboxChanged);
         runOnSipThread([&]() { mModel->onMessageWaitingIndicationChanged(mModel->getCore(), nullptr, mwi); });
         QCOMPARE(waiting.count(), 1);
         QCOMPARE(waiting.at(0).at(0).toBool(), true);
@@ -241,9 +242,9 @@ private Q_SLOTS:
     // A missed call is one more unread notification, another end of call is none; reactions are relayed only
     // while the chat feature is on.
     void missedCallAndReactionGates() {
-        QSignalSpy unread(mModel.get(), &CoreModel::unreadNotificationsChanged);
-        QSignalSpy logs(mModel.get(), &CoreModel::callLogUpdated);
-        QSignalSpy reactions(mModel.get(), &CoreModel::newMessageReaction);
+        coretest::QueuedSignalSpy unread(mModel.get(), &CoreModel::unreadNotificationsChanged);
+        coretest::QueuedSignalSpy logs(mModel.get(), &CoreModel::callLogUpdated);
+        coretest::QueuedSignalSpy reactions(mModel.get(), &CoreModel::newMessageReaction);
         std::shared_ptr<SettingsModel> settings;
         runOnSipThread([&]() {
             auto core = mModel->getCore();
@@ -269,7 +270,7 @@ private Q_SLOTS:
 
     // The configuring report is written on the SIP-core thread and read here under its lock.
     void configuringReportCrossesThreads() {
-        QSignalSpy spy(mModel.get(), &CoreModel::configuringStatus);
+        coretest::QueuedSignalSpy spy(mModel.get(), &CoreModel::configuringStatus);
         runOnSipThread([&]() {
             mModel->onConfiguringStatus(mModel->getCore(), talvio::ConfiguringState::Failed, "unreachable");
         });
@@ -336,7 +337,7 @@ private Q_SLOTS:
     void stopTurnsTheCoreOff() {
         std::shared_ptr<talvio::Core> core;
         runOnSipThread([&]() { core = mModel->getCore(); });
-        QSignalSpy spy(mModel.get(), &CoreModel::globalStateChanged);
+        coretest::QueuedSignalSpy spy(mModel.get(), &CoreModel::globalStateChanged);
         runOnSipThread([&]() { mModel->stop(); });
         QTRY_VERIFY(!spy.isEmpty());
         auto last = spy.last();

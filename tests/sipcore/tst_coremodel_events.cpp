@@ -3,6 +3,7 @@
 #include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
+#include "common/QueuedSignalSpy.hpp"
 #include "common/ThreadConnections.hpp"
 
 #include "sipcore/CoreModel.hpp"
@@ -10,7 +11,6 @@
 
 #include "talvio/talvio.hh"
 
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -74,8 +74,8 @@ private Q_SLOTS:
 
     // Two accounts register with the registrar's digest challenge: added, made default (the first), registered.
     void registrationReachesTheSignals() {
-        QSignalSpy added(mModel.get(), &CoreModel::accountAdded);
-        QSignalSpy defaults(mModel.get(), &CoreModel::defaultAccountChanged);
+        coretest::QueuedSignalSpy added(mModel.get(), &CoreModel::accountAdded);
+        coretest::QueuedSignalSpy defaults(mModel.get(), &CoreModel::defaultAccountChanged);
         std::atomic<int> registered{0};
         coretest::ThreadConnections hooks(mModel.get());
         hooks << connect(

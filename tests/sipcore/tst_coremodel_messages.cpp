@@ -14,7 +14,6 @@
 #include "talvio/chat.h"
 #include "talvio/talvio.hh"
 
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -152,7 +151,7 @@ private Q_SLOTS:
         auto sender = makeSender(from);
         QVERIFY(sender);
         coretest::QueuedSignalSpy received(mModel.get(), &CoreModel::messageReceived);
-        QSignalSpy unread(mModel.get(), &CoreModel::unreadNotificationsChanged);
+        coretest::QueuedSignalSpy unread(mModel.get(), &CoreModel::unreadNotificationsChanged);
         const int homeBefore = historySize(mHomeRoom);
         const QString text = QStringLiteral("hello ünïcode from %1").arg(from);
         QVERIFY(send(sender, accountAddress(), text));
@@ -195,8 +194,8 @@ private Q_SLOTS:
         QVERIFY(sender);
         int port = 0;
         runOnSipThread([&]() { port = mModel->getCore()->getListeningPort(talvio::TransportType::Udp); });
-        QSignalSpy received(mModel.get(), &CoreModel::messageReceived);
-        QSignalSpy unread(mModel.get(), &CoreModel::unreadNotificationsChanged);
+        coretest::QueuedSignalSpy received(mModel.get(), &CoreModel::messageReceived);
+        coretest::QueuedSignalSpy unread(mModel.get(), &CoreModel::unreadNotificationsChanged);
         QVERIFY(send(sender, QStringLiteral("sip:nobody@127.0.0.1:%1").arg(port), "not for an account"));
         QTest::qWait(500);
         QCOMPARE(received.count(), 0);

@@ -13,7 +13,6 @@
 #include "talvio/talvio.hh"
 
 #include <QScopeGuard>
-#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -85,12 +84,12 @@ private Q_SLOTS:
             QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
             closedPort = probe.serverPort();
         }
-        QSignalSpy started(mModel.get(), &CoreModel::timeoutTimerStarted);
-        QSignalSpy stopped(mModel.get(), &CoreModel::timeoutTimerStopped);
+        coretest::QueuedSignalSpy started(mModel.get(), &CoreModel::timeoutTimerStarted);
+        coretest::QueuedSignalSpy stopped(mModel.get(), &CoreModel::timeoutTimerStopped);
         // Told when the sign-in fails, on the SIP-core thread, while it still winds down there.
         coretest::QueuedSignalSpy failed(mModel.get(), &CoreModel::oidcRequestFailed);
-        QSignalSpy remaining(mModel.get(), &CoreModel::oidcRemainingTimeBeforeTimeoutChanged);
-        QSignalSpy forwarded(mModel.get(), &CoreModel::authenticationRequested);
+        coretest::QueuedSignalSpy remaining(mModel.get(), &CoreModel::oidcRemainingTimeBeforeTimeoutChanged);
+        coretest::QueuedSignalSpy forwarded(mModel.get(), &CoreModel::authenticationRequested);
         runOnSipThread([&]() {
             mModel->onAuthenticationRequested(
                     mModel->getCore(), bearerRequest(QStringLiteral("http://127.0.0.1:%1/realms/pbx").arg(closedPort)),
@@ -129,7 +128,7 @@ private Q_SLOTS:
             signIns << signIn;
             return signIn;
         });
-        QSignalSpy forwarded(mModel.get(), &CoreModel::authenticationRequested);
+        coretest::QueuedSignalSpy forwarded(mModel.get(), &CoreModel::authenticationRequested);
         const QString server = QStringLiteral("https://sso.example/realms/pbx");
         auto challenge = [&](const char *username) {
             runOnSipThread([&]() {
@@ -155,9 +154,9 @@ private Q_SLOTS:
 
     // A Bearer request without authorization server starts nothing and is still forwarded.
     void bearerWithoutServer() {
-        QSignalSpy started(mModel.get(), &CoreModel::timeoutTimerStarted);
-        QSignalSpy forwarded(mModel.get(), &CoreModel::authenticationRequested);
-        QSignalSpy remaining(mModel.get(), &CoreModel::oidcRemainingTimeBeforeTimeoutChanged);
+        coretest::QueuedSignalSpy started(mModel.get(), &CoreModel::timeoutTimerStarted);
+        coretest::QueuedSignalSpy forwarded(mModel.get(), &CoreModel::authenticationRequested);
+        coretest::QueuedSignalSpy remaining(mModel.get(), &CoreModel::oidcRemainingTimeBeforeTimeoutChanged);
         runOnSipThread([&]() {
             mModel->onAuthenticationRequested(mModel->getCore(), bearerRequest(QString()), talvio::AuthMethod::Bearer);
             mModel->refreshOidcRemainingTime();
@@ -170,10 +169,10 @@ private Q_SLOTS:
     // Without an installed sign-in a Bearer request fails plainly, is still forwarded and leaves nothing behind.
     void bearerWithoutInstalledSignIn() {
         OpenIdSignIn::setStarter({});
-        QSignalSpy started(mModel.get(), &CoreModel::timeoutTimerStarted);
-        QSignalSpy failed(mModel.get(), &CoreModel::oidcRequestFailed);
-        QSignalSpy forwarded(mModel.get(), &CoreModel::authenticationRequested);
-        QSignalSpy remaining(mModel.get(), &CoreModel::oidcRemainingTimeBeforeTimeoutChanged);
+        coretest::QueuedSignalSpy started(mModel.get(), &CoreModel::timeoutTimerStarted);
+        coretest::QueuedSignalSpy failed(mModel.get(), &CoreModel::oidcRequestFailed);
+        coretest::QueuedSignalSpy forwarded(mModel.get(), &CoreModel::authenticationRequested);
+        coretest::QueuedSignalSpy remaining(mModel.get(), &CoreModel::oidcRemainingTimeBeforeTimeoutChanged);
         runOnSipThread([&]() {
             mModel->onAuthenticationRequested(mModel->getCore(),
                                               bearerRequest(QStringLiteral("http://127.0.0.1:9/realms/pbx")),

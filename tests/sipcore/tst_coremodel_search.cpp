@@ -113,7 +113,7 @@ private Q_SLOTS:
             search = makeSearch(true);
         });
         MessageLog::take();
-        QSignalSpy results(search.get(), &MagicSearchModel::searchResultsReceived);
+        coretest::QueuedSignalSpy results(search.get(), &MagicSearchModel::searchResultsReceived);
         runOnSipThread([&]() { search->search(filter, flags, TalvioEnums::MagicSearchAggregation::Friend, 50); });
         QTRY_COMPARE(results.count(), 1);
         QCOMPARE(search->mLastSearch, expectedLastSearch);
