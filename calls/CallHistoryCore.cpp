@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QJSEngine>
+#include <QThread>
 
 DEFINE_ABSTRACT_OBJECT(CallHistoryCore)
 
@@ -68,8 +69,8 @@ CallHistoryCore::CallHistoryCore(const std::shared_ptr<talvio::CallLog> &callLog
     mRemoteAddress = remote ? Utils::fromCoreString(remote->asStringUriOnly()) : QString();
     mAddressName = remote ? Utils::fromCoreString(remote->getDisplayName()) : QString();
     if (auto contact = remote ? ToolModel::findFriendByAddress(remote) : nullptr) {
-        mContactModel = Utils::makeQObject_ptr<FriendModel>(contact);
-        mDisplayName = mContactModel->getFullName();
+        mContact = contact;
+        mDisplayName = FriendModel::fullNameOf(contact);
     } else {
         mDisplayName = ToolModel::getDisplayName(remote);
     }
@@ -77,50 +78,36 @@ CallHistoryCore::CallHistoryCore(const std::shared_ptr<talvio::CallLog> &callLog
 
 CallHistoryCore::~CallHistoryCore() {
     Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
-    // The contact reports are handled on the SIP-core thread with this object's members: they end first (the
-    // follower of the contacts holds the entry while it tells it), then the contact's link they may have replaced.
+    // The contact reports are handled on the SIP-core thread with this object's members: the follower of the
+    // contacts holds the entry while it tells it, so none runs now; it tells it no more.
     if (auto contacts = mContacts.lock()) contacts->forget(this);
-    if (mCoreModelConnection) mCoreModelConnection->cut();
-    if (mContactConnection) mContactConnection->cut();
-    if (mModelConnection) mModelConnection->cut();
 }
 
 void CallHistoryCore::setSelf(QSharedPointer<CallHistoryCore> me) {
     mSelf = me;
-    mModelConnection = SafeConnection<CallHistoryCore, CallHistoryModel>::create(me, mCallHistoryModel);
-    auto coreModel = CoreModel::getInstance();
-    mCoreModelConnection = SafeConnection<CallHistoryCore, CoreModel>::create(me, coreModel);
-    if (!coreModel) return;
-    if (mContactModel) followContactName(me);
+    if (!CoreModel::getInstance()) return;
     // The contacts made, changed and removed reach the entry through the one follower of every entry's contacts,
     // only when they concern its address (or the contact it is named after); those made only while it has none.
     auto contacts = CallHistoryContacts::get();
     if (!contacts) return;
     mContacts = contacts;
     contacts->follow(me, ToolModel::interpretUrl(mRemoteAddress), !ToolModel::findFriendByAddress(mRemoteAddress));
-    if (mContactModel) contacts->setNamedAfter(this, mContactModel->getFriend());
+    if (auto contact = mContact.lock()) contacts->setNamedAfter(this, contact);
 }
 
-void CallHistoryCore::followContactName(const QSharedPointer<CallHistoryCore> &me) {
-    mContactConnection = SafeConnection<CallHistoryCore, FriendModel>::create(me, mContactModel);
-    mContactConnection->makeConnectToModel(&FriendModel::fullNameChanged, [this](const QString &) {
-        if (!mContactModel) return;
-        const QString name = mContactModel->getFullName();
-        mCoreModelConnection->invokeToCore([this, name]() { setDisplayName(name); });
-    });
+void CallHistoryCore::post(std::function<void()> function) {
+    // The entry goes on its own thread, where the function runs: Qt drops the function with it.
+    QMetaObject::invokeMethod(this, std::move(function), Qt::AutoConnection);
 }
 
 void CallHistoryCore::onContactChanged(const std::shared_ptr<talvio::Friend> &contact) {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (!contact) return;
-    auto candidate = Utils::makeQObject_ptr<FriendModel>(contact);
-    if (!contactHasAddress(candidate->getAddresses(), ToolModel::interpretUrl(mRemoteAddress))) return;
-    const QString name = candidate->getFullName();
-    mContactModel = candidate;
+    if (!contactHasAddress(contact->getAddresses(), ToolModel::interpretUrl(mRemoteAddress))) return;
+    const QString name = FriendModel::fullNameOf(contact);
+    mContact = contact;
     if (auto follower = mContacts.lock()) follower->setNamedAfter(this, contact);
-    if (mContactConnection) mContactConnection->cut();
-    if (auto me = mSelf.toStrongRef()) followContactName(me);
-    mCoreModelConnection->invokeToCore([this, name]() {
+    post([this, name]() {
         setDisplayName(name);
         emit friendUpdated();
     });
@@ -129,15 +116,13 @@ void CallHistoryCore::onContactChanged(const std::shared_ptr<talvio::Friend> &co
 void CallHistoryCore::onRemoved(const std::shared_ptr<talvio::Friend> &contact) {
     Thread::mustBeInTalvioThread(sFunctionName);
     auto address = ToolModel::interpretUrl(mRemoteAddress);
-    const bool ours = contact && mContactModel && mContactModel->getFriend() == contact;
+    const bool ours = contact && mContact.lock() == contact;
     if (!contact || !(ours || contactHasAddress(contact->getAddresses(), address))) return;
     // The name the call gave its party, else the one its address gives.
     const QString name = mAddressName.isEmpty() ? ToolModel::getDisplayName(address) : mAddressName;
-    if (mContactConnection) mContactConnection->cut();
-    mContactConnection.reset();
-    mContactModel.reset();
+    mContact.reset();
     if (auto follower = mContacts.lock()) follower->setNamedAfter(this, nullptr);
-    mCoreModelConnection->invokeToCore([this, name]() {
+    post([this, name]() {
         mDisplayName = name;
         emit displayNameChanged();
         emit friendUpdated();
@@ -145,10 +130,14 @@ void CallHistoryCore::onRemoved(const std::shared_ptr<talvio::Friend> &contact) 
 }
 
 void CallHistoryCore::remove() {
-    if (!mModelConnection) return;
-    mModelConnection->invokeToModel([this]() {
-        mCallHistoryModel->removeCallHistory();
-        emit removed();
+    // On the SIP-core thread, the entry and its model held until it has run; nothing once that thread has ended.
+    auto me = mSelf.toStrongRef();
+    auto model = mCallHistoryModel;
+    QThread *thread = model ? model->thread() : nullptr;
+    if (!me || !thread || thread->isFinished()) return;
+    QMetaObject::invokeMethod(model.get(), [me, model]() {
+        model->removeCallHistory();
+        emit me->removed();
     });
 }
 

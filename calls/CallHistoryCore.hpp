@@ -1,21 +1,19 @@
 #pragma once
 
 #include "bridge/AbstractObject.hpp"
-#include "bridge/SafeConnection.hpp"
 #include "bridge/TalvioEnums.hpp"
 
 #include <QDateTime>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class CallHistoryContacts;
 class CallHistoryModel;
 class ConferenceInfoCore;
 class ConferenceInfoGui;
-class CoreModel;
-class FriendModel;
 namespace talvio {
 class CallLog;
 class Friend;
@@ -24,7 +22,9 @@ class Friend;
 // One call history entry as the user interface sees it: the log's values, read once on the SIP-core thread when
 // the entry is made; afterwards it lives on the GUI thread. Its model reaches the call log on the SIP-core thread.
 // The entry of a meeting's call shows the meeting: its subject, its conference address and its details. The
-// contact an entry is named after (its model and the link to it) is only touched on the SIP-core thread.
+// contact an entry is named after is only touched on the SIP-core thread; its changes reach the entry through the one
+// follower of every entry's contacts, so that an entry holds no model of its own for it (twenty thousand entries held
+// as many contact models, each hearing every contact change of the SIP core).
 class CallHistoryCore : public QObject, public AbstractObject {
     Q_OBJECT
     Q_PROPERTY(QString displayName READ getDisplayName WRITE setDisplayName NOTIFY displayNameChanged)
@@ -80,8 +80,8 @@ Q_SIGNALS:
     void removed();
 
 private:
-    // Follows the full name of the contact the entry is named after (SIP-core thread).
-    void followContactName(const QSharedPointer<CallHistoryCore> &me);
+    // Runs the function on the entry's thread, unless the entry is gone by then (from any thread).
+    void post(std::function<void()> function);
 
     QString mRemoteAddress;
     QString mAddressName; // the display name of the log's remote address
@@ -97,11 +97,8 @@ private:
     bool mHasChat = false;
     QSharedPointer<ConferenceInfoCore> mConferenceInfo;
     std::shared_ptr<CallHistoryModel> mCallHistoryModel;
-    // The contact the entry is named after, or null, and the link to its model (SIP-core thread only).
-    std::shared_ptr<FriendModel> mContactModel;
-    QSharedPointer<SafeConnection<CallHistoryCore, FriendModel>> mContactConnection;
-    QSharedPointer<SafeConnection<CallHistoryCore, CallHistoryModel>> mModelConnection;
-    QSharedPointer<SafeConnection<CallHistoryCore, CoreModel>> mCoreModelConnection;
+    // The contact the entry is named after, or none (SIP-core thread only).
+    std::weak_ptr<talvio::Friend> mContact;
     QWeakPointer<CallHistoryCore> mSelf;
     // The follower of the contacts that told the entry of its contact's changes.
     std::weak_ptr<CallHistoryContacts> mContacts;

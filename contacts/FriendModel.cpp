@@ -20,18 +20,34 @@
 
 DEFINE_ABSTRACT_OBJECT(FriendModel)
 
+namespace {
+// The full name a model caches: the vCard's full name, else the friend's name, else its organisation.
+QString cachedFullName(const std::shared_ptr<talvio::Friend> &contact) {
+    auto card = contact->getVcard();
+    if (card && !card->getFullName().empty()) return Utils::fromCoreString(card->getFullName());
+    if (!contact->getName().empty()) return Utils::fromCoreString(contact->getName());
+    return Utils::fromCoreString(contact->getOrganization());
+}
+} // namespace
+
+QString FriendModel::fullNameOf(const std::shared_ptr<talvio::Friend> &contact) {
+    if (!contact) return QString();
+    const QString cached = cachedFullName(contact);
+    if (!cached.isEmpty()) return cached;
+    auto card = contact->getVcard();
+    if (!card) return QString();
+    QStringList parts;
+    if (!card->getGivenName().empty()) parts << Utils::fromCoreString(card->getGivenName());
+    if (!card->getFamilyName().empty()) parts << Utils::fromCoreString(card->getFamilyName());
+    return parts.join(' ');
+}
+
 FriendModel::FriendModel(const std::shared_ptr<talvio::Friend> &contact, const QString &name, QObject *)
     : Listener<talvio::Friend, talvio::FriendListener>(contact) {
     Thread::mustBeInTalvioThread(getClassName());
     if (mMonitor) {
         if (mMonitor->getName().empty() && !name.isEmpty()) mMonitor->setName(Utils::toCoreString(name));
-        auto card = mMonitor->getVcard();
-        if (card && !card->getFullName().empty())
-            mFullName = Utils::fromCoreString(card->getFullName());
-        else if (!mMonitor->getName().empty())
-            mFullName = Utils::fromCoreString(mMonitor->getName());
-        else
-            mFullName = Utils::fromCoreString(mMonitor->getOrganization());
+        mFullName = cachedFullName(mMonitor);
     }
     auto repairDefault = [this]() {
         if (mMonitor && !mMonitor->getAddress() && !mMonitor->getAddresses().empty())

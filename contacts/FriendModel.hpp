@@ -64,6 +64,9 @@ public:
     // Takes the friend out of the SIP core (and of the server's address book when it is the one for new contacts).
     void remove();
 
+    // The name a contact shows, read without a model (and without giving the friend a vCard): the vCard's full name,
+    // else the friend's name, else its organisation, else given name, a blank and family name.
+    static QString fullNameOf(const std::shared_ptr<talvio::Friend> &contact);
     static TalvioEnums::Presence getPresence(const std::shared_ptr<talvio::Friend> &contact);
     // The presence note in the system locale's language; empty without presence or note in that language.
     static QString getPresenceNote(const std::shared_ptr<talvio::Friend> &contact);
