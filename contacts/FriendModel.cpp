@@ -17,6 +17,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMutex>
+#include <QPointer>
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 DEFINE_ABSTRACT_OBJECT(FriendModel)
 
@@ -29,6 +34,74 @@ QString cachedFullName(const std::shared_ptr<talvio::Friend> &contact) {
     return Utils::fromCoreString(contact->getOrganization());
 }
 } // namespace
+
+// The models of each friend, for the running SIP core's model: its announcement of a friend changed or removed
+// reaches that friend's models only, where every model (one for each contact row, each call history entry) heard every
+// announcement, and a synchronisation of a book of thousands announced thousands. Read and changed on the SIP-core
+// thread, where the models are made, told and deleted.
+class FriendModelIndex : public QObject {
+public:
+    // The index of the running SIP core's model (made on first use); null without one.
+    static std::shared_ptr<FriendModelIndex> get() {
+        static QMutex mutex;
+        static std::shared_ptr<FriendModelIndex> instance;
+        auto model = CoreModel::getInstance();
+        QMutexLocker locker(&mutex);
+        if (!model) return nullptr;
+        // A new SIP core model (a test's) gets an index of its own; the models of the earlier one keep theirs.
+        if (!instance || instance->mModel.lock() != model) instance = std::make_shared<FriendModelIndex>(model);
+        return instance;
+    }
+
+    explicit FriendModelIndex(const std::shared_ptr<CoreModel> &model) : mModel(model) {
+        moveToThread(model->thread());
+        auto *core = model.get();
+        connect(core, &CoreModel::friendUpdated, this, [this](const std::shared_ptr<talvio::Friend> &f) {
+            for (const auto &m : modelsOf(f.get()))
+                if (m) m->onFriendUpdated(f);
+        });
+        connect(core, &CoreModel::friendRemoved, this, [this](const std::shared_ptr<talvio::Friend> &f) {
+            for (const auto &m : modelsOf(f.get()))
+                if (m) m->onFriendRemoved(f);
+        });
+        // A list removed, with every friend in it: rare, every model looks.
+        connect(core, &CoreModel::friendsRemoved, this, [this](const std::shared_ptr<talvio::FriendList> &list) {
+            for (const auto &m : modelsOf(nullptr))
+                if (m) m->onFriendsRemoved(list);
+        });
+    }
+
+    void add(const talvio::Friend *key, FriendModel *model) {
+        QMutexLocker locker(&mMutex);
+        mByFriend[key].push_back(model);
+    }
+    void remove(const talvio::Friend *key, FriendModel *model) {
+        QMutexLocker locker(&mMutex);
+        auto it = mByFriend.find(key);
+        if (it == mByFriend.end()) return;
+        auto &models = it->second;
+        models.erase(std::remove(models.begin(), models.end(), model), models.end());
+        if (models.empty()) mByFriend.erase(it);
+    }
+    // The models of the friend (of every friend for null), held while they are told: one may go meanwhile.
+    std::vector<QPointer<FriendModel>> modelsOf(const talvio::Friend *key) {
+        QMutexLocker locker(&mMutex);
+        std::vector<QPointer<FriendModel>> out;
+        if (!key) {
+            for (const auto &[_, models] : mByFriend)
+                out.insert(out.end(), models.begin(), models.end());
+            return out;
+        }
+        auto it = mByFriend.find(key);
+        if (it != mByFriend.end()) out.assign(it->second.begin(), it->second.end());
+        return out;
+    }
+
+private:
+    QMutex mMutex;
+    std::weak_ptr<CoreModel> mModel;
+    std::unordered_map<const talvio::Friend *, std::vector<FriendModel *>> mByFriend;
+};
 
 QString FriendModel::fullNameOf(const std::shared_ptr<talvio::Friend> &contact) {
     if (!contact) return QString();
@@ -63,31 +136,39 @@ FriendModel::FriendModel(const std::shared_ptr<talvio::Friend> &contact, const Q
     };
     connect(this, &FriendModel::givenNameChanged, this, names);
     connect(this, &FriendModel::familyNameChanged, this, names);
-    if (auto core = CoreModel::getInstance()) {
-        connect(core.get(), &CoreModel::friendUpdated, this, [this](const std::shared_ptr<talvio::Friend> &f) {
-            if (!isSameFriend(f)) return;
-            Q_EMIT givenNameChanged(getGivenName());
-            Q_EMIT familyNameChanged(getFamilyName());
-            Q_EMIT organizationChanged(getOrganization());
-            Q_EMIT jobChanged(getJob());
-            Q_EMIT pictureUriChanged(getPictureUri());
-            Q_EMIT updated();
-        });
-        connect(core.get(), &CoreModel::friendRemoved, this, [this](const std::shared_ptr<talvio::Friend> &f) {
-            if (!isSameFriend(f)) return;
-            setMonitor(nullptr);
-            Q_EMIT removed();
-        });
-        // Its list removed, with every friend in it.
-        connect(core.get(), &CoreModel::friendsRemoved, this, [this](const std::shared_ptr<talvio::FriendList> &list) {
-            if (!mMonitor || !list || mMonitor->getFriendList() != list) return;
-            setMonitor(nullptr);
-            Q_EMIT removed();
-        });
+    if (mMonitor) {
+        mIndex = FriendModelIndex::get();
+        mIndexKey = mMonitor.get();
+        if (mIndex) mIndex->add(mIndexKey, this);
     }
 }
 
-FriendModel::~FriendModel() = default;
+FriendModel::~FriendModel() {
+    if (mIndex) mIndex->remove(mIndexKey, this);
+}
+
+void FriendModel::onFriendUpdated(const std::shared_ptr<talvio::Friend> &f) {
+    if (!isSameFriend(f)) return;
+    Q_EMIT givenNameChanged(getGivenName());
+    Q_EMIT familyNameChanged(getFamilyName());
+    Q_EMIT organizationChanged(getOrganization());
+    Q_EMIT jobChanged(getJob());
+    Q_EMIT pictureUriChanged(getPictureUri());
+    Q_EMIT updated();
+}
+
+void FriendModel::onFriendRemoved(const std::shared_ptr<talvio::Friend> &f) {
+    if (!isSameFriend(f)) return;
+    setMonitor(nullptr);
+    Q_EMIT removed();
+}
+
+// Its list removed, with every friend in it.
+void FriendModel::onFriendsRemoved(const std::shared_ptr<talvio::FriendList> &list) {
+    if (!mMonitor || !list || mMonitor->getFriendList() != list) return;
+    setMonitor(nullptr);
+    Q_EMIT removed();
+}
 
 void FriendModel::setSelf(const std::shared_ptr<talvio::FriendListener> &me) { setListener(me); }
 

@@ -13,11 +13,14 @@
 
 namespace talvio {
 class Address;
+class FriendList;
 class FriendPhoneNumber;
 } // namespace talvio
+class FriendModelIndex;
 
 // The SIP-core-thread side of one contact: wraps one friend of the SIP core, reads and writes its fields, follows
-// its presence and the core's announcements of friends changed or removed elsewhere.
+// its presence and the core's announcements of friends changed or removed elsewhere (those of its own friend only,
+// found for it by the index of the models by friend).
 class FriendModel : public Listener<talvio::Friend, talvio::FriendListener>,
                     public talvio::FriendListener,
                     public AbstractObject {
@@ -91,9 +94,18 @@ Q_SIGNALS:
     void removalFailed();
 
 private:
+    friend class FriendModelIndex;
+    // The SIP core's announcements, of this model's friend (or of a list) only.
+    void onFriendUpdated(const std::shared_ptr<talvio::Friend> &contact);
+    void onFriendRemoved(const std::shared_ptr<talvio::Friend> &contact);
+    void onFriendsRemoved(const std::shared_ptr<talvio::FriendList> &list);
+
     bool isSameFriend(const std::shared_ptr<talvio::Friend> &other) const;
     std::shared_ptr<talvio::Vcard> vcard() const;
     QString mFullName;
+    // The index the model is in, and the friend it is there under (its friend when it was made).
+    std::shared_ptr<FriendModelIndex> mIndex;
+    const talvio::Friend *mIndexKey = nullptr;
 
     DECLARE_ABSTRACT_OBJECT
 };
