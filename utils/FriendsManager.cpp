@@ -38,28 +38,38 @@ FriendsManager::FriendsManager(QObject *parent) : QObject(parent) {
 
 FriendsManager::~FriendsManager() { clearMaps(); }
 
-namespace {
-// Removes every entry that holds this very contact object (not an equal one).
-void removeFriendEntries(QVariantMap &map, const std::shared_ptr<talvio::Friend> &f) {
-    for (auto it = map.begin(); it != map.end();) {
-        if (it.value().value<std::shared_ptr<talvio::Friend>>() == f)
-            it = map.erase(it);
-        else
-            ++it;
+void FriendsManager::insertEntry(QVariantMap &map, KeysOf &keysOf, const QString &key,
+                                 const std::shared_ptr<talvio::Friend> &f) {
+    map.insert(key, QVariant::fromValue(f));
+    keysOf[f.get()].append(key);
+}
+
+void FriendsManager::eraseEntry(QVariantMap &map, KeysOf &keysOf, const QString &key) {
+    auto it = map.find(key);
+    if (it == map.end()) return;
+    const auto f = it.value().value<std::shared_ptr<talvio::Friend>>();
+    map.erase(it);
+    auto keys = keysOf.find(f.get());
+    if (keys == keysOf.end()) return;
+    keys->removeOne(key);
+    if (keys->isEmpty()) keysOf.erase(keys);
+}
+
+// Every entry that holds this very contact object (not an equal one), found by its keys.
+void FriendsManager::forgetEntries(QVariantMap &map, QStringList &order, KeysOf &keysOf,
+                                   const std::shared_ptr<talvio::Friend> &f) {
+    for (const QString &key : keysOf.take(f.get())) {
+        map.remove(key);
+        order.removeOne(key);
     }
 }
-} // namespace
 
 void FriendsManager::forgetFriend(const std::shared_ptr<talvio::Friend> &f, bool includingKnown) {
     if (!f) return;
     // A contact cached under several addresses leaves under all of them: a removed contact must not be found
     // again through a second key.
-    if (includingKnown) {
-        removeFriendEntries(mKnownFriends, f);
-        mKnownOrder.removeIf([this](const QString &key) { return !mKnownFriends.contains(key); });
-    }
-    removeFriendEntries(mUnknownFriends, f);
-    mUnknownOrder.removeIf([this](const QString &key) { return !mUnknownFriends.contains(key); });
+    if (includingKnown) forgetEntries(mKnownFriends, mKnownOrder, mKnownKeysOf, f);
+    forgetEntries(mUnknownFriends, mUnknownOrder, mUnknownKeysOf, f);
     if (auto address = f->getAddress()) removeOtherAddress(QString::fromStdString(address->asStringUriOnly()));
 }
 
@@ -69,17 +79,16 @@ void FriendsManager::forgetFriendsOf(const std::shared_ptr<talvio::FriendList> &
         auto f = value.value<std::shared_ptr<talvio::Friend>>();
         return f && f->getFriendList() == list;
     };
-    auto removeListed = [&inList](QVariantMap &map, QStringList &order) {
-        for (auto it = map.begin(); it != map.end();) {
-            if (inList(it.value()))
-                it = map.erase(it);
-            else
-                ++it;
-        }
-        order.removeIf([&map](const QString &key) { return !map.contains(key); });
+    auto removeListed = [&inList](QVariantMap &map, QStringList &order, KeysOf &keysOf) {
+        QStringList listed;
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            if (inList(it.value())) listed.append(it.key());
+        for (const QString &key : listed)
+            eraseEntry(map, keysOf, key);
+        if (!listed.isEmpty()) order.removeIf([&map](const QString &key) { return !map.contains(key); });
     };
-    if (includingKnown) removeListed(mKnownFriends, mKnownOrder);
-    removeListed(mUnknownFriends, mUnknownOrder);
+    if (includingKnown) removeListed(mKnownFriends, mKnownOrder, mKnownKeysOf);
+    removeListed(mUnknownFriends, mUnknownOrder, mUnknownKeysOf);
     if (includingKnown) return;
     // An address nothing was found for may now have its contact.
     for (auto it = mOtherAddresses.begin(); it != mOtherAddresses.end();) {
@@ -144,14 +153,14 @@ void FriendsManager::appendKnownFriend(const std::shared_ptr<const talvio::Addre
     if (mKnownFriends.contains(key)) return;
     // Any caller's address that a contact has is looked up here: the oldest go first beyond the bound.
     while (mKnownOrder.size() >= MaxPeerEntries)
-        mKnownFriends.remove(mKnownOrder.takeFirst());
-    mKnownFriends.insert(key, QVariant::fromValue(f));
+        eraseEntry(mKnownFriends, mKnownKeysOf, mKnownOrder.takeFirst());
+    insertEntry(mKnownFriends, mKnownKeysOf, key, f);
     mKnownOrder.append(key);
 }
 
 void FriendsManager::removeKnownFriend(const QString &address) {
     const QString key = knownFriendKey(talvio::Address::parse(Utils::toCoreString(address)));
-    mKnownFriends.remove(key);
+    eraseEntry(mKnownFriends, mKnownKeysOf, key);
     mKnownOrder.removeAll(key);
 }
 
@@ -173,21 +182,23 @@ void FriendsManager::appendUnknownFriend(const std::shared_ptr<const talvio::Add
     if (mUnknownFriends.contains(key)) return;
     // Directory answers for callers' addresses: the oldest go first beyond the bound.
     while (mUnknownOrder.size() >= MaxPeerEntries)
-        mUnknownFriends.remove(mUnknownOrder.takeFirst());
-    mUnknownFriends.insert(key, QVariant::fromValue(f));
+        eraseEntry(mUnknownFriends, mUnknownKeysOf, mUnknownOrder.takeFirst());
+    insertEntry(mUnknownFriends, mUnknownKeysOf, key, f);
     mUnknownOrder.append(key);
 }
 
 void FriendsManager::removeUnknownFriend(const QString &key) {
-    mUnknownFriends.remove(key);
+    eraseEntry(mUnknownFriends, mUnknownKeysOf, key);
     mUnknownOrder.removeAll(key);
 }
 
 void FriendsManager::clearMaps() {
     mKnownFriends.clear();
     mKnownOrder.clear();
+    mKnownKeysOf.clear();
     mUnknownFriends.clear();
     mUnknownOrder.clear();
+    mUnknownKeysOf.clear();
     mOtherAddresses.clear();
     mOtherOrder.clear();
 }

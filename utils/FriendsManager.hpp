@@ -2,6 +2,7 @@
 
 #include "bridge/AbstractObject.hpp"
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -79,6 +80,17 @@ protected:
     QStringList mOtherOrder;
 
 private:
+    // The keys each friend is cached under, in the known and the unknown friends: a contact forgotten leaves by its
+    // keys, where every announcement of a contact walked both caches.
+    using KeysOf = QHash<const talvio::Friend *, QStringList>;
+    static void insertEntry(QVariantMap &map, KeysOf &keysOf, const QString &key,
+                            const std::shared_ptr<talvio::Friend> &f);
+    static void eraseEntry(QVariantMap &map, KeysOf &keysOf, const QString &key);
+    static void forgetEntries(QVariantMap &map, QStringList &order, KeysOf &keysOf,
+                              const std::shared_ptr<talvio::Friend> &f);
+    KeysOf mKnownKeysOf;
+    KeysOf mUnknownKeysOf;
+
     static std::shared_ptr<FriendsManager> gFriendsManager;
 
     DECLARE_ABSTRACT_OBJECT
