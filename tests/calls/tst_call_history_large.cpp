@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <malloc.h>
 #include <sqlite3.h>
 
 namespace {
@@ -54,6 +55,27 @@ qint64 residentMiB() {
     for (const QByteArray &line : status.readAll().split('\n'))
         if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
     return -1;
+}
+
+// The heap this process has in use (every arena's blocks and those mapped on their own), in KiB.
+qint64 heapKiB() {
+    const auto info = mallinfo2();
+    return qint64((info.uordblks + info.hblkhd) / 1024);
+}
+
+// Whether this build runs under the address sanitizer, whose allocator is not the one the heap's figures tell of.
+constexpr bool addressSanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
 }
 } // namespace
 
@@ -197,6 +219,7 @@ private Q_SLOTS:
         QVERIFY(mAccount);
         // The history of that account, once the SIP core has announced it.
         QTRY_VERIFY(!defaultAccount.isEmpty());
+        const qint64 heapBefore = heapKiB();
         QElapsedTimer sinceAsked;
         sinceAsked.start();
         CallHistoryProxy proxy;
@@ -224,7 +247,9 @@ private Q_SLOTS:
         QTRY_COMPARE(list->getCount(), Calls + 1);
         const auto entries = list->itemsAs<CallHistoryCore>();
         const qint64 rss = residentMiB();
-        qInfo("%d entries after %lld ms, %lld MiB resident", int(entries.size()), sinceAsked.elapsed(), rss);
+        const qint64 heap = heapKiB() - heapBefore;
+        qInfo("%d entries after %lld ms, %lld MiB resident, %lld MiB more heap", int(entries.size()),
+              sinceAsked.elapsed(), rss, heap / 1024);
         QCOMPARE(resets.size(), 0);
         QVERIFY(entries.front()->getRemoteAddress().startsWith("sip:bob@"));
 
@@ -245,6 +270,10 @@ private Q_SLOTS:
 
         // The memory the history takes stays bounded (18 GiB and growing, before), and flat once it is made.
         QVERIFY2(rss > 0 && rss < 1536, qPrintable(QString("%1 MiB").arg(rss)));
+        // A few KiB an entry, with the SIP core's call logs: each entry held a contact model (hearing every contact
+        // change) and three guarded links of its own, 6.5 KiB an entry, where the history now takes under 3.
+        if (!addressSanitized())
+            QVERIFY2(heap < 4 * (Calls + 1), qPrintable(QString("%1 KiB for %2 entries").arg(heap).arg(Calls + 1)));
         QTest::qWait(3000);
         const qint64 later = residentMiB();
         QVERIFY2(later < rss + rss / 4, qPrintable(QString("%1 MiB, then %2 MiB").arg(rss).arg(later)));
