@@ -102,7 +102,11 @@ Item {
                         : Qt.rect(-effectArea.padLeft * effectArea.scaleX, -effectArea.padTop * effectArea.scaleY,
                                   effectArea.width * effectArea.scaleX, effectArea.height * effectArea.scaleY)
             hideSource: false
+            // The blur reads coarser levels from a radius of 4 pixels on; below it (the shadows of the controls) and
+            // without a blur the shader reads the full picture only, and the levels would be made for nothing at
+            // each change (a software rasteriser compiles shaders for their making too).
             mipmap: !mainItem.softwareRenderer
+                    && (mainItem.contentBlurRadius > 4 || (mainItem.shadowEnabled && mainItem.shadowBlurRadius > 4))
             smooth: true
             // The software renderer shows the source as it is.
             visible: mainItem.drawsCopy
@@ -144,7 +148,13 @@ Item {
             property size areaSize: Qt.size(effectArea.width, effectArea.height)
             property vector4d itemArea: Qt.vector4d(effectArea.padLeft, effectArea.padTop, mainItem.width, mainItem.height)
 
-            fragmentShader: "qrc:/qt/qml/Talvio/view/Control/Tool/shaders/multieffect.frag.qsb"
+            // The shader of what the effect does: a software rasteriser compiles the whole of it for each state it
+            // is drawn in, while the window waits (the blur's taps make that many times longer).
+            fragmentShader: "qrc:/qt/qml/Talvio/view/Control/Tool/shaders/"
+                            + (mainItem.contentBlurRadius >= 0.5 ? "multieffect"
+                                                                 : mainItem.shadowEnabled || maskOn > 0.5 ? "multieffect_shadow"
+                                                                                                          : "multieffect_colour")
+                            + ".frag.qsb"
 
             // A blur or a shadow reads the source many times over for each pixel of the padded area (a glow around a
             // large tile covers most of a window): its result is kept in a texture of its own, which each frame
