@@ -13,6 +13,7 @@
 #include "common/EmptyAppContext.hpp"
 #include "common/HandWrittenSipPeer.hpp"
 #include "common/PeerCore.hpp"
+#include "common/QueuedSignalSpy.hpp"
 #include "common/SipCoreThread.hpp"
 #include "common/ThreadConnections.hpp"
 #include "conference/ParticipantDeviceCore.hpp"
@@ -317,7 +318,7 @@ private Q_SLOTS:
         QCOMPARE(firstState.get(), secondState.get());
         coretest::MessageLog::take();
 
-        QSignalSpy headsetAnswer(first->getModel().get(), &CallModel::headsetAnswerCallRequested);
+        coretest::QueuedSignalSpy headsetAnswer(first->getModel().get(), &CallModel::headsetAnswerCallRequested);
         std::atomic<bool> go{false};
         std::thread other([&]() {
             while (!go)
@@ -344,7 +345,7 @@ private Q_SLOTS:
         QVERIFY(!firstState->endRequested); // every decline came after the answer
         QCOMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
 
-        QSignalSpy headsetEnd(second->getModel().get(), &CallModel::headsetEndCallRequested);
+        coretest::QueuedSignalSpy headsetEnd(second->getModel().get(), &CallModel::headsetEndCallRequested);
         std::thread hangUp([&]() {
             for (int i = 0; i < 5; ++i)
                 emit second->lTerminate();
@@ -1220,8 +1221,8 @@ private Q_SLOTS:
             }
         });
         QVERIFY(!input.isEmpty() && !output.isEmpty());
-        QSignalSpy inputChanged(core->getModel().get(), &CallModel::inputAudioDeviceChanged);
-        QSignalSpy outputChanged(core->getModel().get(), &CallModel::outputAudioDeviceChanged);
+        coretest::QueuedSignalSpy inputChanged(core->getModel().get(), &CallModel::inputAudioDeviceChanged);
+        coretest::QueuedSignalSpy outputChanged(core->getModel().get(), &CallModel::outputAudioDeviceChanged);
         // The SIP core reports each move of the call's sound to its listeners, on the SIP-core thread.
         QMutex movesLock;
         QStringList moves;

@@ -5,6 +5,7 @@
 #include "calls/CallHistoryList.hpp"
 #include "calls/CallHistoryProxy.hpp"
 #include "common/CoreModelFixture.hpp"
+#include "common/QueuedSignalSpy.hpp"
 #include "common/RadicaleServer.hpp"
 #include "common/SipCoreThread.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -98,8 +99,8 @@ private Q_SLOTS:
         QVERIFY2(!base.isEmpty(), "radicale did not start (scripts/setup installs it)");
         QVERIFY(mRadicale.put(QStringLiteral("rob.vcf"), card("rob", "Robert Book")));
         QVERIFY(mRadicale.put(QStringLiteral("ann.vcf"), card("ann", "Ann Card")));
-        QSignalSpy defaultAccount(mSip.model().get(), &CoreModel::defaultAccountChanged);
-        QSignalSpy listReported(mSip.model().get(), &CoreModel::friendListCreated);
+        coretest::QueuedSignalSpy defaultAccount(mSip.model().get(), &CoreModel::defaultAccountChanged);
+        coretest::QueuedSignalSpy listReported(mSip.model().get(), &CoreModel::friendListCreated);
         mSip.run([&]() {
             auto core = mSip.core();
             auto params = core->createAccountParams();

@@ -10,6 +10,7 @@
 #include "common/EmptyAppContext.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/PeerCore.hpp"
+#include "common/QueuedSignalSpy.hpp"
 #include "common/SipCoreThread.hpp"
 #include "sipcore/CoreModel.hpp"
 
@@ -214,7 +215,7 @@ private Q_SLOTS:
         HistoryContext context;
         AppContext::install(&context);
         auto uninstall = qScopeGuard([]() { AppContext::install(nullptr); });
-        QSignalSpy defaultAccount(mSip.model().get(), &CoreModel::defaultAccountChanged);
+        coretest::QueuedSignalSpy defaultAccount(mSip.model().get(), &CoreModel::defaultAccountChanged);
         mSip.run([&]() { mAccount = mRegistrar.addAccount(mSip.core(), "alice"); });
         QVERIFY(mAccount);
         // The history of that account, once the SIP core has announced it.

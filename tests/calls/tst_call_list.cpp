@@ -12,6 +12,7 @@
 #include "common/CoreModelFixture.hpp"
 #include "common/EmptyAppContext.hpp"
 #include "common/PeerCore.hpp"
+#include "common/QueuedSignalSpy.hpp"
 #include "common/SipCoreThread.hpp"
 #include "common/ThreadConnections.hpp"
 #include "conference/ConferenceCore.hpp"
@@ -647,7 +648,7 @@ private Q_SLOTS:
         int logs = -1;
         mSip.run([&]() { logs = int(mSip.core()->getCallLogs().size()); });
         const int allLogs = logs;
-        QSignalSpy removed(entry.get(), &CallHistoryCore::removed);
+        coretest::QueuedSignalSpy removed(entry.get(), &CallHistoryCore::removed);
         coretest::MessageLog::install();
         entry->remove();
         QTRY_COMPARE(removed.count(), 1);
@@ -1039,7 +1040,7 @@ private Q_SLOTS:
         QCOMPARE(failed.count(), 1);
         QCOMPARE(participants.getCount(), 0);
 
-        QSignalSpy ended(conference.get(), &ConferenceCore::conferenceStateChanged);
+        coretest::QueuedSignalSpy ended(conference.get(), &ConferenceCore::conferenceStateChanged);
         mSip.run([&]() { mSip.core()->getCalls().front()->getConference()->terminate(); });
         QTRY_VERIFY(!mList->getCallSession().value("active").toBool());
         QVERIFY(!mList->getCallSession().value("conference").toBool());

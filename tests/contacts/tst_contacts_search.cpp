@@ -5,6 +5,7 @@
 #include "bridge/AppContext.hpp"
 #include "bridge/Thread.hpp"
 #include "common/EmptyAppContext.hpp"
+#include "common/QueuedSignalSpy.hpp"
 #include "contacts/ContactsTestSupport.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
@@ -361,7 +362,7 @@ private Q_SLOTS:
         QObject::connect(&tick, &QTimer::timeout, [&]() { longest = std::max(longest, sinceTick.restart()); });
         sinceTick.start();
         tick.start(10);
-        QSignalSpy announced(mSip.model().get(), &CoreModel::friendListCreated);
+        coretest::QueuedSignalSpy announced(mSip.model().get(), &CoreModel::friendListCreated);
         runOnSipThread([&]() { mSip.model()->getCore()->addFriendList(book); });
         QVERIFY(announced.wait(10000));
         for (size_t i = 2; i < proxies.size(); i += 3) {
@@ -422,7 +423,7 @@ private Q_SLOTS:
             }
         });
         // Once the SIP core has announced the list (and its contacts to the lists there are).
-        QSignalSpy announced(mSip.model().get(), &CoreModel::friendListCreated);
+        coretest::QueuedSignalSpy announced(mSip.model().get(), &CoreModel::friendListCreated);
         runOnSipThread([&]() { mSip.model()->getCore()->addFriendList(bulk); });
         QVERIFY(announced.wait(10000));
         runOnSipThread([&]() { baseline = first.use_count(); });

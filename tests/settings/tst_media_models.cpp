@@ -571,7 +571,7 @@ private Q_SLOTS:
         });
         QVERIFY(devices.contains("StaticImage: Static picture"));
         QVERIFY(devices.contains(before));
-        QSignalSpy changed(mSettings.get(), &SettingsModel::videoDeviceChanged);
+        coretest::QueuedSignalSpy changed(mSettings.get(), &SettingsModel::videoDeviceChanged);
         onSip([&]() { mSettings->setVideoDevice("V4L2: /dev/video77 (none)"); });
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.at(0).at(0).toString(), before);
