@@ -50,7 +50,8 @@ void CallHistoryContacts::erase(std::vector<CallHistoryCore *> &entries, CallHis
 }
 
 void CallHistoryContacts::follow(const QSharedPointer<CallHistoryCore> &entry,
-                                 const std::shared_ptr<const talvio::Address> &address, bool contactsMade) {
+                                 const std::shared_ptr<const talvio::Address> &address, bool byNumber,
+                                 bool contactsMade) {
     if (!entry) return;
     QMutexLocker locker(&mMutex);
     auto &follower = mFollowers[entry.get()];
@@ -62,6 +63,8 @@ void CallHistoryContacts::follow(const QSharedPointer<CallHistoryCore> &entry,
     auto &bucket = mByAddress[follower.key];
     if (!bucket.address) bucket.address = address;
     bucket.entries.push_back(entry.get());
+    if (byNumber) follower.number = talvio::normalizePhoneNumber(address->getUsername());
+    if (!follower.number.empty()) mByNumber[follower.number].push_back(entry.get());
 }
 
 void CallHistoryContacts::unname(CallHistoryCore *entry, Follower &follower) {
@@ -83,7 +86,11 @@ void CallHistoryContacts::setNamedAfter(CallHistoryCore *entry, const std::share
     auto &follower = it->second;
     if (contact && follower.namedKey == contact.get() && follower.namedAfter.lock() == contact) return;
     unname(entry, follower);
-    if (!contact) return;
+    // An entry that lost its contact hears of the contacts made from now on: one of them may name it.
+    if (!contact) {
+        follower.contactsMade = true;
+        return;
+    }
     follower.namedAfter = contact;
     follower.namedKey = contact.get();
     mByContact[contact.get()].push_back(entry);
@@ -99,6 +106,13 @@ void CallHistoryContacts::forget(CallHistoryCore *entry) {
         if (bucket != mByAddress.end()) {
             erase(bucket->second.entries, entry);
             if (bucket->second.entries.empty()) mByAddress.erase(bucket);
+        }
+    }
+    if (!follower.number.empty()) {
+        auto bucket = mByNumber.find(follower.number);
+        if (bucket != mByNumber.end()) {
+            erase(bucket->second, entry);
+            if (bucket->second.empty()) mByNumber.erase(bucket);
         }
     }
     unname(entry, follower);
@@ -130,6 +144,12 @@ void CallHistoryContacts::collect(const std::shared_ptr<talvio::Friend> &contact
         for (auto *entry : bucket->second.entries)
             take(entry, contact, madeOnly, out);
     }
+    for (const auto &number : contact->getPhoneNumbers()) {
+        auto bucket = mByNumber.find(talvio::normalizePhoneNumber(number));
+        if (bucket == mByNumber.end()) continue;
+        for (auto *entry : bucket->second)
+            take(entry, contact, madeOnly, out);
+    }
     if (!namedToo) return;
     auto named = mByContact.find(contact.get());
     if (named != mByContact.end())
@@ -159,19 +179,28 @@ void CallHistoryContacts::onContactRemoved(const std::shared_ptr<talvio::Friend>
         entry->onRemoved(f);
 }
 
-// Every address of the history looked up once in the list's own index: as many look-ups as addresses, whatever the
-// size of the list. Of two friends of the list with one address, the entries take the one the look-ups find (the
-// earlier in the list), which a new entry takes too.
+// Every address and number of the history looked up once in the list's own indexes: as many look-ups as addresses
+// and numbers, whatever the size of the list. Of two friends of the list with one address, the entries take the one
+// the look-ups find (the earlier in the list), which a new entry takes too; a friend of the entry's address comes
+// before one of its number.
+void CallHistoryContacts::collectList(const std::shared_ptr<talvio::FriendList> &list, bool madeOnly, Handling &out) {
+    for (const auto &[key, bucket] : mByAddress)
+        if (auto contact = list->findFriendByAddress(bucket.address))
+            for (auto *entry : bucket.entries)
+                take(entry, contact, madeOnly, out);
+    for (const auto &[number, entries] : mByNumber)
+        if (auto contact = list->findFriendByPhoneNumber(number))
+            for (auto *entry : entries)
+                take(entry, contact, madeOnly, out);
+}
+
 void CallHistoryContacts::onListMade(const std::shared_ptr<talvio::FriendList> &list) {
     Thread::mustBeInTalvioThread(QStringLiteral("CallHistoryContacts::onListMade"));
     if (!list) return;
     Handling handling;
     {
         QMutexLocker locker(&mMutex);
-        for (const auto &[key, bucket] : mByAddress)
-            if (auto contact = list->findFriendByAddress(bucket.address))
-                for (auto *entry : bucket.entries)
-                    take(entry, contact, true, handling);
+        collectList(list, true, handling);
     }
     for (const auto &[entry, f] : handling.entries)
         entry->onContactChanged(f);
@@ -183,15 +212,12 @@ void CallHistoryContacts::onListRemoved(const std::shared_ptr<talvio::FriendList
     Handling handling;
     {
         QMutexLocker locker(&mMutex);
-        // The entries named after a friend of the list, then those of an address a friend of the list has.
+        // The entries named after a friend of the list, then those of an address or number a friend of the list has.
         for (const auto &[entry, follower] : mFollowers) {
             auto named = follower.namedAfter.lock();
             if (named && named->getFriendList() == list) take(entry, named, false, handling);
         }
-        for (const auto &[key, bucket] : mByAddress)
-            if (auto contact = list->findFriendByAddress(bucket.address))
-                for (auto *entry : bucket.entries)
-                    take(entry, contact, false, handling);
+        collectList(list, false, handling);
     }
     for (const auto &[entry, f] : handling.entries)
         entry->onRemoved(f);

@@ -31,6 +31,14 @@ bool contactHasAddress(const std::list<std::shared_ptr<const talvio::Address>> &
         if (candidate && candidate->weakEqual(address)) return true;
     return false;
 }
+
+// The contact one of whose phone numbers is the address's user (a call from or to a number), through the SIP core's
+// index of the numbers (SIP-core thread).
+std::shared_ptr<talvio::Friend> contactOfNumber(const std::shared_ptr<const talvio::Address> &address) {
+    auto model = address ? CoreModel::getInstance() : nullptr;
+    auto core = model ? model->getCore() : nullptr;
+    return core ? core->findFriendByPhoneNumber(address->getUsername()) : nullptr;
+}
 } // namespace
 
 QSharedPointer<CallHistoryCore> CallHistoryCore::create(const std::shared_ptr<talvio::CallLog> &callLog) {
@@ -68,7 +76,10 @@ CallHistoryCore::CallHistoryCore(const std::shared_ptr<talvio::CallLog> &callLog
     }
     mRemoteAddress = remote ? Utils::fromCoreString(remote->asStringUriOnly()) : QString();
     mAddressName = remote ? Utils::fromCoreString(remote->getDisplayName()) : QString();
-    if (auto contact = remote ? ToolModel::findFriendByAddress(remote) : nullptr) {
+    // The contact of the address, else the one with the address's number.
+    auto contact = remote ? ToolModel::findFriendByAddress(remote) : nullptr;
+    if (!contact && (contact = contactOfNumber(remote))) mNamedByNumber = true;
+    if (contact) {
         mContact = contact;
         mDisplayName = FriendModel::fullNameOf(contact);
     } else {
@@ -87,11 +98,13 @@ void CallHistoryCore::setSelf(QSharedPointer<CallHistoryCore> me) {
     mSelf = me;
     if (!CoreModel::getInstance()) return;
     // The contacts made, changed and removed reach the entry through the one follower of every entry's contacts,
-    // only when they concern its address (or the contact it is named after); those made only while it has none.
+    // only when they concern its address or number (or the contact it is named after); those made only while it has
+    // none. A meeting is named by its subject: no number names it.
     auto contacts = CallHistoryContacts::get();
     if (!contacts) return;
     mContacts = contacts;
-    contacts->follow(me, ToolModel::interpretUrl(mRemoteAddress), !ToolModel::findFriendByAddress(mRemoteAddress));
+    contacts->follow(me, ToolModel::interpretUrl(mRemoteAddress), !mIsConference,
+                     !ToolModel::findFriendByAddress(mRemoteAddress) && !mNamedByNumber);
     if (auto contact = mContact.lock()) contacts->setNamedAfter(this, contact);
 }
 
@@ -103,9 +116,16 @@ void CallHistoryCore::post(std::function<void()> function) {
 void CallHistoryCore::onContactChanged(const std::shared_ptr<talvio::Friend> &contact) {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (!contact) return;
-    if (!contactHasAddress(contact->getAddresses(), ToolModel::interpretUrl(mRemoteAddress))) return;
+    const auto address = ToolModel::interpretUrl(mRemoteAddress);
+    const bool byAddress = contactHasAddress(contact->getAddresses(), address);
+    const bool byNumber = !byAddress && !mIsConference && address && contact->hasPhoneNumber(address->getUsername());
+    if (!byAddress && !byNumber) return;
+    // The contact of the entry's address keeps naming it whatever contact has its number.
+    auto named = mContact.lock();
+    if (byNumber && named && !mNamedByNumber && named != contact) return;
     const QString name = FriendModel::fullNameOf(contact);
     mContact = contact;
+    mNamedByNumber = byNumber;
     if (auto follower = mContacts.lock()) follower->setNamedAfter(this, contact);
     post([this, name]() {
         setDisplayName(name);
@@ -121,6 +141,7 @@ void CallHistoryCore::onRemoved(const std::shared_ptr<talvio::Friend> &contact) 
     // The name the call gave its party, else the one its address gives.
     const QString name = mAddressName.isEmpty() ? ToolModel::getDisplayName(address) : mAddressName;
     mContact.reset();
+    mNamedByNumber = false;
     if (auto follower = mContacts.lock()) follower->setNamedAfter(this, nullptr);
     post([this, name]() {
         mDisplayName = name;

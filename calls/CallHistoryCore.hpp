@@ -69,7 +69,8 @@ public:
     Q_INVOKABLE void remove();
     // A contact went: an entry named after it takes the name its address gives again (SIP-core thread).
     void onRemoved(const std::shared_ptr<talvio::Friend> &contact);
-    // A contact made or changed: it names the entry when it has the entry's address (SIP-core thread).
+    // A contact made or changed: it names the entry when it has the entry's address, or the phone number the
+    // address's user is and no contact of the address names it (SIP-core thread).
     void onContactChanged(const std::shared_ptr<talvio::Friend> &contact);
 
 Q_SIGNALS:
@@ -97,8 +98,10 @@ private:
     bool mHasChat = false;
     QSharedPointer<ConferenceInfoCore> mConferenceInfo;
     std::shared_ptr<CallHistoryModel> mCallHistoryModel;
-    // The contact the entry is named after, or none (SIP-core thread only).
+    // The contact the entry is named after, or none (SIP-core thread only), and whether it was found by the phone
+    // number of the entry's address (a contact of the address itself comes first).
     std::weak_ptr<talvio::Friend> mContact;
+    bool mNamedByNumber = false;
     QWeakPointer<CallHistoryCore> mSelf;
     // The follower of the contacts that told the entry of its contact's changes.
     std::weak_ptr<CallHistoryContacts> mContacts;

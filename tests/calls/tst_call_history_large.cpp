@@ -88,8 +88,9 @@ class TestCallHistoryLarge : public QObject {
     coretest::PeerCore mPeerCore;
     coretest::SipCoreThread mSip;
     std::shared_ptr<talvio::Account> mAccount;
-    // SIP address of each contact of the book -> its full name.
-    QHash<QString, QString> mNames;
+    // SIP address of each contact of the book -> its full name; each of its phone numbers, as a caller's number (no
+    // spaces) -> the same.
+    QHash<QString, QString> mNames, mNumberNames;
 
     static constexpr int Contacts = 10000;
     static constexpr int Calls = 20000;
@@ -174,6 +175,9 @@ private Q_SLOTS:
         for (const QByteArray &line : manifest.readAll().split('\n')) {
             const QList<QByteArray> fields = line.split('\t');
             if (fields.size() >= 4) mNames.insert(QString::fromUtf8(fields[3]), QString::fromUtf8(fields[2]));
+            if (fields.size() >= 5)
+                for (const QByteArray &number : fields[4].split(','))
+                    mNumberNames.insert(QString::fromUtf8(number).remove(' '), QString::fromUtf8(fields[2]));
         }
         QCOMPARE(mNames.size(), Contacts);
         QVERIFY(mNames.contains(Frequent));
@@ -254,19 +258,25 @@ private Q_SLOTS:
         QCOMPARE(resets.size(), 0);
         QVERIFY(entries.front()->getRemoteAddress().startsWith("sip:bob@"));
 
-        // Named after their contacts, by the contact's address; a number no contact has shows itself.
-        int named = 0, strangers = 0;
+        // Named after their contacts, by the contact's address or one of its numbers (the caller's number); a number
+        // no contact has shows itself.
+        int named = 0, byNumber = 0, strangers = 0;
         for (const auto &entry : entries) {
             const QString remote = entry->getRemoteAddress();
+            const QString user = remote.mid(4, remote.indexOf('@') - 4);
             if (mNames.contains(remote)) {
                 QCOMPARE(entry->getDisplayName(), mNames.value(remote));
                 ++named;
+            } else if (mNumberNames.contains(user)) {
+                QCOMPARE(entry->getDisplayName(), mNumberNames.value(user));
+                ++byNumber;
             } else if (remote.startsWith("sip:+1555")) {
-                QCOMPARE(entry->getDisplayName(), remote.mid(4, remote.indexOf('@') - 4));
+                QCOMPARE(entry->getDisplayName(), user);
                 ++strangers;
             }
         }
         QVERIFY(named > Calls / 4);
+        QVERIFY2(byNumber > Calls / 8, qPrintable(QString::number(byNumber)));
         QVERIFY(strangers > Calls / 3);
 
         // The memory the history takes stays bounded (18 GiB and growing, before), and flat once it is made.
@@ -333,6 +343,63 @@ private Q_SLOTS:
         for (const auto &entry : entries)
             if (entry->getRemoteAddress() != target && mNames.contains(entry->getRemoteAddress()))
                 QCOMPARE(entry->getDisplayName(), mNames.value(entry->getRemoteAddress()));
+
+        // A contact of the calls by its number, renamed: those calls follow; then removed: they show the number.
+        const auto userOf = [](const QString &remote) { return remote.mid(4, remote.indexOf('@') - 4); };
+        QString number;
+        for (const auto &entry : entries) {
+            const QString user = userOf(entry->getRemoteAddress());
+            if (mNumberNames.contains(user) && mNumberNames.value(user) != mNames.value(Frequent)) number = user;
+        }
+        QVERIFY(!number.isEmpty());
+        std::shared_ptr<talvio::Friend> numbersContact;
+        QString numbersAddress;
+        QStringList numbers;
+        mSip.run([&]() {
+            numbersContact = mSip.core()->findFriendByPhoneNumber(number.toStdString());
+            if (!numbersContact) return;
+            numbersAddress = QString::fromStdString(numbersContact->getAddress()->asStringUriOnly());
+            for (const auto &text : numbersContact->getPhoneNumbers())
+                numbers.append(QString::fromStdString(text).remove(' '));
+            numbersContact->getVcard()->setFullName("Renamed By Number");
+            numbersContact->done();
+            Q_EMIT mSip.model()->friendUpdated(numbersContact);
+        });
+        QVERIFY(numbersContact);
+        QList<QSharedPointer<CallHistoryCore>> numbersEntries;
+        for (const auto &entry : entries)
+            if (numbers.contains(userOf(entry->getRemoteAddress()))) numbersEntries.append(entry);
+        QVERIFY(!numbersEntries.isEmpty());
+        for (const auto &entry : numbersEntries)
+            QTRY_COMPARE(entry->getDisplayName(), QString("Renamed By Number"));
+        mSip.run([&]() {
+            QCOMPARE(numbersContact->getFriendList()->removeFriend(numbersContact), talvio::FriendList::Status::OK);
+            Q_EMIT mSip.model()->friendRemoved(numbersContact);
+        });
+        for (const auto &entry : numbersEntries)
+            QTRY_COMPARE(entry->getDisplayName(), userOf(entry->getRemoteAddress()));
+        // A new contact with one of those numbers names the calls from it.
+        mSip.run([&]() {
+            auto list = mSip.core()->getDefaultFriendList();
+            auto made = mSip.core()->createFriend();
+            made->setName("Made With The Number");
+            made->addPhoneNumber(number.toStdString());
+            QCOMPARE(list->addFriend(made), talvio::FriendList::Status::OK);
+            Q_EMIT mSip.model()->friendCreated(made);
+        });
+        for (const auto &entry : numbersEntries)
+            QTRY_COMPARE(entry->getDisplayName(), userOf(entry->getRemoteAddress()) == number
+                                                          ? QString("Made With The Number")
+                                                          : userOf(entry->getRemoteAddress()));
+        QCOMPARE(resets.size(), 0);
+        for (const auto &entry : entries) {
+            const QString remote = entry->getRemoteAddress();
+            if (remote != target && remote != numbersAddress && mNames.contains(remote))
+                QCOMPARE(entry->getDisplayName(), mNames.value(remote));
+            else if (mNumberNames.contains(userOf(remote)) && !numbersEntries.contains(entry) &&
+                     mNumberNames.value(userOf(remote)) != mNames.value(target))
+                QCOMPARE(entry->getDisplayName(), mNumberNames.value(userOf(remote)));
+        }
     }
 
     // A new day changes how the dates read, not the history: the date texts are told again (the proxies' day), the

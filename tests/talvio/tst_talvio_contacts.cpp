@@ -69,6 +69,7 @@ private slots:
     void findFriend_data();
     void findFriend();
     void findFriendAmongManyContacts();
+    void findFriendByNumberAmongManyContacts();
     void magicSearch_data();
     void magicSearch();
     void searchEveryScript_data();
@@ -546,6 +547,109 @@ void TalvioContactsTest::findFriendAmongManyContacts() {
     QCOMPARE(found("sip:robert@example.org"), QString("Carl"));
     carl->remove();
     QCOMPARE(found("sip:robert@example.org"), QString("Bob"));
+}
+
+// The same book by phone number: ten thousand contacts of one to three numbers, written as people write them, and
+// twenty thousand look-ups as the callers' numbers come (in their own writing), half of numbers no contact has. The
+// index of the numbers follows every change, as the address index does.
+void TalvioContactsTest::findFriendByNumberAmongManyContacts() {
+    auto core = newCore("many-numbers");
+    auto list = core->createFriendList();
+    list->setDisplayName("book");
+    core->addFriendList(list);
+    constexpr int Contacts = 10000;
+    auto number = [](int contact, int n) {
+        char text[40];
+        std::snprintf(text, sizeof text,
+                      n == 0   ? "+33 6 %08d"
+                      : n == 1 ? "+49 (151) %08d"
+                               : "00420.6%08d",
+                      contact * 3 + n);
+        return std::string(text);
+    };
+    for (int i = 0; i < Contacts; ++i) {
+        std::list<std::string> numbers;
+        for (int n = 0; n <= i % 3; ++n)
+            numbers.push_back(number(i, n));
+        list->addLocalFriend(makeFriend(core, "Contact " + std::to_string(i), {}, numbers));
+    }
+    std::vector<std::pair<std::string, std::string>> wanted; // a caller's number, the name it should find
+    for (int i = 0; i < 2 * Contacts; ++i) {
+        const int contact = i / 2;
+        if (i % 2) {
+            wanted.emplace_back("+1555" + std::to_string(1000000 + i), "");
+        } else {
+            const int n = contact % 3;
+            char dialled[40];
+            std::snprintf(dialled, sizeof dialled,
+                          n == 0   ? "+336%08d"
+                          : n == 1 ? "+49151%08d"
+                                   : "+4206%08d",
+                          contact * 3 + n);
+            wanted.emplace_back(dialled, "Contact " + std::to_string(contact));
+        }
+    }
+    QElapsedTimer timer;
+    timer.start();
+    int right = 0;
+    for (const auto &[dialled, name] : wanted) {
+        auto f = core->findFriendByPhoneNumber(dialled);
+        right += (f ? f->getName() : std::string()) == name;
+    }
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(right, 2 * Contacts);
+    // A walk of every friend's numbers per look-up takes tens of seconds here; the index, milliseconds.
+    QVERIFY2(elapsed < 5000, qPrintable(QString("%1 ms").arg(elapsed)));
+
+    auto found = [&](const std::string &text) {
+        auto f = list->findFriendByPhoneNumber(text);
+        if (core->findFriendByPhoneNumber(text) != f) return QString("the core's look-up differs");
+        return f ? QString::fromStdString(f->getName()) : QString();
+    };
+    auto ann = makeFriend(core, "Ann", {}, {"+44 20 7946 0001"});
+    auto bob = makeFriend(core, "Bob", {"sip:bob@example.org"}, {"+44 20 7946 0002", "0044 20 7946 0003"});
+    QCOMPARE(found("+442079460001"), QString()); // not in the list yet
+    list->addFriend(ann);
+    list->addFriend(bob);
+    QCOMPARE(found("+442079460001"), QString("Ann"));
+    QCOMPARE(found("+44-20-7946-0003"), QString("Bob"));
+    QCOMPARE(found("+44207946"), QString()); // a part of a number is no number
+    QCOMPARE(found("bob"), QString());
+
+    // Ann is earlier in the list than Bob, who had the number first; a number removed goes from the index.
+    ann->addPhoneNumber("+44 20 7946 0002");
+    QCOMPARE(found("+442079460002"), QString("Ann"));
+    ann->removePhoneNumber("+44 20 7946 0002");
+    QCOMPARE(found("+442079460002"), QString("Bob"));
+    bob->removePhoneNumber("+44 20 7946 0002");
+    QCOMPARE(found("+442079460002"), QString());
+
+    // The card changed inside an edition, as the contact editor and a renaming change it, and replaced whole.
+    bob->edit();
+    bob->getVcard()->addPhoneNumberWithLabel(FriendPhoneNumber::create("+44 20 7946 0004", "home"));
+    bob->getVcard()->removePhoneNumber("0044 20 7946 0003");
+    bob->done();
+    QCOMPARE(found("+442079460004"), QString("Bob"));
+    QCOMPARE(found("+442079460003"), QString());
+    auto card = bob->getVcard()->clone();
+    card->removePhoneNumber("+44 20 7946 0004");
+    card->addPhoneNumberWithLabel(FriendPhoneNumber::create("+44 20 7946 0005", ""));
+    bob->setVcard(card);
+    QCOMPARE(found("+442079460004"), QString());
+    QCOMPARE(found("+442079460005"), QString("Bob"));
+
+    // A friend that leaves, and comes back after the others.
+    auto carl = makeFriend(core, "Carl", {}, {"+44 20 7946 0005"});
+    list->addFriend(carl);
+    QCOMPARE(list->removeFriend(bob), FriendList::Status::OK);
+    QCOMPARE(found("+442079460005"), QString("Carl"));
+    bob->addPhoneNumber("+44 20 7946 0006"); // changed while in no list
+    QCOMPARE(found("+442079460006"), QString());
+    QCOMPARE(list->addFriend(bob), FriendList::Status::OK);
+    QCOMPARE(found("+442079460006"), QString("Bob"));
+    QCOMPARE(found("+442079460005"), QString("Carl"));
+    carl->remove();
+    QCOMPARE(found("+442079460005"), QString("Bob"));
 }
 
 void TalvioContactsTest::magicSearch_data() {

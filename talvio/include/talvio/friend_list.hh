@@ -73,7 +73,8 @@ public:
     /// in the list when several have it. Read from an index of the friends' addresses that follows every change, so a
     /// look-up costs the same with ten thousand friends as with ten, an address no friend has too.
     std::shared_ptr<Friend> findFriendByAddress(const std::shared_ptr<const Address> &address) const;
-    /// Friend with this phone number (spaces, dashes, dots and brackets ignored; "00" taken as "+").
+    /// Friend with this phone number (spaces, dashes, dots and brackets ignored; "00" taken as "+"), the earliest in
+    /// the list when several have it; read from an index of the friends' numbers kept as the address index is.
     std::shared_ptr<Friend> findFriendByPhoneNumber(const std::string &phoneNumber) const;
     std::shared_ptr<Friend> findFriendByRefKey(const std::string &refKey) const;
     std::shared_ptr<Friend> findFriendByUri(const std::string &uri) const;
@@ -98,6 +99,10 @@ public:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+/// A phone number as the look-ups by number compare it: its digits, after a leading '+' ("00" read as "+"), spaces,
+/// dashes, dots, slashes and brackets dropped; empty for a text with letters (no number).
+std::string normalizePhoneNumber(const std::string &number);
 
 /// Listener of a FriendList. Callbacks run on the core's iterating thread.
 class FriendListListener {

@@ -88,6 +88,7 @@ void Friend::addPhoneNumber(const std::string &phoneNumber) {
 void Friend::addPhoneNumberWithLabel(const std::shared_ptr<FriendPhoneNumber> &phoneNumber) {
     if (!phoneNumber || phoneNumber->getPhoneNumber().empty()) return;
     d->vcard->addPhoneNumberWithLabel(phoneNumber);
+    reindexFriend(shared_from_this());
     changed(*this);
 }
 
@@ -99,6 +100,7 @@ std::list<std::shared_ptr<FriendPhoneNumber>> Friend::getPhoneNumbersWithLabel()
 
 void Friend::removePhoneNumber(const std::string &phoneNumber) {
     d->vcard->removePhoneNumber(phoneNumber);
+    reindexFriend(shared_from_this());
     changed(*this);
 }
 
@@ -160,6 +162,8 @@ void Friend::edit() { d->editing = true; }
 void Friend::done() {
     d->editing = false;
     auto self = shared_from_this();
+    // The edit may have changed the card itself (getVcard()): its addresses and numbers are read again.
+    reindexFriend(self);
     storeFriend(self);
     if (auto list = d->list.lock()) {
         friendsChanged(*list);

@@ -81,45 +81,57 @@ std::string normalizePhoneNumber(const std::string &number) {
 }
 
 namespace {
-void indexAddresses(FriendList &list, const std::shared_ptr<Friend> &f) {
-    for (const auto &a : f->getAddresses()) {
-        std::string key = a->weakKey();
-        if (std::find(f->d->addressKeys.begin(), f->d->addressKeys.end(), key) != f->d->addressKeys.end()) continue;
-        auto &bucket = list.d->byAddress[key];
-        // In list order: a friend re-indexed keeps its place before the friends added after it.
-        auto at = std::find_if(bucket.begin(), bucket.end(), [&](const std::shared_ptr<Friend> &other) {
-            return other->d->position > f->d->position;
-        });
-        bucket.insert(at, f);
-        f->d->addressKeys.push_back(std::move(key));
-    }
-}
-} // namespace
+using FriendIndex = std::unordered_map<std::string, std::vector<std::shared_ptr<Friend>>>;
 
-void leaveIndex(FriendList &list, Friend &f) {
-    for (const auto &key : f.d->addressKeys) {
-        auto bucket = list.d->byAddress.find(key);
-        if (bucket == list.d->byAddress.end()) continue;
+// The friend in the key's bucket (once), in list order: a friend indexed again keeps its place before the friends
+// added after it.
+void enter(FriendIndex &index, std::vector<std::string> &keys, const std::shared_ptr<Friend> &f, std::string key) {
+    if (key.empty() || std::find(keys.begin(), keys.end(), key) != keys.end()) return;
+    auto &bucket = index[key];
+    auto at = std::find_if(bucket.begin(), bucket.end(),
+                           [&](const std::shared_ptr<Friend> &other) { return other->d->position > f->d->position; });
+    bucket.insert(at, f);
+    keys.push_back(std::move(key));
+}
+
+void leave(FriendIndex &index, std::vector<std::string> &keys, const Friend &f) {
+    for (const auto &key : keys) {
+        auto bucket = index.find(key);
+        if (bucket == index.end()) continue;
         auto &friends = bucket->second;
         friends.erase(std::remove_if(friends.begin(), friends.end(),
                                      [&](const std::shared_ptr<Friend> &other) { return other.get() == &f; }),
                       friends.end());
-        if (friends.empty()) list.d->byAddress.erase(bucket);
+        if (friends.empty()) index.erase(bucket);
     }
-    f.d->addressKeys.clear();
+    keys.clear();
+}
+
+void indexFriend(FriendList &list, const std::shared_ptr<Friend> &f) {
+    for (const auto &a : f->getAddresses())
+        enter(list.d->byAddress, f->d->addressKeys, f, a->weakKey());
+    // A number with letters normalises to nothing: no look-up finds it, none is indexed.
+    for (const auto &n : f->getPhoneNumbers())
+        enter(list.d->byNumber, f->d->numberKeys, f, normalizePhoneNumber(n));
+}
+} // namespace
+
+void leaveIndex(FriendList &list, Friend &f) {
+    leave(list.d->byAddress, f.d->addressKeys, f);
+    leave(list.d->byNumber, f.d->numberKeys, f);
 }
 
 void joinIndex(FriendList &list, const std::shared_ptr<Friend> &f) {
     leaveIndex(list, *f);
     f->d->position = list.d->nextPosition++;
-    indexAddresses(list, f);
+    indexFriend(list, f);
 }
 
 void reindexFriend(const std::shared_ptr<Friend> &f) {
     auto list = f ? f->d->list.lock() : nullptr;
     if (!list) return;
     leaveIndex(*list, *f);
-    indexAddresses(*list, f);
+    indexFriend(*list, f);
 }
 
 void storeFriend(const std::shared_ptr<Friend> &f, bool fromServer) {
@@ -234,9 +246,10 @@ std::shared_ptr<Friend> FriendList::findFriendByAddress(const std::shared_ptr<co
 }
 
 std::shared_ptr<Friend> FriendList::findFriendByPhoneNumber(const std::string &phoneNumber) const {
-    for (const auto &f : d->friends)
-        if (f->hasPhoneNumber(phoneNumber)) return f;
-    return nullptr;
+    const std::string key = normalizePhoneNumber(phoneNumber);
+    if (key.empty()) return nullptr;
+    auto bucket = d->byNumber.find(key);
+    return bucket == d->byNumber.end() || bucket->second.empty() ? nullptr : bucket->second.front();
 }
 
 std::shared_ptr<Friend> FriendList::findFriendByRefKey(const std::string &refKey) const {

@@ -35,9 +35,10 @@ struct Friend::Private {
     // since (to be sent at the next synchronisation).
     std::string davHref, davEtag;
     bool davDirty = false;
-    // Its place in its list (later friends have greater ones) and the keys of its addresses in the list's index.
+    // Its place in its list (later friends have greater ones) and its keys in the list's indexes: of its addresses
+    // and of its phone numbers.
     uint64_t position = 0;
-    std::vector<std::string> addressKeys;
+    std::vector<std::string> addressKeys, numberKeys;
 };
 
 struct FriendList::Private {
@@ -57,6 +58,8 @@ struct FriendList::Private {
     // The friends by the weak key of each of their addresses (Address::weakKey), each bucket in list order: a look-up
     // by address reads one bucket, and parses no card. Kept as friends join, leave or change their addresses.
     std::unordered_map<std::string, std::vector<std::shared_ptr<Friend>>> byAddress;
+    // The same by each of their phone numbers, normalised (normalizePhoneNumber).
+    std::unordered_map<std::string, std::vector<std::shared_ptr<Friend>>> byNumber;
     uint64_t nextPosition = 1;
 };
 
@@ -83,8 +86,9 @@ inline void friendsChanged(const FriendList &list) {
     if (list.d->corePrivate) ++list.d->corePrivate->friendsVersion;
 }
 
-/// The list's index of addresses (friend_list.cc). A friend joins it when it joins the list (placed after the
-/// friends there), is indexed again whenever its addresses may have changed, and leaves it when it leaves the list.
+/// The list's indexes of addresses and phone numbers (friend_list.cc). A friend joins them when it joins the list
+/// (placed after the friends there), is indexed again whenever its addresses or numbers may have changed, and leaves
+/// them when it leaves the list.
 void joinIndex(FriendList &list, const std::shared_ptr<Friend> &f);
 void reindexFriend(const std::shared_ptr<Friend> &f);
 void leaveIndex(FriendList &list, Friend &f);
@@ -93,8 +97,6 @@ void leaveIndex(FriendList &list, Friend &f);
 /// of a CardDAV list stored for a local change (not fromServer) is marked to be sent at the next synchronisation.
 void storeFriend(const std::shared_ptr<Friend> &f, bool fromServer = false);
 void unstoreFriend(FriendList &list, Friend &f);
-/// Digits of a phone number with a leading '+' ("00" read as "+"); spaces, dashes, dots and brackets dropped.
-std::string normalizePhoneNumber(const std::string &number);
 
 /// CardDAV state kept beside the friends (carddav_sync.cc): the server's place and version of each card, and the
 /// cards deleted here. Each does nothing without a database.
