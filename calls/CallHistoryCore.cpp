@@ -4,6 +4,7 @@
 #include "bridge/Thread.hpp"
 #include "calls/CallHistoryContacts.hpp"
 #include "calls/CallHistoryModel.hpp"
+#include "calls/CallHistoryProxy.hpp"
 #include "conference/ConferenceInfoCore.hpp"
 #include "conference/ConferenceInfoGui.hpp"
 #include "contacts/FriendModel.hpp"
@@ -72,6 +73,7 @@ CallHistoryCore::CallHistoryCore(const std::shared_ptr<talvio::CallLog> &callLog
         mRemoteAddress = Utils::fromCoreString(uri->asStringUriOnly());
         mDisplayName = Utils::fromCoreString(info->getSubject());
         mHasChat = callLog->getChatRoom() != nullptr;
+        prepareKeys();
         return;
     }
     mRemoteAddress = remote ? Utils::fromCoreString(remote->asStringUriOnly()) : QString();
@@ -85,6 +87,13 @@ CallHistoryCore::CallHistoryCore(const std::shared_ptr<talvio::CallLog> &callLog
     } else {
         mDisplayName = ToolModel::getDisplayName(remote);
     }
+    prepareKeys();
+}
+
+void CallHistoryCore::prepareKeys() {
+    mPartyKey = CallHistoryProxy::partyKeyOf(mRemoteAddress);
+    mFoldedAddress = mRemoteAddress.toCaseFolded();
+    mFoldedName = mDisplayName.toCaseFolded();
 }
 
 CallHistoryCore::~CallHistoryCore() {
@@ -145,6 +154,7 @@ void CallHistoryCore::onRemoved(const std::shared_ptr<talvio::Friend> &contact) 
     if (auto follower = mContacts.lock()) follower->setNamedAfter(this, nullptr);
     post([this, name]() {
         mDisplayName = name;
+        mFoldedName = name.toCaseFolded();
         emit displayNameChanged();
         emit friendUpdated();
     });
@@ -165,6 +175,7 @@ void CallHistoryCore::remove() {
 void CallHistoryCore::setDisplayName(const QString &name) {
     if (mDisplayName == name) return;
     mDisplayName = name;
+    mFoldedName = name.toCaseFolded();
     Q_EMIT displayNameChanged();
 }
 

@@ -57,6 +57,12 @@ public:
     // The start, in ms since the epoch: the history's order (a QDateTime in local time is dear to compare).
     qint64 getDateMs() const { return mDateMs; }
     const QString &callId() const { return mCallId; }
+    // What the history's filters compare, made once and not for each filter of each row (GUI thread, once handed
+    // over): the party of the address (user, host, port; empty when it names none), the address and the name in
+    // case-folded form (the name's kept as it changes).
+    const QString &partyKey() const { return mPartyKey; }
+    const QString &foldedAddress() const { return mFoldedAddress; }
+    const QString &foldedName() const { return mFoldedName; }
     QDateTime getStartDate() const;
     TalvioEnums::CallStatus getStatus() const { return mStatus; }
     QString getCallId() const { return mCallId; }
@@ -81,12 +87,14 @@ Q_SIGNALS:
     void removed();
 
 private:
+    void prepareKeys();
     // Runs the function on the entry's thread, unless the entry is gone by then (from any thread).
     void post(std::function<void()> function);
 
     QString mRemoteAddress;
     QString mAddressName; // the display name of the log's remote address
     QString mDisplayName;
+    QString mPartyKey, mFoldedAddress, mFoldedName;
     QDateTime mDate;
     qint64 mDateMs = 0;
     bool mIsOutgoing = false;

@@ -86,6 +86,14 @@ CallHistoryProxy::SipParty CallHistoryProxy::partyOf(QString address) {
     return party;
 }
 
+QString CallHistoryProxy::partyKeyOf(const QString &address) {
+    const auto party = partyOf(address);
+    // The user may hold any character but a line break, which ends it here.
+    return party.host.isEmpty()
+                   ? QString()
+                   : party.user + QLatin1Char('\n') + party.host + QLatin1Char(':') + QString::number(party.port);
+}
+
 bool CallHistoryProxy::sameAddress(const QString &a, const QString &b) { return partyOf(a) == partyOf(b); }
 
 std::function<bool(const QString &)> CallHistoryProxy::sameAddressAs(const QString &address) {
@@ -97,6 +105,10 @@ QSharedPointer<CallHistoryList> CallHistoryProxy::getList() const { return mHist
 
 CallHistoryProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order)
     : SortFilterProxy(list) {
+    // A new text or address makes the rows again in one step: a filter changed in place tells each run of rows it
+    // takes away or gives back by itself, thousands of runs over a user's history, each handled through the paging
+    // layer and the view (and the page then kept the rows it had left, not the first ones of the new text).
+    mResetOnFilterText = true;
     sort(0, order);
 }
 
@@ -109,21 +121,27 @@ const CallHistoryCore *CallHistoryProxy::SortFilterList::entryAt(int sourceRow) 
 }
 
 void CallHistoryProxy::SortFilterList::setRemoteAddress(const QString &address) {
+    if (address == mRemoteAddress) return;
+    // The rows made again in one step, as for a new filter text.
+    beginResetModel();
     mRemoteAddress = address;
-    mRemoteParty = partyOf(address);
-    invalidateFilter();
+    mRemotePartyKey = partyKeyOf(address);
+    endResetModel();
 }
 
 bool CallHistoryProxy::SortFilterList::filterAcceptsRow(int sourceRow, const QModelIndex &) const {
-    const QString text = getFilterText();
+    const QString &text = mFilterText;
     const bool anyText = text.isEmpty() || text == QStringLiteral("*");
     if (anyText && mRemoteAddress.isEmpty()) return true;
     auto entry = entryAt(sourceRow);
     if (!entry) return false;
-    if (!mRemoteAddress.isEmpty() && !(partyOf(entry->getRemoteAddress()) == mRemoteParty)) return false;
+    if (!mRemoteAddress.isEmpty() && (mRemotePartyKey.isEmpty() || entry->partyKey() != mRemotePartyKey)) return false;
     if (anyText) return true;
-    return entry->getDisplayName().contains(text, Qt::CaseInsensitive) ||
-           entry->getRemoteAddress().contains(text, Qt::CaseInsensitive);
+    if (mFoldedFor != text) {
+        mFoldedFor = text;
+        mFoldedText = text.toCaseFolded();
+    }
+    return entry->foldedName().contains(mFoldedText) || entry->foldedAddress().contains(mFoldedText);
 }
 
 bool CallHistoryProxy::SortFilterList::lessThan(const QModelIndex &left, const QModelIndex &right) const {

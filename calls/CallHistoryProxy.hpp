@@ -36,6 +36,8 @@ public:
         }
     };
     static SipParty partyOf(QString address);
+    // The party as one text, which two addresses share exactly when they name the same party (empty for no address).
+    static QString partyKeyOf(const QString &address);
 
     // Sorting and filtering layer between the list and the paging proxy.
     class SortFilterList : public SortFilterProxy {
@@ -53,8 +55,10 @@ public:
     private:
         const CallHistoryCore *entryAt(int sourceRow) const;
         QString mRemoteAddress;
-        // The address filter's party, read once for all the rows.
-        SipParty mRemoteParty;
+        // The address filter's party, read once for all the rows, as the entries keep theirs (partyKey); the filter
+        // text case-folded, made again when the text changes.
+        QString mRemotePartyKey;
+        mutable QString mFoldedFor, mFoldedText;
     };
 
     // Whether two SIP addresses name the same party: same user (exactly), host (in any case) and port (the scheme's

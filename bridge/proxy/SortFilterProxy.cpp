@@ -43,9 +43,15 @@ QString SortFilterProxy::getFilterText() const { return mFilterText; }
 
 void SortFilterProxy::setFilterText(const QString &filterText) {
     if (filterText == mFilterText) return;
-    beginFilterChangeCompat(this);
-    mFilterText = filterText;
-    endFilterChangeCompat(this);
+    if (mResetOnFilterText) {
+        beginResetModel();
+        mFilterText = filterText;
+        endResetModel();
+    } else {
+        beginFilterChangeCompat(this);
+        mFilterText = filterText;
+        endFilterChangeCompat(this);
+    }
     Q_EMIT filterTextChanged();
 }
 

@@ -43,4 +43,6 @@ protected:
     int mFilterType = 0;
     QString mFilterText;
     bool mDeleteSourceModel = false;
+    // A new filter text resets the rows (one step for the views) instead of filtering them again in place.
+    bool mResetOnFilterText = false;
 };

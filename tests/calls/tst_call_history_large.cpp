@@ -16,6 +16,7 @@
 
 #include "talvio/talvio.hh"
 
+#include <QAbstractProxyModel>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -320,6 +321,49 @@ private Q_SLOTS:
             QVERIFY(proxy.getCount() > 0);
             qInfo("a search in %lld ms", searched.elapsed());
             proxy.setFilterText(QString());
+        }
+
+        // A word typed in the search of the calls page, letter by letter, and erased: each letter's rows, a page of
+        // the newest entries whose name or address has the text in any case, come at once (over half a second each,
+        // when every run of rows the text took away or gave back was told by itself, through the page to the view,
+        // and the page kept only the rows of its own that the text left).
+        {
+            CallHistoryProxy page;
+            page.setInitialDisplayItems(30);
+            QCOMPARE(page.getCount(), 30);
+            auto *sorted = qobject_cast<QAbstractProxyModel *>(page.sourceModel());
+            QVERIFY(sorted);
+            // Newest first, as the page lists them.
+            auto byDate = entries;
+            std::stable_sort(byDate.begin(), byDate.end(), [](const auto &a, const auto &b) {
+                return a->getDateMs() != b->getDateMs() ? a->getDateMs() > b->getDateMs()
+                                                        : a->callId().compare(b->callId()) > 0;
+            });
+            const QString name = mNames.value(entries[entries.size() / 4]->getRemoteAddress(), "Grzegorz");
+            QStringList typed;
+            for (int n = 1; n <= std::min<qsizetype>(4, name.size()); ++n)
+                typed << name.left(n).toUpper();
+            typed << name.left(2).toLower() << QString();
+            qint64 slowest = 0;
+            for (const QString &text : typed) {
+                QElapsedTimer letter;
+                letter.start();
+                page.setFilterText(text);
+                const int shown = page.getCount();
+                slowest = std::max(slowest, letter.elapsed());
+                QStringList wanted, got;
+                for (const auto &entry : byDate)
+                    if (wanted.size() < 30 &&
+                        (text.isEmpty() || entry->getDisplayName().contains(text, Qt::CaseInsensitive) ||
+                         entry->getRemoteAddress().contains(text, Qt::CaseInsensitive)))
+                        wanted << entry->getCallId();
+                for (int row = 0; row < shown; ++row)
+                    got << list->entryAt(sorted->mapToSource(page.mapToSource(page.index(row, 0))).row())->getCallId();
+                QCOMPARE(got, wanted);
+            }
+            qInfo("each letter of '%s' over %d entries in %lld ms at most", qPrintable(typed.join(' ')),
+                  int(entries.size()), slowest);
+            QVERIFY2(slowest < 250, qPrintable(QString("%1 ms").arg(slowest)));
         }
 
         // A contact renamed: its entries follow, at once; the others keep their names.

@@ -178,10 +178,15 @@ AbstractMainPage {
             readonly property string searchText: searchBar.text
             readonly property int pbxCount: pbxHistoryList.count
 
-            // The selected entry follows the list's current row.
+            // The selected entry follows the list's current row, only when it is another entry: its details are made
+            // again at each change.
             function updateSelection() {
-                mainItem.selectedRowHistoryGui = historyListView.currentIndex >= 0
+                var chosen = historyListView.currentIndex >= 0
                         ? historyListView.model.getAt(historyListView.currentIndex) : undefined
+                var shown = mainItem.selectedRowHistoryGui
+                if (chosen && shown && chosen.core === shown.core)
+                    return
+                mainItem.selectedRowHistoryGui = chosen
             }
 
             Connections {
@@ -365,8 +370,10 @@ AbstractMainPage {
                                 searchBar: searchBar
                                 chooseByDefault: !mainItem.narrowPage
                                 Control.ScrollBar.vertical: scrollbar
-                                onCurrentIndexChanged: historyPanel.updateSelection()
-                                onCountChanged: historyPanel.updateSelection()
+                                // Once the list has settled: a search's new rows change the count and the current
+                                // row in turn, and each change made the details again.
+                                onCurrentIndexChanged: Qt.callLater(historyPanel.updateSelection)
+                                onCountChanged: Qt.callLater(historyPanel.updateSelection)
                             }
                             ListView {
                                 id: pbxHistoryList
