@@ -736,8 +736,14 @@ void TalvioCallsTest::largeHistoryClearedAtOnce() {
     const qint64 elapsed = timer.elapsed();
     QVERIFY(accounts["carol"]->getCallLogs().empty());
     QCOMPARE(accounts["bob"]->getCallLogs().size(), size_t(10));
-    // A log at a time, each removed from the list of all and deleted in a transaction of its own, took seconds.
-    QVERIFY2(elapsed < 1000, qPrintable(QString("%1 ms").arg(elapsed)));
+    // A log at a time, each removed from the list of all and deleted in a transaction of its own, took seconds (and
+    // minutes with the sanitizers, which make every step several times slower: the bound is for the build the
+    // program ships, with room for a busy machine).
+    qint64 limit = 1000;
+#ifdef TALVIO_SANITIZED_BUILD
+    limit = 6000;
+#endif
+    QVERIFY2(elapsed < limit, qPrintable(QString("%1 ms").arg(elapsed)));
     mB->stop();
     mB = makeCore(QStringLiteral("b%1").arg(mRun));
     QCOMPARE(mB->start(), 0);
