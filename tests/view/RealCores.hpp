@@ -188,7 +188,7 @@ public:
         std::shared_ptr<talvio::Call> call;
         QElapsedTimer timer;
         timer.start();
-        while (!call && timer.elapsed() < 8000) {
+        while (!call && timer.elapsed() < 30000) {
             mSip.run([&]() {
                 for (const auto &candidate : mSip.core()->getCalls())
                     if (candidate->getState() == talvio::Call::State::IncomingReceived && !isWrapped(candidate))
@@ -216,7 +216,7 @@ public:
         QElapsedTimer timer;
         timer.start();
         bool registered = false;
-        while (!registered && timer.elapsed() < 8000) {
+        while (!registered && timer.elapsed() < 30000) {
             mSip.run([&]() {
                 registered = mRegisteredAccount && mRegisteredAccount->getState() == talvio::RegistrationState::Ok;
             });
@@ -261,7 +261,7 @@ public:
         QElapsedTimer timer;
         timer.start();
         bool registered = false;
-        while (!registered && timer.elapsed() < 8000) {
+        while (!registered && timer.elapsed() < 30000) {
             mSip.run([&]() { registered = account->getState() == talvio::RegistrationState::Ok; });
             if (!registered) QTest::qWait(10);
         }
@@ -428,7 +428,7 @@ public:
                 left = mSip.core()->getCallsNb();
             });
             if (left > 0) QTest::qWait(10);
-        } while (left > 0 && timer.elapsed() < 8000);
+        } while (left > 0 && timer.elapsed() < 30000);
         if (left > 0) qWarning("endCalls: %d calls did not end", left);
         mCalls.clear();
         // What the calls' models reported on their way out reaches their cores.
@@ -664,7 +664,7 @@ public:
         for (auto connector : connectors)
             connector->setParent(crm);
         QJSEngine::setObjectOwnership(crm, QJSEngine::JavaScriptOwnership);
-        (void)QTest::qWaitFor([failedReads]() { return secretReadFailures() > failedReads; }, 10000);
+        (void)QTest::qWaitFor([failedReads]() { return secretReadFailures() > failedReads; }, 30000);
         qInstallMessageHandler(previousHandler());
         return crm;
     }
@@ -723,7 +723,7 @@ public:
         auto service = new RemotePhonebookSync();
         service->onCoreStartedChanged(true);
         // Once the service has read them, the settings go: the next test's services start without a directory.
-        (void)QTest::qWaitFor([service]() { return service->getBlfEnabled(); }, 10000);
+        (void)QTest::qWaitFor([service]() { return service->getBlfEnabled(); }, 30000);
         mSip.run([&]() { mSip.core()->getConfig()->cleanSection("brevane_blf"); });
         QJSEngine::setObjectOwnership(service, QJSEngine::JavaScriptOwnership);
         return service;
@@ -1387,7 +1387,7 @@ private:
         QElapsedTimer timer;
         timer.start();
         bool reached = false;
-        while (!reached && timer.elapsed() < 8000) {
+        while (!reached && timer.elapsed() < 30000) {
             mSip.run([&]() { reached = call->getState() == state; });
             if (!reached) QTest::qWait(10);
         }

@@ -197,16 +197,24 @@ TestCase {
         compare(panel.contentLoader.item, null)
 
         // Hanging up (the call, or the whole conference mixed here it would belong to) marks the end as the user's
-        // and closes sooner.
+        // and closes sooner. The closing is judged by the timer's start, with the period it started with: on a busy
+        // machine the period may be over before the test sees the call ended.
+        var timer = findChild(window, "autoCloseWindow")
+        var started = []
+        var onRunning = function () {
+            if (timer.running)
+                started.push(timer.interval)
+        }
+        timer.runningChanged.connect(onRunning)
         mouseClick(item(window, "cardEndCallButton"))
         compare(requests[requests.length - 1], "lHangUp")
         verify(window.callTerminatedByUser)
         tryVerify(function () {
             return call.core.state === TalvioEnums.CallState.End || call.core.state === TalvioEnums.CallState.Released
         })
-        var timer = findChild(window, "autoCloseWindow")
-        verify(timer.running)
-        compare(timer.interval, 1500)
+        tryVerify(function () { return started.length > 0 }, defaultWaitCeiling, "the window's closing did not start")
+        timer.runningChanged.disconnect(onRunning)
+        compare(started[0], 1500)
         releaseWindow(window)
     }
 
@@ -505,7 +513,9 @@ TestCase {
     }
 
     // The "Device trusted" toast shows until 4000 ms after its last opening, however often it opens; a
-    // conference shows none.
+    // conference shows none. The toast's period is judged by when its timer ran out against the last opening (a
+    // timer runs out at the end of its period or later, never sooner), not by a look after a fixed wait, which a busy
+    // machine lets run past the period.
     function test_trustedToastRestarts() {
         var window = createWindow()
         // Ringing at Alice's, with no keys agreed yet, so the call's security is set as its model would report it.
@@ -522,18 +532,38 @@ TestCase {
         var timer = findChild(window, "autoCloseZrtpToast")
         compare(timer.interval, 4000)
         timer.interval = 1500
-        call.core.securityUpdated()
-        tryCompare(toast, "visible", true)
-        wait(750)
-        call.core.securityUpdated()
-        wait(1125)
+        var ranOut = []
+        var recordEnd = function () { ranOut.push(Date.now()) }
+        timer.triggered.connect(recordEnd)
+        var shownY = toast.headerItem.height / 2
+        // Opened again once it has slid into place (a second after the first opening, within its period): where the
+        // machine was too busy to see it in place before the period ran out, the pair is tried again.
+        var again = 0
+        for (var attempt = 0; attempt < 5 && again === 0; ++attempt) {
+            ranOut.splice(0, ranOut.length)
+            call.core.securityUpdated()
+            tryVerify(function () { return (toast.visible && toast.y === shownY) || ranOut.length > 0 })
+            if (ranOut.length > 0) {
+                tryCompare(toast, "visible", false)
+                continue
+            }
+            again = Date.now()
+            call.core.securityUpdated()
+        }
+        verify(again > 0, "the toast never stayed in place until a second opening")
         verify(toast.visible)
-        compare(toast.y, 0)
-        tryCompare(toast, "visible", false, 3000)
+        tryCompare(toast, "visible", false)
+        timer.triggered.disconnect(recordEnd)
+        // Once, a whole period after the second opening (less a tick of the animation clock that drives QML's
+        // timers): the first opening's period, which ended about half a period after it, did not close it.
+        compare(ranOut.length, 1)
+        verify(ranOut[0] - again >= timer.interval - 100,
+               "the toast went " + (ranOut[0] - again) + " ms after the second opening")
         timer.interval = 4000
 
         realCores.setCall(call, { "isConference": true })
         call.core.securityUpdated()
+        verify(!timer.running)
         wait(300)
         verify(!toast.visible)
         releaseWindow(window)
@@ -866,7 +896,7 @@ TestCase {
         // Into the program's folder for recordings (here the test's), under the called user's name.
         tryVerify(function () {
             return realCores.recordings().some(function (name) { return /^alice-\d+\.mkv$/.test(name) })
-        }, 8000)
+        })
         realCores.setCall(call, { "recordable": false })
         verify(!recording.enabled)
 
@@ -898,7 +928,7 @@ TestCase {
         var call = realCores.call("alice", {}, false)
         verify(call !== null, "the call did not ring")
         realCores.peerAnswers()
-        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
         realCores.setCall(call, { "remoteVideoEnabled": true })
         window.call = call
         tryCompare(item(window, "bottomButtonsLayout"), "visible", true)
@@ -914,7 +944,7 @@ TestCase {
         ignoreWarning("[CallModel]: The call cannot be recorded. It has no record file: no folder for recordings is available.")
         mouseClick(recording)
         // The notice comes once the SIP core has answered (the window's list is a new array with each notice).
-        tryVerify(function () { return window.popupList.length === before + 1 }, 8000)
+        tryVerify(function () { return window.popupList.length === before + 1 })
         var notice = window.popupList[window.popupList.length - 1]
         compare(notice.title, "Error")
         compare(notice.description, "The call cannot be recorded: no folder for recordings is available.")
@@ -1211,7 +1241,7 @@ TestCase {
             verify(realCores.call(user) !== null, "the call did not ring")
             tryVerify(function () {
                 return currentCallSpy.count > 0 && party(host.callsModel.currentCall) === "sip:" + user
-            }, 8000)
+            })
         }
         becomesCurrent("erin")
         verify(!host.call, "a popup host takes no call")
@@ -1430,10 +1460,10 @@ TestCase {
         var window = createWindow()
         var call = connectedCall()
         call.core.lSetPaused(true)
-        tryCompare(call.core, "state", TalvioEnums.CallState.Paused, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.Paused)
         verify(realCores.joinLocalConference(call))
-        tryVerify(function () { return call.core.conference !== null }, 8000)
-        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        tryVerify(function () { return call.core.conference !== null })
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
         window.call = call
         var button = item(window, "participantListButton")
         tryCompare(button, "visible", true)
@@ -1697,7 +1727,7 @@ TestCase {
                 if (Math.abs(captions[names[k]] - captions[names[0]]) > 1)
                     return false
             return true
-        }, 5000, "the captions are on one line")
+        }, defaultWaitCeiling, "the captions are on one line")
         releaseWindow(window)
     }
 }
