@@ -387,6 +387,12 @@ void TalvioPlaybackTest::sentSoundKeepsItsClock() {
     const int step = talvio_test::largestStep(sent.data(), sent.size());
     QVERIFY2(step <= 1.3 * ownStep + 2,
              qPrintable(QStringLiteral("a step of %1 in a tone whose own steps are %2").arg(step).arg(ownStep)));
+    // A new capture device: what still waited goes unsent and is counted so.
+    const uint64_t droppedBefore = queue.dropped();
+    const size_t waiting = queue.size();
+    queue.clear();
+    QCOMPARE(queue.size(), size_t(0));
+    QCOMPARE(queue.dropped(), droppedBefore + waiting);
 }
 
 QTEST_GUILESS_MAIN(TalvioPlaybackTest)

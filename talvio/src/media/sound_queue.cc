@@ -12,6 +12,8 @@ void SoundQueue::setSizes(size_t frame, size_t most) {
 }
 
 void SoundQueue::clear() {
+    // What still waited goes unsent too (a new device's sound starts with no delay of the old one's).
+    mDropped += size();
     mSamples.clear();
     mHead = 0;
     mTakes = 0;

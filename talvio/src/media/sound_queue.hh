@@ -21,6 +21,7 @@ public:
 
     /// The samples of a frame and the most that wait; what waited goes.
     void setSizes(size_t frame, size_t most);
+    /// What waits goes (counted as dropped).
     void clear();
     /// New sound after what waits; the oldest goes beyond the bound.
     void push(const int16_t *samples, size_t count);
@@ -28,7 +29,7 @@ public:
     bool take(int16_t *out);
     size_t size() const { return mSamples.size() - mHead; }
     size_t frame() const { return mFrame; }
-    /// Samples that went unsent since the start (beyond the bound, or delay not needed).
+    /// Samples that went unsent since the start (beyond the bound, delay not needed, or cleared).
     uint64_t dropped() const { return mDropped; }
 
 private:
