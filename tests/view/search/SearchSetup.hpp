@@ -7,13 +7,13 @@
 #include "../RealCores.hpp"
 #include "../ViewTestSupport.hpp"
 #include "bridge/proxy/VariantList.hpp"
+#include "common/QueuedSignalSpy.hpp"
 #include "utils/ToolModel.hpp"
 
 #include "talvio/talvio.hh"
 
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QSignalSpy>
 
 class SearchSetup : public QObject {
     Q_OBJECT
@@ -25,7 +25,7 @@ public Q_SLOTS:
         // The contact editor's rows.
         qmlRegisterType<VariantList>("Talvio", 1, 0, "VariantList");
         if (!mCores.start(false)) qFatal("The SIP core did not start");
-        QSignalSpy announced(mCores.model().get(), &CoreModel::friendListCreated);
+        coretest::QueuedSignalSpy announced(mCores.model().get(), &CoreModel::friendListCreated);
         mCores.run([this]() {
             auto core = mCores.core();
             auto list = ToolModel::getAppFriendList();

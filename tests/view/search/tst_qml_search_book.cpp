@@ -3,6 +3,7 @@
 // setup is SearchSetup.hpp's with that book added.
 #include "SearchSetup.hpp"
 #include "common/LiveObjects.hpp"
+#include "common/QueuedSignalSpy.hpp"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -104,7 +105,7 @@ public Q_SLOTS:
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
         const QByteArray photo = "PHOTO:data:image/png\\;base64\\," + png.toBase64();
-        QSignalSpy announced(mCores.model().get(), &CoreModel::friendListCreated);
+        coretest::QueuedSignalSpy announced(mCores.model().get(), &CoreModel::friendListCreated);
         mCores.run([this, photo]() {
             auto core = mCores.core();
             auto list = ToolModel::getAppFriendList();
