@@ -127,6 +127,29 @@ TestCase {
         compare(ends, 1)
         compare(findChild(bar, "mediaTimeText").text, "00:10")
     }
+    // A voice message clicked as soon as it shows, while the SIP core is still busy making its player, plays and goes
+    // on playing: the close of the first player for the message's file, announced after the click, stops nothing.
+    function test_voice_message_clicked_at_once_plays() {
+        var content = realCores.voiceContent(10)
+        verify(content !== null)
+        realCores.holdCoreThread(true)
+        var view = createTemporaryObject(audioComponent, testCase, { chatMessageContentGui: content })
+        var bar = findChild(view, "mediaProgressBar")
+        var button = findChild(bar, "mediaPlayButton")
+        verify(view.playerCore !== null)
+        mouseClick(button)
+        // The SIP core does all that was asked, then is busy again while what it told comes in.
+        realCores.holdCoreThread(false)
+        realCores.holdCoreThread(true)
+        tryVerify(function () { return view.isPlaying })
+        realCores.settle()
+        realCores.settle()
+        verify(view.isPlaying)
+        tryVerify(function () { return bar.progressPosition > 200 })
+        verify(view.isPlaying)
+        mouseClick(button)
+        tryVerify(function () { return !view.isPlaying })
+    }
     // While a voice message plays, its bar asks the player for its position at the display's pace (no more than the
     // frames of a 60 Hz display, each a trip to the SIP core's thread and back), and moves with it.
     function test_voice_message_position_read_at_display_pace() {

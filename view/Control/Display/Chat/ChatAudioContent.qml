@@ -170,8 +170,12 @@ Item {
             onErrorChanged: error => mainItem._showError(error)
             onEofReached: mainItem.endOfFileReached()
             // Stopped, at the end of the file or otherwise (closed for another sound device): the bar goes back to
-            // its start.
-            onStopped: mediaProgressBar.value = 101
+            // its start. Told only, it asks the player nothing: the close of the first player for this file can be
+            // told after a click on play, and a stop asked then would end the playback the click started.
+            onStopped: {
+                mediaProgressBar.progressPosition = 0
+                mediaProgressBar.value = 0
+            }
         }
     }
     Connections {
