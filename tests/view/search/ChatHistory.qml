@@ -398,6 +398,70 @@ TestCase {
         snapshot(window.view, "chat-conversation")
     }
 
+    // The rows of a history make the entries of their options menu and reactions panel only when the user opens one
+    // (every row made both, hidden, with their icons and buttons): by a click or by the keyboard they are all there.
+    function test_9y_rowsMakeTheirMenusWhenAsked() {
+        for (var i = 0; i < 30; ++i)
+            verify(realCores.peerWrites("menu message " + i))
+        var window = createList(peerChat)
+        var list = window.list
+        tryVerify(function () { return rowWithText(list, "menu message 29") >= 0 })
+        list.positionViewAtIndex(rowWithText(list, "menu message 29"), ListView.End)
+        var rows = []
+        tryVerify(function () {
+            rows = []
+            for (var r = 0; r < list.count; ++r) {
+                var bubble = bubbleAt(list, r)
+                if (bubble)
+                    rows.push(bubble)
+            }
+            return rows.length > 5
+        })
+        for (var row of rows) {
+            verify(findChild(row, "messageOptionsMenu") !== null)
+            compare(findChild(row, "deleteButton"), null, "menu entries made for " + textOf(row))
+            compare(findChild(findChild(row, "messageReactionsMenu").popup.contentItem, "quickReaction"), null,
+                    "reactions made for " + textOf(row))
+        }
+        // By a click: the whole menu.
+        var newest = null
+        tryVerify(function () { newest = bubbleAt(list, rowWithText(list, "menu message 29")); return newest !== null })
+        mouseMove(findChild(newest, "messageBubble"))
+        tryVerify(function () { return findChild(newest, "messageActions").visible })
+        var options = findChild(newest, "messageOptionsMenu")
+        mouseClick(options)
+        tryVerify(function () { return options.popup.opened })
+        var shown = ["resendButton", "receptionInfoButton", "editButton", "replyButton", "copyButton", "forwardButton",
+                     "deleteButton"].filter(function (name) { return findChild(newest, name).visible })
+        compare(shown, ["receptionInfoButton", "replyButton", "copyButton", "deleteButton"])
+        compare(findChild(newest, "deleteButton").text, "Delete")
+        keyClick(Qt.Key_Escape)
+        tryVerify(function () { return !options.popup.visible })
+        // By the keyboard: Space opens it, Down goes to its first entry.
+        options.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        tryVerify(function () { return options.popup.opened })
+        keyClick(Qt.Key_Down)
+        tryCompare(window.activeFocusItem, "objectName", "receptionInfoButton")
+        keyClick(Qt.Key_Escape)
+        tryVerify(function () { return !options.popup.visible })
+        // The reactions panel: the quick reactions and the picker's button.
+        mouseMove(findChild(newest, "messageBubble"))
+        var reactions = findChild(newest, "messageReactionsMenu")
+        tryVerify(function () { return reactions.visible })
+        mouseClick(reactions)
+        tryVerify(function () { return reactions.popup.opened })
+        verify(findChild(reactions.popup.contentItem, "quickReaction") !== null)
+        verify(findChild(newest, "emojiPickerButton").visible)
+        keyClick(Qt.Key_Escape)
+        tryVerify(function () { return !reactions.popup.visible })
+        // The other rows still have made nothing.
+        for (row of rows) {
+            if (row !== newest)
+                compare(findChild(row, "deleteButton"), null, "menu entries made for " + textOf(row))
+        }
+    }
+
     // Scrolled up by the wheel as a user scrolls, the conversation has its older pages before the view reaches the
     // top of its rows (each is asked on the way), and a view that meets the top while a page is coming goes on once it
     // is in: at the end every message is in.

@@ -52,6 +52,9 @@ Button {
     }
     function entryContainer() {
         var content = popup.contentItem
+        // Entries made on demand: the made item holds them.
+        if (content && content instanceof Loader)
+            return content.item
         if (content && content instanceof FocusScope)
             return content.children.length > 0 ? content.children[0] : null
         return content

@@ -36,6 +36,9 @@ Control.Control {
     readonly property alias optionsMenu: optionsMenu
     readonly property alias chatBubble: chatBubble
     readonly property alias chatBubbleContent: chatBubbleContent
+    // Whether the options menu's entries, and the reactions panel's, were made (the first time each opened).
+    property bool _optionsMade: false
+    property bool _reactionsMade: false
 
     signal messageDeletionRequested
     signal messageEditionRequested
@@ -518,7 +521,18 @@ Control.Control {
                     id: optionsMenu
                     objectName: "messageOptionsMenu"
                     popup.padding: 0
-                    popup.contentItem: ColumnLayout {
+                    // (checked while its panel shows)
+                    onCheckedChanged: if (checked) mainItem._optionsMade = true
+                    // The entries are made the first time the menu opens: a history makes a row for each message it
+                    // shows, and the entries with their icons cost more than the rest of the row.
+                    popup.contentItem: Loader {
+                        active: mainItem._optionsMade
+                        sourceComponent: optionsEntries
+                    }
+                }
+                Component {
+                    id: optionsEntries
+                    ColumnLayout {
                         spacing: 0
                         IconLabelButton {
                             objectName: "resendButton"
@@ -638,7 +652,16 @@ Control.Control {
                     objectName: "messageReactionsMenu"
                     style: ButtonStyle.noBackground
                     icon.source: AppIcons.smiley
-                    popup.contentItem: RowLayout {
+                    onCheckedChanged: if (checked) mainItem._reactionsMade = true
+                    // The quick reactions and the picker's button, made the first time the panel opens.
+                    popup.contentItem: Loader {
+                        active: mainItem._reactionsMade
+                        sourceComponent: reactionEntries
+                    }
+                }
+                Component {
+                    id: reactionEntries
+                    RowLayout {
                         Repeater {
                             model: ConstantsCpp.reactionsList
                             delegate: Button {
