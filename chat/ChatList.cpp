@@ -23,6 +23,12 @@
 
 DEFINE_ABSTRACT_OBJECT(ChatList)
 
+struct ChatList::Refresh {
+    std::vector<std::shared_ptr<talvio::ChatRoom>> rooms;
+    size_t next = 0;
+    QList<QSharedPointer<ChatCore>> chats;
+};
+
 namespace {
 bool isSettled(const std::shared_ptr<talvio::ChatRoom> &room) {
     using State = talvio::ChatRoom::State;
@@ -102,7 +108,7 @@ void ChatList::setSelf(QSharedPointer<ChatList> me) {
             Thread::mustBeInTalvioThread(getClassName());
             auto core = CoreModel::getInstance()->getCore();
             auto account = core ? core->getDefaultAccount() : nullptr;
-            QList<QSharedPointer<ChatCore>> chats;
+            auto refresh = std::make_shared<Refresh>();
             if (account) {
                 const auto all = account->getChatRooms();
                 const QStringList aliases = CoreModel::getDomainAliases(core->getConfig());
@@ -117,12 +123,10 @@ void ChatList::setSelf(QSharedPointer<ChatList> me) {
                     const QString identifier = Utils::fromCoreString(room->getIdentifier());
                     if (seen.contains(identifier)) continue;
                     seen.insert(identifier);
-                    // One conversation object per room: the open view and the list's row share it, whatever the
-                    // number of refreshes.
-                    chats.append(chatOfRoom(room));
+                    refresh->rooms.push_back(room);
                 }
             }
-            mModelConnection->invokeToCore([this, chats]() { applyRefresh(chats); });
+            makeChats(refresh);
         });
     });
     connect(this, &ChatList::filterChanged, this, [this](QString filter) {
@@ -220,6 +224,35 @@ void ChatList::hold(const QSharedPointer<ChatCore> &chat) {
         ++it;
     }
     if (!known) mHeld.append(chat.toWeakRef());
+}
+
+void ChatList::makeChats(const std::shared_ptr<Refresh> &refresh) {
+    Thread::mustBeInTalvioThread(log().arg(QStringLiteral("makeChats")));
+    // Conversations a step: a user's hundreds of them made in one step held the SIP-core thread for seconds (a
+    // message, a call, the program's stop waited behind them).
+    constexpr size_t PageSize = 25;
+    auto model = CoreModel::getInstance();
+    if (refresh->next > 0 && (!model || !model->getCore())) {
+        // The SIP core stopped meanwhile (the program quits, the core starts again): no more is made.
+        mModelConnection->invokeToCore([this]() { applyRefresh({}); });
+        return;
+    }
+    const size_t end = std::min(refresh->rooms.size(), refresh->next + PageSize);
+    // One conversation object per room: the open view and the list's row share it, whatever the number of refreshes.
+    for (; refresh->next < end; ++refresh->next)
+        refresh->chats.append(chatOfRoom(refresh->rooms[refresh->next]));
+    if (refresh->next >= refresh->rooms.size()) {
+        mModelConnection->invokeToCore([this, chats = refresh->chats]() { applyRefresh(chats); });
+        return;
+    }
+    // The next page in a step of its own: what else the SIP-core thread has to do comes in between.
+    QWeakPointer<SafeConnection<ChatList, CoreModel>> connection = mModelConnection;
+    QTimer::singleShot(0, model.get(), [connection, refresh]() {
+        auto strong = connection.toStrongRef();
+        auto *list = strong ? strong->getCoreObject() : nullptr;
+        if (list && !strong->invokeToModel([list, refresh]() { list->makeChats(refresh); }))
+            strong->invokeToCore([list]() { list->applyRefresh({}); });
+    });
 }
 
 QSharedPointer<ChatCore> ChatList::chatOfRoom(const std::shared_ptr<talvio::ChatRoom> &room, bool *made) {

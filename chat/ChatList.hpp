@@ -68,6 +68,10 @@ private:
     void disconnectItem(const QSharedPointer<ChatCore> &chat);
     void refreshRow(ChatCore *chat);
     void applyRefresh(const QList<QSharedPointer<ChatCore>> &chats);
+    // A refresh's conversations made a page at a time, each page a step of the SIP-core thread of its own. SIP-core
+    // thread.
+    struct Refresh;
+    void makeChats(const std::shared_ptr<Refresh> &refresh);
     // The conversation of that room, listed or still alive since the list knew it; null when none. Any thread.
     QSharedPointer<ChatCore> findChatOfRoom(const std::shared_ptr<talvio::ChatRoom> &room) const;
     // Knows the conversation object from now on, for as long as it lives. Any thread.
