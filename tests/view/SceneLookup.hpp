@@ -2,6 +2,7 @@
 // Finding the items of a window's scene as a user sees them, and clicking them as a user does.
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStringList>
@@ -66,16 +67,20 @@ inline void click(QQuickWindow *window, QQuickItem *target) {
 }
 
 // True once the item has kept its place and size in the scene for a few frames: a popup's content is still laid out
-// (and moves) for a while after the popup reports it is open, and a click meanwhile lands on a neighbour.
+// (and moves) for a while after the popup reports it is open, and a click meanwhile lands on a neighbour. False when
+// the item goes meanwhile (a list that made its rows again): the caller looks for it again.
 inline bool settled(QQuickItem *target, int timeout = 5000) {
-    const auto place = [target]() {
-        return QRectF(target->mapToScene(QPointF(0, 0)), QSizeF(target->width(), target->height()));
+    QPointer<QQuickItem> guard(target);
+    if (!guard) return false;
+    const auto place = [&guard]() {
+        return QRectF(guard->mapToScene(QPointF(0, 0)), QSizeF(guard->width(), guard->height()));
     };
     QRectF last = place();
     QElapsedTimer still;
     still.start();
-    return QTest::qWaitFor(
+    const bool waited = QTest::qWaitFor(
             [&]() {
+                if (!guard) return true;
                 const QRectF now = place();
                 if (now != last) {
                     last = now;
@@ -84,6 +89,7 @@ inline bool settled(QQuickItem *target, int timeout = 5000) {
                 return still.elapsed() >= 250;
             },
             timeout);
+    return waited && guard;
 }
 
 } // namespace scene

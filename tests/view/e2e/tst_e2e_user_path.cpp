@@ -860,9 +860,10 @@ private Q_SLOTS:
         auto contacts = visibleItem(form, QStringLiteral("participantContactList"));
         QVERIFY(contacts);
         QQuickItem *offered = nullptr;
-        QTRY_VERIFY2((offered = withText(contacts, QStringLiteral("<b>%1</b>").arg(peer))) != nullptr,
+        // The row as the list keeps it: one made before the search's last results may go with them.
+        QTRY_VERIFY2((offered = withText(contacts, QStringLiteral("<b>%1</b>").arg(peer))) != nullptr &&
+                             settled(offered),
                      qPrintable(texts(contacts).join(QLatin1String(" | "))));
-        QVERIFY(settled(offered));
         click(window, offered);
         QTRY_COMPARE(form->property("selectedParticipantsCount").toInt(), 1);
         auto create = visibleItem(form, QStringLiteral("groupCallButton"));
