@@ -21,6 +21,16 @@ ListView {
     // While the history loads (until its first page is in) or the rows are being replaced.
     readonly property bool loading: callHistoryProxy.loading || resetting
     property bool resetting: false
+    // The busy sign follows the loading once the change that told it is over: its height in the header, changed
+    // within a change of the list (a reset, the view asking for its next rows), changed the list's layout and so the
+    // loading again (a binding loop).
+    property bool busyShown: loading
+    onLoadingChanged: busyFollower.restart()
+    Timer {
+        id: busyFollower
+        interval: 0
+        onTriggered: mainItem.busyShown = mainItem.loading
+    }
     property real busyIndicatorSize: Utils.getSizeWithScreenRatio(60)
     property bool keyboardFocus: FocusHelper.keyboardFocus
     property bool lastFocusByNavigationKeyboard: false
@@ -197,12 +207,12 @@ ListView {
 
     header: Item {
         width: mainItem.width
-        height: busyIndicator.visible ? mainItem.busyIndicatorSize : 0
+        height: mainItem.busyShown ? mainItem.busyIndicatorSize : 0
         BusyIndicator {
             id: busyIndicator
             objectName: "historyBusyIndicator"
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: mainItem.loading
+            visible: mainItem.busyShown
             width: mainItem.busyIndicatorSize
             height: visible ? mainItem.busyIndicatorSize : 0
             indicatorWidth: mainItem.busyIndicatorSize
