@@ -9,6 +9,7 @@
 #include "calls/CallModel.hpp"
 #include "contacts/LdapModel.hpp"
 #include "platform/Autostart.hpp"
+#include "platform/DisplayLoss.hpp"
 #include "platform/GraphicsApi.hpp"
 #include "platform/TrayIcon.hpp"
 
@@ -369,6 +370,7 @@ void App::initArgumentsAndThread() {
             QThread::msleep(100);
     }
     qInfo().noquote() << log().arg("Display server : %1").arg(QGuiApplication::platformName());
+    platform::endOnceWhenTheDisplayGoes();
 }
 
 QStringList App::getCommandList() const {

@@ -44,15 +44,16 @@ struct SaveRun {
     bool over = false;
 };
 
-void guard() {
-    while (sem_wait(&gRequested) != 0)
-        if (errno != EINTR) return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(gGraceMs);
-    while (!gFinished.load() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (gFinished.load()) return;
-    say("BrevanePBX: the program did not end in time after the request to end: what must be saved is saved, the "
-        "rest is abandoned\n");
+std::atomic<bool> gEnding{false};
+
+// A second end asked while the first is under way (another thread, the guard) waits for it.
+[[noreturn]] void waitForTheEnd() {
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+// Runs the savers, given SaveMs together; says so when they did not end in that time.
+void runSavers() {
     std::vector<std::function<void()>> savers;
     {
         std::lock_guard lock(gSaversMutex);
@@ -72,11 +73,22 @@ void guard() {
         run->over = true;
         run->done.notify_all();
     }).detach();
-    {
-        std::unique_lock lock(run->mutex);
-        if (!run->done.wait_for(lock, std::chrono::milliseconds(SaveMs), [&run]() { return run->over; }))
-            say("BrevanePBX: saving did not end in time\n");
-    }
+    std::unique_lock lock(run->mutex);
+    if (!run->done.wait_for(lock, std::chrono::milliseconds(SaveMs), [&run]() { return run->over; }))
+        say("BrevanePBX: saving did not end in time\n");
+}
+
+void guard() {
+    while (sem_wait(&gRequested) != 0)
+        if (errno != EINTR) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(gGraceMs);
+    while (!gFinished.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (gFinished.load()) return;
+    if (gEnding.exchange(true)) waitForTheEnd();
+    say("BrevanePBX: the program did not end in time after the request to end: what must be saved is saved, the "
+        "rest is abandoned\n");
+    runSavers();
     if (gFinished.load()) return;
     ::_exit(0);
 }
@@ -95,6 +107,12 @@ void requested() noexcept {
 }
 
 void finished() noexcept { gFinished.store(true); }
+
+void endAtOnce(int status) noexcept {
+    if (gEnding.exchange(true)) waitForTheEnd();
+    runSavers();
+    ::_exit(status);
+}
 
 int addSaver(std::function<void()> save) {
     std::lock_guard lock(gSaversMutex);

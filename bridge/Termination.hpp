@@ -21,6 +21,11 @@ void requested() noexcept;
 // The orderly end is over (the process returns from main): the guard does nothing more.
 void finished() noexcept;
 
+// The end when the program cannot go on (its display gone): what must be saved is saved, as at the guard's end, and
+// the process ends at once with the status, neither its exit handlers nor its static objects' destructors run (its
+// other threads may still be using them). Any thread; a second caller waits for the first one's end.
+[[noreturn]] void endAtOnce(int status) noexcept;
+
 // What must be saved at an end that cannot wait for the program: run on a thread of its own, not on the program's
 // threads (which may be busy or stuck), so only what may be done from any thread. The id removes it.
 int addSaver(std::function<void()> save);

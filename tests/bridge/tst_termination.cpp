@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
@@ -23,12 +24,15 @@ void onSignal(int) {
     termination::requested();
 }
 
-void writeFile(const QByteArray &path, const char *text) {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+void writeFile(const QByteArray &path, const char *text, int flags = O_TRUNC) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | flags | O_CLOEXEC, 0600);
     if (fd < 0) return;
     [[maybe_unused]] auto written = ::write(fd, text, strlen(text));
     ::close(fd);
 }
+
+QByteArray gExitHandlerFile;
+void onExitHandler() { writeFile(gExitHandlerFile, "exit handlers ran"); }
 
 // What the child's main thread does once it asked for the signal.
 enum class Child { Busy, BusyAndASaverStuck, EndsInTime };
@@ -107,6 +111,54 @@ private Q_SLOTS:
         QVERIFY2(elapsed < Grace + termination::SaveMs + 2000, qPrintable(QString("%1 ms").arg(elapsed)));
         QFile written(QFile::decodeName(file));
         QCOMPARE(written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray(), saved);
+    }
+
+    // The end of a program whose display went: the render thread and the GUI thread ask for it together. The
+    // savers run once, the process ends with the status asked, and none of its exit handlers runs (the other
+    // threads may still use what they would destroy).
+    void endsAtOnceFromTwoThreads() {
+        const QByteArray saved = QFile::encodeName(mDir.filePath(QStringLiteral("at-once-saved")));
+        const QByteArray handlers = QFile::encodeName(mDir.filePath(QStringLiteral("at-once-handlers")));
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            gExitHandlerFile = handlers;
+            std::atexit(onExitHandler);
+            termination::addSaver([saved]() { writeFile(saved, "saved;", O_APPEND); });
+            std::atomic<bool> go{false};
+            std::thread first([&go]() {
+                while (!go.load()) {
+                }
+                termination::endAtOnce(5);
+            });
+            std::thread second([&go]() {
+                while (!go.load()) {
+                }
+                termination::endAtOnce(6);
+            });
+            go.store(true);
+            first.join();
+            second.join();
+            std::exit(0); // never reached: the process ended on one of the threads
+        }
+        int status = 0;
+        QElapsedTimer since;
+        since.start();
+        pid_t ended = 0;
+        while ((ended = waitpid(child, &status, WNOHANG)) == 0 && since.elapsed() < brevane::test::WaitCeilingMs)
+            QTest::qWait(10);
+        if (ended == 0) {
+            ::kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        QCOMPARE(ended, child);
+        QVERIFY(WIFEXITED(status));
+        QVERIFY2(WEXITSTATUS(status) == 5 || WEXITSTATUS(status) == 6,
+                 qPrintable(QString::number(WEXITSTATUS(status))));
+        QFile written(QFile::decodeName(saved));
+        QCOMPARE(written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray(), QByteArray("saved;"));
+        QVERIFY(!QFile::exists(QFile::decodeName(handlers)));
     }
 };
 

@@ -61,7 +61,7 @@ endforeach()
 # fails at its own ceiling (30 s), so that the failure is told rather than cut short by ctest.
 brevane_add_test(tst_calls_window_call
   SOURCES ${TEST_DIR}/tst_calls_window_call.cpp
-  LIBS brevane_view_real_cores brevane_view_test_support Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_crm brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
+  LIBS brevane_view_real_cores brevane_view_test_support Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_crm brevane_accounts brevane_platform brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
        PkgConfig::SOFIA
   TIMEOUT 300)
 # (A peer's call is held there through the SIP core's own call state: its streams stopped, nothing else said.)

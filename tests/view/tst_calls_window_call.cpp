@@ -26,6 +26,7 @@
 #include "crm/SalesforceCrmModel.hpp"
 #include "crm/ZohoCrmModel.hpp"
 #include "features/calls/call_private.hh"
+#include "platform/DisplayLoss.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
 
@@ -1494,6 +1495,8 @@ private Q_SLOTS:
     void videoCallLosesDisplay() {
         const qint64 server = qEnvironmentVariableIntValue("BREVANE_TEST_XSERVER_PID");
         if (server <= 0) QSKIP("run by display-lost.sh, which starts an X server of its own");
+        // As the program does once its application object exists.
+        platform::endOnceWhenTheDisplayGoes();
         QStringList warnings;
         QQmlEngine engine;
         auto app = prepareEngine(engine, warnings);
