@@ -11,6 +11,7 @@
 #include "common/KamailioRegistrar.hpp"
 #include "common/PeerCore.hpp"
 #include "common/QueuedSignalSpy.hpp"
+#include "common/Sanitizers.hpp"
 #include "common/SipCoreThread.hpp"
 #include "sipcore/CoreModel.hpp"
 
@@ -65,20 +66,6 @@ qint64 heapKiB() {
     return qint64((info.uordblks + info.hblkhd) / 1024);
 }
 
-// Whether this build runs under the address sanitizer, whose allocator is not the one the heap's figures tell of.
-constexpr bool addressSanitized() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#else
-    return false;
-#endif
-#else
-    return false;
-#endif
-}
 } // namespace
 
 class TestCallHistoryLarge : public QObject {
@@ -284,7 +271,7 @@ private Q_SLOTS:
         QVERIFY2(rss > 0 && rss < 1536, qPrintable(QString("%1 MiB").arg(rss)));
         // A few KiB an entry, with the SIP core's call logs: each entry held a contact model (hearing every contact
         // change) and three guarded links of its own, 6.5 KiB an entry, where the history now takes under 3.
-        if (!addressSanitized())
+        if (!brevane::test::addressSanitized())
             QVERIFY2(heap < 4 * (Calls + 1), qPrintable(QString("%1 KiB for %2 entries").arg(heap).arg(Calls + 1)));
         QTest::qWait(3000);
         const qint64 later = residentMiB();

@@ -2,6 +2,7 @@
 // source): the devices listed, a sink that comes and goes reported through onAudioDevicesListUpdated, and a call
 // whose sound is played on the server's sink.
 #include "common/LoopbackSoundServer.hpp"
+#include "common/Sanitizers.hpp"
 #include "media/pulse_audio.hh"
 #include "talvio/AudioTestSupport.hpp"
 #include "talvio/TalvioTestSupport.hpp"
@@ -18,21 +19,6 @@
 #include <cmath>
 #include <functional>
 #include <thread>
-
-// Whether this build runs under the address sanitizer.
-static constexpr bool addressSanitized() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#else
-    return false;
-#endif
-#else
-    return false;
-#endif
-}
 
 using namespace talvio;
 using talvio_test::iterateUntil;
@@ -693,7 +679,7 @@ void TalvioPulseTest::endedCallsGiveTheirMediaBack() {
     qInfo("resident memory after the first call %ld KiB, the fifth %ld KiB, the tenth %ld KiB", afterFirst, afterFifth,
           afterAll);
     // The address sanitizer keeps what is freed in a quarantine of its own: the bound holds in a plain build only.
-    if (!addressSanitized())
+    if (!brevane::test::addressSanitized())
         QVERIFY2(afterAll - afterFifth < 3072, qPrintable(QStringLiteral("%1 KiB more").arg(afterAll - afterFifth)));
 }
 
