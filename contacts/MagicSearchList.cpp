@@ -283,7 +283,10 @@ void MagicSearchList::announceCreated(qint64 request) {
 }
 
 void MagicSearchList::searchAgain() {
-    if (mLastSearch) Q_EMIT lSearch(*mLastSearch, mSourceFlags, mAggregationFlag, mMaxResults);
+    if (!mLastSearch) return;
+    mSearchingAgain = true;
+    Q_EMIT lSearch(*mLastSearch, mSourceFlags, mAggregationFlag, mMaxResults);
+    mSearchingAgain = false;
 }
 
 void MagicSearchList::setSearch(const QString &search) {

@@ -42,6 +42,8 @@ public:
     void setSearch(const QString &search);
     // Runs the last search again as it was asked (its text, whoever asked it), if one was.
     void searchAgain();
+    // While the last search runs again (its request being emitted): the same search, whose list keeps its page.
+    bool isSearchingAgain() const { return mSearchingAgain; }
     QString getSearch() const { return mSearchFilter; }
     int getSourceFlags() const { return mSourceFlags; }
     void setSourceFlags(int flags);
@@ -103,6 +105,7 @@ private:
     // Friends the user made, with the request current then, until results of a later request land (GUI thread).
     std::vector<std::pair<std::weak_ptr<const void>, qint64>> mCreatedByUser;
     bool mSearchAgainPosted = false;
+    bool mSearchingAgain = false;
     // The text of the last search run, while one was.
     std::optional<QString> mLastSearch;
     // The text of the search whose results the rows hold (their order puts a name typed whole first).

@@ -52,8 +52,11 @@ void MagicSearchProxy::setList(QSharedPointer<MagicSearchList> list) {
             Qt::QueuedConnection);
     connect(mList.get(), &MagicSearchList::showMeChanged, this, &MagicSearchProxy::showMeChanged, Qt::QueuedConnection);
     connect(mList.get(), &MagicSearchList::limitReachedChanged, this, &MagicSearchProxy::limitReachedChanged);
-    // A new search shows its first page again, however far the previous one was paged.
-    connect(mList.get(), &MagicSearchList::lSearch, this, [this]() { showFirstPage(); });
+    // A new search shows its first page again, however far the previous one was paged; the same search run again (a
+    // contact or a book that came, a directory's settings saved, a new day) keeps the page the user scrolled to.
+    connect(mList.get(), &MagicSearchList::lSearch, this, [this]() {
+        if (!mList || !mList->isSearchingAgain()) showFirstPage();
+    });
     MagicSearchList *adopted = mList.get();
     connect(
             mList.get(), &MagicSearchList::friendCreated, this,

@@ -494,6 +494,35 @@ private Q_SLOTS:
 
     // A search list made while the SIP core is stopped (the program quitting as its window builds a list) makes no
     // search of a core that is gone: nothing crashes, and the list stays without one.
+    // A list the user paged further keeps its page when its search runs again for a contact that came (the view
+    // scrolled down stays where it is); a new search shows its first page again.
+    void sameSearchAgainKeepsItsPage() {
+        MagicSearchProxy proxy;
+        QSignalSpy ready(&proxy, &MagicSearchProxy::initialized);
+        QVERIFY(ready.wait(10000));
+        proxy.setFilterType(int(MagicSearchProxy::FilteringTypes::App));
+        proxy.setInitialDisplayItems(1);
+        proxy.setDisplayItemsStep(1);
+        QVERIFY(searchFor(proxy, "ali"));
+        QVERIFY(proxy.getList()->rowCount() >= 3);
+        proxy.displayMore();
+        proxy.displayMore();
+        QCOMPARE(proxy.getMaxDisplayItems(), 3);
+        QSignalSpy created(&proxy, &MagicSearchProxy::localFriendCreated);
+        runOnSipThread([this]() {
+            // Early in name order: its row is within the page, which it does not need to grow.
+            auto f = makeFriend(mSip.model()->getCore(), "Al Aalis", "sip:al.aalis@example.org");
+            ToolModel::getAppFriendList()->addFriend(f);
+            Q_EMIT mSip.model()->friendCreated(f);
+            Q_EMIT mSip.model()->friendCreatedByUser(f);
+        });
+        QVERIFY(created.wait(30000));
+        QVERIFY(created.first().first().toInt() < 3);
+        QCOMPARE(proxy.getMaxDisplayItems(), 3);
+        QVERIFY(searchFor(proxy, "star"));
+        QCOMPARE(proxy.getMaxDisplayItems(), 1);
+    }
+
     void madeWhileTheCoreIsStopped() {
         bool started = false;
         runOnSipThread([&]() { mSip.model()->stop(); });
