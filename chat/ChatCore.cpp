@@ -10,6 +10,7 @@
 #include "chat/ChatModel.hpp"
 #include "chat/ChatPopup.hpp"
 #include "chat/EventLogCore.hpp"
+#include "conference/ContactFollowers.hpp"
 #include "conference/ParticipantCore.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
@@ -82,6 +83,14 @@ std::function<void()> insertFirstSent(const std::shared_ptr<const talvio::EventL
 }
 } // namespace
 
+namespace {
+// The key of the peer's address in the index of the contacts' followers; empty for none.
+std::string peerKey(const QString &peer) {
+    auto address = peer.isEmpty() ? nullptr : ToolModel::interpretUrl(peer);
+    return address ? address->weakKey() : std::string();
+}
+} // namespace
+
 QSharedPointer<ChatCore> ChatCore::create(const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
     if (!chatRoom) return nullptr;
     // The messages of any conversation hand their first send to the histories from now on.
@@ -146,6 +155,7 @@ ChatCore::ChatCore(const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
 ChatCore::~ChatCore() {
     qDebug().noquote() << "[ChatCore] delete" << this;
     Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
+    if (auto contacts = mContacts.lock()) contacts->forget(this);
     if (mChatModelConnection) mChatModelConnection->cut();
     if (mCoreModelConnection) mCoreModelConnection->cut();
     // The room holds the model as its listener until the model removes itself, on its own thread.
@@ -179,8 +189,11 @@ QString ChatCore::getPeerAddressForModel() const {
 }
 
 void ChatCore::setPeerAddressForModel(const QString &address) {
-    QMutexLocker locker(&mPeerAddressMutex);
-    mModelPeerAddress = address;
+    {
+        QMutexLocker locker(&mPeerAddressMutex);
+        mModelPeerAddress = address;
+    }
+    if (auto contacts = mContacts.lock()) contacts->setKey(this, peerKey(address));
 }
 
 QList<QSharedPointer<ParticipantCore>>
@@ -591,21 +604,17 @@ void ChatCore::connectParticipants() {
     });
 }
 
-// Contacts name the peer.
+// Contacts name the peer: the index of the conversations' peers tells this one of its peer's contacts, one at a time.
 void ChatCore::connectContacts(const QSharedPointer<ChatCore> &me) {
     auto coreModel = CoreModel::getInstance();
     if (!coreModel) return;
     mCoreModelConnection = SafeConnection<ChatCore, CoreModel>::create(me, coreModel);
-    if (!ToolModel::findFriendByAddress(getPeerAddressForModel()))
-        mCoreModelConnection->makeConnectToModel(
-                &CoreModel::friendCreated,
-                [this](const std::shared_ptr<talvio::Friend> &contact) { updateInfo(contact, false); });
-    mCoreModelConnection->makeConnectToModel(
-            &CoreModel::friendUpdated,
-            [this](const std::shared_ptr<talvio::Friend> &contact) { updateInfo(contact, false); });
-    mCoreModelConnection->makeConnectToModel(
-            &CoreModel::friendRemoved,
-            [this](const std::shared_ptr<talvio::Friend> &contact) { updateInfo(contact, true); });
+    const QString peer = getPeerAddressForModel();
+    mContacts = ContactFollowers::get();
+    if (auto contacts = mContacts.lock())
+        contacts->follow(
+                me, peerKey(peer), !ToolModel::findFriendByAddress(peer),
+                [this](const std::shared_ptr<talvio::Friend> &contact, bool removed) { updateInfo(contact, removed); });
     // A whole list of friends at once: the one of the peer's address, if the list has it.
     auto inList = [this](const std::shared_ptr<talvio::FriendList> &list) {
         auto peer = list ? ToolModel::interpretUrl(getPeerAddressForModel()) : nullptr;

@@ -18,6 +18,7 @@
 #include <QVariantMap>
 #include <memory>
 
+class ContactFollowers;
 class ChatModel;
 class CoreModel;
 class ParticipantCore;
@@ -251,6 +252,8 @@ private:
     QString mModelPeerAddress;
     QSharedPointer<SafeConnection<ChatCore, ChatModel>> mChatModelConnection;
     QSharedPointer<SafeConnection<ChatCore, CoreModel>> mCoreModelConnection;
+    // The index that tells this conversation of its peer's contacts.
+    std::weak_ptr<ContactFollowers> mContacts;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -2,6 +2,7 @@
 
 #include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
+#include "conference/ContactFollowers.hpp"
 #include "conference/GuiThread.hpp"
 #include "conference/ParticipantModel.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -60,6 +61,7 @@ ParticipantCore::ParticipantCore(const std::shared_ptr<talvio::Participant> &par
 
 ParticipantCore::~ParticipantCore() {
     Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
+    if (auto contacts = mContacts.lock()) contacts->forget(this);
     if (mCoreModelConnection) mCoreModelConnection->cut();
     if (mParticipantConnection) mParticipantConnection->cut();
 }
@@ -73,12 +75,14 @@ void ParticipantCore::setSelf(QSharedPointer<ParticipantCore> me) {
     auto coreModel = CoreModel::getInstance();
     if (!coreModel) return;
     mCoreModelConnection = SafeConnection<ParticipantCore, CoreModel>::create(me, coreModel);
-    mCoreModelConnection->makeConnectToModel(
-            &CoreModel::friendCreated, [this](const std::shared_ptr<talvio::Friend> &f) { followContact(f, false); });
-    mCoreModelConnection->makeConnectToModel(
-            &CoreModel::friendUpdated, [this](const std::shared_ptr<talvio::Friend> &f) { followContact(f, false); });
-    mCoreModelConnection->makeConnectToModel(
-            &CoreModel::friendRemoved, [this](const std::shared_ptr<talvio::Friend> &f) { followContact(f, true); });
+    // The contacts of the participant's address, one at a time, through the index of their followers.
+    if (auto address = mParticipantModel->getAddress()) {
+        mContacts = ContactFollowers::get();
+        if (auto contacts = mContacts.lock())
+            contacts->follow(
+                    me, address->weakKey(), true,
+                    [this](const std::shared_ptr<talvio::Friend> &f, bool removed) { followContact(f, removed); });
+    }
     // A whole list of friends at once: the one of the participant's address, if the list has it.
     auto inList = [this](const std::shared_ptr<talvio::FriendList> &list) {
         auto address = mParticipantModel->getAddress();

@@ -16,6 +16,7 @@ class Friend;
 class Participant;
 } // namespace talvio
 
+class ContactFollowers;
 class CoreModel;
 class ParticipantModel;
 
@@ -95,6 +96,8 @@ private:
     std::shared_ptr<ParticipantModel> mParticipantModel;
     QSharedPointer<SafeConnection<ParticipantCore, ParticipantModel>> mParticipantConnection;
     QSharedPointer<SafeConnection<ParticipantCore, CoreModel>> mCoreModelConnection;
+    // The index that tells this participant of its address's contacts.
+    std::weak_ptr<ContactFollowers> mContacts;
     QVariantList mParticipantDevices;
     QString mDisplayName;
     QString mUsername;

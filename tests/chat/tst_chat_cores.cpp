@@ -18,6 +18,7 @@
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -331,6 +332,86 @@ private Q_SLOTS:
             Q_EMIT model->friendRemoved(contact);
         });
         QTRY_COMPARE(chat->getTitle(), QStringLiteral("olga"));
+    }
+
+    // A contact's announcement reaches only the conversations of its addresses: with many conversations, a
+    // synchronisation that changes thousands of contacts naming none of them keeps the SIP core busy for a moment at
+    // most, and the one contact that names a conversation still names it, renamed, and un-names it when it goes.
+    void contactAnnouncementsReachOnlyTheirConversations() {
+        constexpr int conversations = 300;
+        constexpr int strangers = 2000;
+        constexpr int namedIndex = 7;
+        auto model = mFixture.mSip.model();
+        QList<QSharedPointer<ChatCore>> chats;
+        std::vector<std::shared_ptr<talvio::Friend>> others;
+        mFixture.onSip([&]() {
+            auto core = mFixture.mSip.core();
+            for (int i = 0; i < conversations; ++i) {
+                auto params = core->createConferenceParams(nullptr);
+                params->enableChat(true);
+                params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
+                auto peer = QStringLiteral("sip:many%1@127.0.0.1").arg(i).toStdString();
+                chats.append(ChatCore::create(core->createChatRoom(params, {talvio::Address::parse(peer)})));
+            }
+            auto list = core->getDefaultFriendList();
+            for (int i = 0; i < strangers; ++i) {
+                auto contact = core->createFriend();
+                contact->setName(QStringLiteral("Stranger %1").arg(i).toStdString());
+                contact->addAddress(
+                        talvio::Address::parse(QStringLiteral("sip:stranger%1@127.0.0.1").arg(i).toStdString()));
+                list->addFriend(contact);
+                others.push_back(contact);
+            }
+        });
+        auto cleanup = qScopeGuard([&]() {
+            mFixture.onSip([&]() {
+                for (const auto &contact : others)
+                    mFixture.mSip.core()->getDefaultFriendList()->removeFriend(contact);
+            });
+        });
+        QCOMPARE(chats.size(), conversations);
+        qint64 spentMs = 0;
+        mFixture.onSip([&]() {
+            QElapsedTimer timer;
+            timer.start();
+            for (const auto &contact : others)
+                Q_EMIT model->friendUpdated(contact);
+            spentMs = timer.elapsed();
+        });
+        qInfo().noquote() << QStringLiteral("%1 contacts changed beside %2 conversations: %3 ms on the SIP core")
+                                     .arg(strangers)
+                                     .arg(conversations)
+                                     .arg(spentMs);
+        // A few milliseconds by the index; every conversation hearing every contact took seconds.
+        QVERIFY2(spentMs < 1000, qPrintable(QStringLiteral("%1 ms").arg(spentMs)));
+
+        auto chat = chats.at(namedIndex);
+        QCOMPARE(chat->getTitle(), QStringLiteral("many%1").arg(namedIndex));
+        std::shared_ptr<talvio::Friend> contact;
+        mFixture.onSip([&]() {
+            auto core = mFixture.mSip.core();
+            contact = core->createFriend();
+            contact->setName("Many Named");
+            contact->addAddress(
+                    talvio::Address::parse(QStringLiteral("sip:many%1@127.0.0.1").arg(namedIndex).toStdString()));
+            core->getDefaultFriendList()->addFriend(contact);
+            Q_EMIT model->friendCreated(contact);
+        });
+        QTRY_COMPARE(chat->getTitle(), QStringLiteral("Many Named"));
+        mFixture.onSip([&]() {
+            contact->setName("Many Renamed");
+            Q_EMIT model->friendUpdated(contact);
+        });
+        QTRY_COMPARE(chat->getTitle(), QStringLiteral("Many Renamed"));
+        QCOMPARE(chat->getAvatarUri(), QStringLiteral("Many Renamed"));
+        mFixture.onSip([&]() {
+            mFixture.mSip.core()->getDefaultFriendList()->removeFriend(contact);
+            Q_EMIT model->friendRemoved(contact);
+        });
+        QTRY_COMPARE(chat->getTitle(), QStringLiteral("many%1").arg(namedIndex));
+        // Its neighbours were named by none of it.
+        QCoreApplication::processEvents();
+        QCOMPARE(chats.at(namedIndex + 1)->getTitle(), QStringLiteral("many%1").arg(namedIndex + 1));
     }
 
     // A negative lifetime is no lifetime (it would wrap into one of years): asked for, it changes nothing; a
