@@ -14,15 +14,12 @@ CallProxy::~CallProxy() = default;
 CallList *CallProxy::list() const { return qobject_cast<CallList *>(sourceModel()); }
 
 CallGui *CallProxy::getCurrentCall() {
+    // The list's current call at once, never the one before while the list's notice of a change is on its way (a
+    // page reads it while it handles a call's end). A new handle at each read, the reader's own (QML owns it): a
+    // handle kept here for the next read may be one the script engine has collected meanwhile, which a page reads
+    // as no call until it is deleted.
     auto calls = list();
-    if (!calls) return nullptr;
-    // The handle given before while it is still the list's current call: the list's notice of a new current call
-    // reaches this proxy on the next turn of the event loop, and a page that reads the current call before then
-    // (a call's end, handled as it comes) gets the call that is current, never one that has gone.
-    const auto current = calls->getCurrentCallCore();
-    if (mCurrentCallGui && mCurrentCallGui->mCore == current) return mCurrentCallGui;
-    mCurrentCallGui = current ? calls->getCurrentCall() : nullptr;
-    return mCurrentCallGui;
+    return calls ? calls->getCurrentCall() : nullptr;
 }
 
 void CallProxy::setCurrentCall(CallGui *call) {
@@ -64,7 +61,6 @@ void CallProxy::setSourceModel(QAbstractItemModel *model) {
         connect(
                 calls, &CallList::currentCallChanged, this,
                 [this]() {
-                    mCurrentCallGui = nullptr;
                     // A list without the current call leaves out the new one and lists the one before again.
                     if (!mShowCurrentCall) invalidateFilter();
                     emit currentCallChanged();

@@ -3,7 +3,6 @@
 #include "bridge/AbstractObject.hpp"
 #include "bridge/proxy/SortFilterProxy.hpp"
 
-#include <QPointer>
 #include <QVariantMap>
 
 class CallGui;
@@ -54,7 +53,6 @@ signals:
 private:
     CallList *list() const;
 
-    QPointer<CallGui> mCurrentCallGui;
     bool mShowCurrentCall = true;
 
     DECLARE_ABSTRACT_OBJECT

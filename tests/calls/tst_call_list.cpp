@@ -24,6 +24,7 @@
 
 #include "talvio/talvio.hh"
 
+#include <QJSEngine>
 #include <QMutex>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -228,17 +229,27 @@ private Q_SLOTS:
         // The proxy's current call is the list's from the moment the list changes it, before the list's notice
         // reaches the proxy: a page that reads it meanwhile (a call's end, handled as it comes) never gets the call
         // before.
-        QTRY_VERIFY(proxy.getCurrentCall());
-        QCOMPARE(proxy.getCurrentCall()->getCore(), call.get());
+        auto currentOfProxy = [&proxy]() {
+            std::unique_ptr<CallGui> handle(proxy.getCurrentCall());
+            return handle ? handle->getCore() : nullptr;
+        };
+        QTRY_COMPARE(currentOfProxy(), call.get());
         mList->setCurrentCall(QSharedPointer<CallCore>());
-        QVERIFY(!proxy.getCurrentCall());
+        QVERIFY(!currentOfProxy());
         mList->setCurrentCall(call);
-        QVERIFY(proxy.getCurrentCall());
-        QCOMPARE(proxy.getCurrentCall()->getCore(), call.get());
-        auto handle = proxy.getCurrentCall();
+        QCOMPARE(currentOfProxy(), call.get());
         QCoreApplication::processEvents();
-        QCOMPARE(proxy.getCurrentCall()->getCore(), call.get());
-        delete handle;
+        QCOMPARE(currentOfProxy(), call.get());
+        // A script reads it again after the script engine has collected the handle it read before: the call, never
+        // none (a handle collected is deleted later, and a script reads it meanwhile as null).
+        {
+            QJSEngine engine;
+            QJSEngine::setObjectOwnership(&proxy, QJSEngine::CppOwnership);
+            engine.globalObject().setProperty(QStringLiteral("calls"), engine.newQObject(&proxy));
+            QVERIFY(engine.evaluate(QStringLiteral("(function () { return calls.currentCall !== null })()")).toBool());
+            engine.collectGarbage();
+            QVERIFY(engine.evaluate(QStringLiteral("calls.currentCall !== null")).toBool());
+        }
         proxy.setFilterText(QStringLiteral("BOB@"));
         QCOMPARE(proxy.getCount(), 1);
         proxy.setFilterText(QStringLiteral("b.b"));

@@ -1263,7 +1263,9 @@ TestCase {
     // The two calls of a conference merged here end together (both parties hang up at once): their ends reach the
     // window before the list lets either go. The window takes the end of the call it shows, then the list's current
     // call, ended too, once: no script error (the window took each ended call in turn without end, until it ran out
-    // of stack) and no binding loop on the call's state (any warning fails the test).
+    // of stack) and no binding loop on the call's state (any warning fails the test). A garbage collection of the
+    // script engine before the ends (one comes at any time) changes nothing: the window still finds the list's current
+    // call, where it found none and hid itself while the other call went on.
     function test_bothCallsEndTogether() {
         realCores.endCalls()
         AppCpp.calls = realCores.callList()
@@ -1281,11 +1283,14 @@ TestCase {
         // The list's current call is one, the window shows the other.
         window.callsModel.currentCall = rows[1]
         tryVerify(function () { return window.callsModel.currentCall && window.callsModel.currentCall.core === rows[1].core })
+        // The list's notices of its current call have reached the window, which took that call (as the list's handle).
+        realCores.settle()
         window.call = rows[0]
         compare(window.callCore, rows[0].core)
         var taken = []
         var record = function () { taken.push(window.call && window.call.core ? window.call.core.remoteAddress : null) }
         window.callChanged.connect(record)
+        gc()
         realCores.setCall(rows[1], {"state": TalvioEnums.CallState.End})
         realCores.setCall(rows[0], {"state": TalvioEnums.CallState.End})
         tryCompare(window, "callCore", rows[1].core)
