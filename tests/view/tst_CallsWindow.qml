@@ -27,7 +27,11 @@ TestCase {
         if (sharedWindow)
             releaseWindow(sharedWindow)
         AppCpp.crm = null
+        // The program's call list of a test that stopped half-way is not the next test's: the window would list its
+        // calls there, with cores of their own.
+        AppCpp.calls = null
         realCores.endCalls()
+        realCores.dropCallList()
     }
 
     // What the window asked of the call's core, in order: each request signal with its argument.
