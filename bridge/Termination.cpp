@@ -24,20 +24,6 @@ std::mutex gSaversMutex;
 std::map<int, std::function<void()>> gSavers;
 int gNextSaver = 0;
 
-// Straight to the standard error: the program's log may be held by the very thread that is stuck.
-void say(const char *text) {
-    size_t left = 0;
-    while (text[left])
-        ++left;
-    while (left > 0) {
-        const ssize_t done = ::write(STDERR_FILENO, text, left);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return;
-        text += done;
-        left -= size_t(done);
-    }
-}
-
 struct SaveRun {
     std::mutex mutex;
     std::condition_variable done;
@@ -107,6 +93,19 @@ void requested() noexcept {
 }
 
 void finished() noexcept { gFinished.store(true); }
+
+void say(const char *text) noexcept {
+    size_t left = 0;
+    while (text[left])
+        ++left;
+    while (left > 0) {
+        const ssize_t done = ::write(STDERR_FILENO, text, left);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return;
+        text += done;
+        left -= size_t(done);
+    }
+}
 
 void endAtOnce(int status) noexcept {
     if (gEnding.exchange(true)) waitForTheEnd();

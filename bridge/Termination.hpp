@@ -26,6 +26,10 @@ void finished() noexcept;
 // other threads may still be using them). Any thread; a second caller waits for the first one's end.
 [[noreturn]] void endAtOnce(int status) noexcept;
 
+// Writes the text straight to the standard error (async-signal-safe, no lock): for what is told at such an end, when
+// the program's log may be held by the very thread that is stuck.
+void say(const char *text) noexcept;
+
 // What must be saved at an end that cannot wait for the program: run on a thread of its own, not on the program's
 // threads (which may be busy or stuck), so only what may be done from any thread. The id removes it.
 int addSaver(std::function<void()> save);

@@ -8,9 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -21,16 +19,7 @@ std::atomic<QtMessageHandler> gNextHandler{nullptr};
 
 void tellOnce(const char *text) {
     if (gTold.exchange(true)) return; // told once, by the first thread that meets the loss
-    size_t left = 0;
-    while (text[left])
-        ++left;
-    while (left > 0) {
-        const ssize_t done = ::write(STDERR_FILENO, text, left);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return;
-        text += done;
-        left -= size_t(done);
-    }
+    termination::say(text);
 }
 
 // Xlib's handler of a lost connection, on whichever thread met it (the render thread in the middle of a frame): its
