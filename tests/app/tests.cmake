@@ -177,12 +177,11 @@ brevane_add_test(tst_app_waiting_tone
 set_tests_properties(tst_app_waiting_tone PROPERTIES ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;LANGUAGE=")
 
-# The program runs a second time inside it, on a session bus of its own with a notification service and a tray.
 brevane_add_test(tst_app_call_windows
   SOURCES ${TEST_DIR}/tst_app_call_windows.cpp ${TEST_DIR}/AppSandbox.hpp
-  LIBS brevane_notification_test_server brevane_app talvio
+  LIBS brevane_app talvio
   OWN_PROGRAM
-  TIMEOUT 300
+  TIMEOUT 240
   LAUNCHER ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x1007x24"
   ENV "QT_QPA_PLATFORM=xcb;LC_ALL=C.UTF-8;LANGUAGE=;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 
