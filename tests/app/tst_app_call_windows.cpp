@@ -203,6 +203,35 @@ struct PageFaults {
         return found.faults;
     }
 };
+
+// What the call panel draws under the controls it keeps in place, its button to the calls window and its recording's
+// sign, as its content scrolls: a text's glyphs, any other drawn item's area, as far as they show.
+QStringList coveredInTheCallPanel(QQuickWindow *window) {
+    QStringList found;
+    auto panel = visibleItem(window->contentItem(), QStringLiteral("embeddedCallPanel"));
+    if (!panel) return found;
+    for (const QString &name : {QStringLiteral("openCallsWindowButton"), QStringLiteral("callPanelRecordingSign")}) {
+        auto kept = visibleItem(panel, name);
+        if (!kept) continue;
+        const QRectF place = PageFaults::sceneRect(kept);
+        const std::function<void(QQuickItem *)> look = [&](QQuickItem *under) {
+            for (auto child : under->childItems()) {
+                if (child == kept || !child->isVisible() || child->opacity() <= 0.01) continue;
+                if (child->flags() & QQuickItem::ItemHasContents) {
+                    const QRectF drawn =
+                            PageFaults::isText(child) ? PageFaults::glyphs(child) : PageFaults::sceneRect(child);
+                    const QRectF common = PageFaults::shownArea(child, drawn) & place;
+                    if (common.width() > 1 && common.height() > 1)
+                        found << QStringLiteral("\"%1\" under %2").arg(PageFaults::label(child), name);
+                }
+                look(child);
+            }
+        };
+        look(panel);
+    }
+    found.removeDuplicates();
+    return found;
+}
 } // namespace
 
 class AppCallWindowsTest : public QObject {
@@ -1039,7 +1068,8 @@ private Q_SLOTS:
     // Every page of the main window beside a docked call, at the window's first size and at the smallest a desktop
     // may give it: reached as the user reaches it (the tab bar, Settings and its families, My account), each reads
     // whole within its area (no text cut, drawn over another or a word a line, no control past the page's edge); a
-    // click on a switch of Settings > Calls turns it; the panel's keypad shows its twelve keys whole.
+    // click on a switch of Settings > Calls turns it; the panel's keypad shows its twelve keys whole. The panel's
+    // content, however far it is scrolled, passes under none of the controls it keeps in place.
     void everyPageBesideTheDockedCall_data() {
         QTest::addColumn<bool>("smallest");
         QTest::newRow("first size") << false;
@@ -1106,6 +1136,8 @@ private Q_SLOTS:
             const QRectF page = PageFaults::sceneRect(stack) & QRectF(0, 0, window->width(), window->height());
             for (const QString &fault : PageFaults::of(stack, page))
                 faults << name + QStringLiteral(": ") + fault;
+            for (const QString &fault : coveredInTheCallPanel(window))
+                faults << name + QStringLiteral(": the call panel: ") + fault;
         };
         // The tabs.
         auto tabBar = item(window, "mainTabBar");
@@ -1238,6 +1270,8 @@ private Q_SLOTS:
         }
         snap(window, QStringLiteral("beside-the-call-%1-keypad").arg(size));
         if (!hidden.isEmpty()) faults << QStringLiteral("keypad: keys out of sight: ") + hidden.join(QLatin1Char(' '));
+        for (const QString &fault : coveredInTheCallPanel(window))
+            faults << QStringLiteral("keypad: the call panel: ") + fault;
         for (const QString &fault : faults)
             qWarning().noquote() << fault;
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults").arg(faults.size())));

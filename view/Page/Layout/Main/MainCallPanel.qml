@@ -143,6 +143,50 @@ Rectangle {
         width: 1
         color: "#596270"
     }
+    // The panel's head, above its scrolling content: where the call stands, between the recording's sign and the
+    // button to the calls window (both below), which stay in the head's corners while the content scrolls under it.
+    Item {
+        id: callPanelHead
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: Math.max(openCallsWindowButton.y + openCallsWindowButton.height,
+                         callPanelHeadTexts.y + callPanelHeadTexts.height)
+        ColumnLayout {
+            id: callPanelHeadTexts
+            // Centred between the corners, clear of the sign (while it shows) and of the button.
+            readonly property real gap: Utils.getSizeWithScreenRatio(8)
+            readonly property real rightSide: callPanelHead.width - openCallsWindowButton.x + gap
+            readonly property real leftSide: recordingSign.visible ? recordingSign.x + recordingSign.width + gap
+                                                                   : rightSide
+            x: leftSide
+            width: Math.max(0, callPanelHead.width - leftSide - rightSide)
+            y: Math.max(Utils.getSizeWithScreenRatio(8),
+                        openCallsWindowButton.y + (openCallsWindowButton.height - height) / 2)
+            spacing: Utils.getSizeWithScreenRatio(3)
+            Text {
+                objectName: "callPanelHeading"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: embeddedCallPanel.headingText()
+                color: embeddedCallPanel.isIncoming ? "#7ec7ff" : "#78dfaa"
+                font.pixelSize: Utils.getSizeWithScreenRatio(11)
+                font.weight: Font.DemiBold
+                font.letterSpacing: 1.2
+                wrapMode: Text.WordWrap
+            }
+            Text {
+                objectName: "callPanelState"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: embeddedCallPanel.stateText()
+                color: "#d1d7df"
+                font.pixelSize: Utils.getSizeWithScreenRatio(13)
+                font.weight: Font.Medium
+                wrapMode: Text.WordWrap
+            }
+        }
+    }
     // Qt Quick's own: the module's scrolling area takes its content's bounding box for the content size, which
     // left out the column's top offset and the inset under it and so kept the last row of controls (Add Call,
     // Conference) out of reach in a short window.
@@ -153,7 +197,7 @@ Rectangle {
         readonly property real contentInset: Utils.getSizeWithScreenRatio(8)
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: parent.top
+        anchors.top: callPanelHead.bottom
         anchors.bottom: callButtonsRow.top
         anchors.bottomMargin: Utils.getSizeWithScreenRatio(4)
         clip: true
@@ -175,30 +219,11 @@ Rectangle {
         ColumnLayout {
             id: callPanelContent
             x: Utils.getSizeWithScreenRatio(28)
-            y: Utils.getSizeWithScreenRatio(embeddedCallPanel.compactControls ? 16 : 30)
+            y: Utils.getSizeWithScreenRatio(8)
             width: callPanelScroll.width - 2 * x
             height: Math.max(implicitHeight, callPanelScroll.height - y - callPanelScroll.contentInset)
             spacing: Utils.getSizeWithScreenRatio(embeddedCallPanel.compactControls ? 8 : 12)
 
-            Text {
-                objectName: "callPanelHeading"
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                text: embeddedCallPanel.headingText()
-                color: embeddedCallPanel.isIncoming ? "#7ec7ff" : "#78dfaa"
-                font.pixelSize: Utils.getSizeWithScreenRatio(11)
-                font.weight: Font.DemiBold
-                font.letterSpacing: 1.2
-            }
-            Text {
-                objectName: "callPanelState"
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                text: embeddedCallPanel.stateText()
-                color: "#d1d7df"
-                font.pixelSize: Utils.getSizeWithScreenRatio(13)
-                font.weight: Font.Medium
-            }
             Item {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: Utils.getSizeWithScreenRatio(12)
@@ -407,12 +432,11 @@ Rectangle {
     // A recording of the call under way (started in the calls window), in the corner across from that window's
     // button.
     CallRecordingSign {
+        id: recordingSign
         objectName: "callPanelRecordingSign"
-        anchors.top: parent.top
+        anchors.verticalCenter: openCallsWindowButton.verticalCenter
         anchors.left: parent.left
-        anchors.topMargin: Utils.getSizeWithScreenRatio(15)
         anchors.leftMargin: Utils.getSizeWithScreenRatio(14)
-        z: 1
         visible: !!(embeddedCallPanel.currentCall && embeddedCallPanel.currentCall.core
                     && embeddedCallPanel.currentCall.core.recording && !embeddedCallPanel.isTerminalState)
     }
