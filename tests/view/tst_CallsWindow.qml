@@ -459,7 +459,13 @@ TestCase {
         var call = connectedCall()
         var requests = recordRequests(call)
         window.call = call
-        mouseClick(item(window, "callsTile"))
+        // The tile clicked once the window has laid the call's surface out and the tile stays in place, until the
+        // panel shows the list.
+        var listShown = function () {
+            var panel = findChild(window.contentItem, "rightPanel")
+            return panel !== null && panel.visible && panel.headerTitleText === "Call list"
+        }
+        clickNamedWhenSettled(window, "callsTile", listShown)
         compare(item(window, "rightPanel").headerTitleText, "Call list")
         verify(!item(window, "mergeCallsButton").visible)
         // The panel hiding takes its merge button out of the header at once: a button left in the header while it
@@ -468,7 +474,7 @@ TestCase {
         verify(merge.parent !== null)
         item(window, "rightPanel").visible = false
         compare(merge.parent, null)
-        mouseClick(item(window, "callsTile"))
+        clickNamedWhenSettled(window, "callsTile", listShown)
         tryVerify(function () {
             var again = findChild(window.contentItem, "mergeCallsButton")
             return again !== null && again !== merge
