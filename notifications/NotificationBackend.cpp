@@ -273,13 +273,21 @@ void NotificationBackend::notify(const ToastDocuments::Toast &toast, const QStri
     message << ApplicationName << quint32(0) << icon << summary << bodyOf(lines) << actions << allHints
             << qint32(timeout);
     // Asynchronous: a service that does not answer never holds up the user interface.
+    ++mNotifyPending;
     auto watcher = new QDBusPendingCallWatcher(mBus.asyncCall(message, NotifyTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, watcher, summary, lines, done = std::move(done), unseen = std::move(unseen)]() {
                 watcher->deleteLater();
                 QDBusPendingReply<uint> reply = *watcher;
+                const auto earlyActions = --mNotifyPending == 0 ? std::exchange(mEarlyActions, {}) : mEarlyActions;
                 if (!reply.isError()) {
-                    done(reply.value());
+                    const uint id = reply.value();
+                    done(id);
+                    for (const auto &[early, actionKey] : earlyActions)
+                        if (id != 0 && early == id) {
+                            mEarlyActions.removeAll({early, actionKey});
+                            onActionInvoked(id, actionKey);
+                        }
                     return;
                 }
                 const QDBusError error = reply.error();
@@ -436,7 +444,12 @@ void NotificationBackend::onActionInvoked(uint id, const QString &actionKey) {
         onCallActivated(it.value(), actionKey == DefaultAction ? QString() : actionKey);
         return;
     }
-    if (auto it = mChatsById.find(id); it != mChatsById.end()) onMessageActivated(it->chat, it->hasChat);
+    if (auto it = mChatsById.find(id); it != mChatsById.end()) {
+        onMessageActivated(it->chat, it->hasChat);
+        return;
+    }
+    // Perhaps a notification whose id is still on its way here.
+    if (mNotifyPending > 0) mEarlyActions.append({id, actionKey});
 }
 
 void NotificationBackend::onNotificationClosed(uint id, uint reason) {

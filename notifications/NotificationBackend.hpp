@@ -117,6 +117,10 @@ private:
     };
     QHash<uint, ChatEntry> mChatsById;
     QList<uint> mChatOrder; // oldest first: entries of notifications the service never reports closed are bounded
+    // Clicks the service reported while a Notify's answer was still on its way here (the answer goes through two
+    // queued hops, the click through one): taken once the answer names the notification's id.
+    int mNotifyPending = 0;
+    QList<QPair<uint, QString>> mEarlyActions;
 };
 
 #endif

@@ -84,6 +84,8 @@ public:
     // A click to report while a notification is being shown, before the answer that gives its id: what a reader
     // of the bus may see when the answer takes longer to reach it than the signal.
     QString clickWhileShowing;
+    // Added to the id of the notification shown, for that click: a click on another notification.
+    uint clickWhileShowingOffset = 0;
 
     ~NotificationServer() override {
         if (mConnection.isConnected()) QDBusConnection::disconnectFromBus(mConnection.name());
@@ -117,7 +119,9 @@ public Q_SLOTS:
         Q_UNUSED(replacesId)
         const uint id = ++mLastId;
         shown.append({id, appName, appIcon, summary, body, actions, hints, timeout});
-        if (!clickWhileShowing.isEmpty()) Q_EMIT ActionInvoked(id, std::exchange(clickWhileShowing, QString()));
+        if (!clickWhileShowing.isEmpty())
+            Q_EMIT ActionInvoked(id + std::exchange(clickWhileShowingOffset, 0u),
+                                 std::exchange(clickWhileShowing, QString()));
         return id;
     }
     Q_SCRIPTABLE void CloseNotification(uint id) {

@@ -283,6 +283,43 @@ private Q_SLOTS:
         QTRY_COMPARE(mServer.closed, QList<uint>{mServer.shown.first().id});
     }
 
+    // The service reports the click while it shows the notification, before its answer that names the notification
+    // has reached the program (as a busy machine reads them): the click is the call's all the same, once; a click on
+    // another notification reported then is not.
+    void clickReportedBeforeTheAnswer_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<uint>("idOffset");
+        QTest::addColumn<int>("outcomeValue");
+        QTest::newRow("accept") << QStringLiteral("accept") << 0u << int(talvio::Call::State::StreamsRunning);
+        QTest::newRow("decline") << QStringLiteral("decline") << 0u << int(talvio::Call::State::End);
+        QTest::newRow("another notification's")
+                << QStringLiteral("decline") << 7u << int(talvio::Call::State::OutgoingRinging);
+    }
+    void clickReportedBeforeTheAnswer() {
+        QFETCH(QString, action);
+        QFETCH(uint, idOffset);
+        QFETCH(int, outcomeValue);
+        const auto outcome = talvio::Call::State(outcomeValue);
+        mServer.clickWhileShowing = action;
+        mServer.clickWhileShowingOffset = idOffset;
+        auto peerCall = mPeer.ring("alice", mPort);
+        QVERIFY(peerCall);
+        QTRY_COMPARE(mServer.shown.size(), 1);
+        const auto state = [&]() {
+            const auto now = peerCall->getState();
+            return now == talvio::Call::State::Released || now == talvio::Call::State::Error ? talvio::Call::State::End
+                                                                                             : now;
+        };
+        if (outcome != talvio::Call::State::OutgoingRinging) {
+            QTRY_COMPARE(state(), outcome);
+            QTRY_COMPARE(mServer.closed, QList<uint>{mServer.shown.first().id});
+        }
+        // A span for a click taken late, or twice.
+        QTest::qWait(500);
+        QCOMPARE(state(), outcome);
+        QCOMPARE(mServer.closed.size(), outcome == talvio::Call::State::OutgoingRinging ? 0 : 1);
+    }
+
     // A call that stops ringing without the notification (the caller gave up) takes it away.
     void callerHangsUp() {
         auto peerCall = mPeer.ring("alice", mPort);
