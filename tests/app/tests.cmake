@@ -179,11 +179,16 @@ set_tests_properties(tst_app_waiting_tone PROPERTIES ENVIRONMENT
 
 brevane_add_test(tst_app_call_windows
   SOURCES ${TEST_DIR}/tst_app_call_windows.cpp ${TEST_DIR}/AppSandbox.hpp
-  LIBS brevane_app talvio
+  LIBS brevane_notification_test_server brevane_app talvio
   OWN_PROGRAM
-  TIMEOUT 240
+  TIMEOUT 300
   LAUNCHER ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x1007x24"
   ENV "QT_QPA_PLATFORM=xcb;LC_ALL=C.UTF-8;LANGUAGE=;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+# Its waiting call on a desktop with a notification service and a tray: a run of its own, on a session bus of its own.
+add_test(NAME tst_app_call_windows_desktop
+  COMMAND ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x1007x24" $<TARGET_FILE:tst_app_call_windows> waitingCallOnADesktop)
+set_tests_properties(tst_app_call_windows_desktop PROPERTIES TIMEOUT 180 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  ENVIRONMENT "QT_QPA_PLATFORM=xcb;LC_ALL=C.UTF-8;LANGUAGE=;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};BREVANE_TEST_ON_A_DESKTOP=1")
 
 # A user's years of data (the large data set of talvio_dataset: a CardDAV book on a radicale of the test, a call
 # history and conversations in the SIP core's database): the application object of this process registered at a

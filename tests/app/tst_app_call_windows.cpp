@@ -2,6 +2,8 @@
 // the program's main makes it, registered at a kamailio on 127.0.0.1 beside two peer SIP cores (Bob and Carol). On an
 // X server of its own, where the windows take the keyboard as on a desktop: the call shortcuts pressed in either
 // window, what the main window's call panel shows of a call, and where the outcome of what the user asked is told.
+// The run has no session bus (no notification service, no tray); the test of a desktop that has them runs in a run of
+// this program of its own (tst_app_call_windows_desktop), on a session bus of its own.
 #include "../view/SceneLookup.hpp"
 #include "AppSandbox.hpp"
 #include "app/App.hpp"
@@ -11,16 +13,20 @@
 #include "common/KamailioRegistrar.hpp"
 #include "common/PeerCore.hpp"
 #include "common/TestWaits.hpp"
+#include "notifications/NotificationServer.hpp"
+#include "platform/TrayIcon.hpp"
 #include "sipcore/CoreModel.hpp"
 
 #include "talvio/talvio.hh"
 
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 #include <algorithm>
@@ -31,6 +37,10 @@ Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 using namespace scene;
 
 namespace {
+// Set for a run of this program on a desktop of the test's own (a session bus with a notification service and a
+// tray): the test entry of its own that runs the test of that desktop sets it.
+constexpr auto OnADesktop = "BREVANE_TEST_ON_A_DESKTOP";
+
 // Saves a picture of the window under the name when the run asks for pictures (BREVANE_APP_SNAPSHOT_DIR), once what
 // it shows has settled.
 void snap(QQuickWindow *window, const QString &name) {
@@ -236,6 +246,70 @@ QStringList coveredInTheCallPanel(QQuickWindow *window) {
 
 class AppCallWindowsTest : public QObject {
     Q_OBJECT
+
+public:
+    // The desktop this run is on, when it is on one: its session bus (which the program is given), the desktop's
+    // notification service and its tray's watcher, which answer on a thread of their own as a desktop's own
+    // programs answer whatever the program's windows are doing. False when one of them cannot start.
+    bool startDesktop() {
+        mOnADesktop = true;
+        if (!mDesktopDir.isValid() || !mBus.start(mDesktopDir)) return false;
+        qputenv("DBUS_SESSION_BUS_ADDRESS", mBus.address().toUtf8());
+        mNotifications = new notificationtest::NotificationServer;
+        mTrayWatcher = new notificationtest::TrayWatcher;
+        mDesktopThread.start();
+        mNotifications->moveToThread(&mDesktopThread);
+        mTrayWatcher->moveToThread(&mDesktopThread);
+        // Registered on the thread they answer on.
+        bool started = false;
+        onDesktop([&]() {
+            mTray = mBus.connect(QStringLiteral("tray"));
+            started = mNotifications->start(mBus) && mTray.isConnected() &&
+                      mTray.registerObject(QStringLiteral("/StatusNotifierWatcher"), mTrayWatcher,
+                                           QDBusConnection::ExportAllContents) &&
+                      mTray.interface()->registerService(QStringLiteral("org.kde.StatusNotifierWatcher")).isValid();
+        });
+        return started;
+    }
+    ~AppCallWindowsTest() override {
+        if (!mDesktopThread.isRunning()) return;
+        onDesktop([this]() {
+            delete mNotifications;
+            delete mTrayWatcher;
+        });
+        mDesktopThread.quit();
+        mDesktopThread.wait();
+    }
+
+private:
+    bool mOnADesktop = false;
+    QTemporaryDir mDesktopDir;
+    notificationtest::SessionBus mBus;
+    QThread mDesktopThread;
+    notificationtest::NotificationServer *mNotifications = nullptr;
+    notificationtest::TrayWatcher *mTrayWatcher = nullptr;
+    QDBusConnection mTray{QString()};
+
+    // Runs the work on the desktop's thread and waits for it.
+    template <class Work> void onDesktop(Work work) {
+        QMetaObject::invokeMethod(mNotifications, work, Qt::BlockingQueuedConnection);
+    }
+    // What the desktop shows of the notification whose title is this (an empty record while it shows none), and
+    // whether it took the notification away.
+    notificationtest::NotificationServer::Shown shownNotification(const QString &summary) {
+        notificationtest::NotificationServer::Shown shown;
+        onDesktop([&]() { shown = mNotifications->find(summary); });
+        return shown;
+    }
+    bool notificationClosed(uint id) {
+        bool closed = false;
+        onDesktop([&]() { closed = mNotifications->closed.contains(id); });
+        return closed;
+    }
+    // The user clicks the notification's button: the desktop reports the action.
+    void clickNotification(uint id, const char *action) {
+        onDesktop([&]() { mNotifications->invokeAction(id, QString::fromLatin1(action)); });
+    }
 
     QTemporaryDir mBobDir;
     QTemporaryDir mCarolDir;
@@ -443,6 +517,24 @@ class AppCallWindowsTest : public QObject {
         }
         rows.sort();
         return rows;
+    }
+
+    // The notification of the call of that party (the caller's name, the address under it), once the desktop shows
+    // it: its id, or 0.
+    uint callNotification(const QString &user, const QString &caller) {
+        uint id = 0;
+        [&]() {
+            QTRY_VERIFY(shownNotification(caller).id != 0);
+            const auto shown = shownNotification(caller);
+            QVERIFY2(shown.body.contains(QStringLiteral("sip:%1@").arg(user)), qPrintable(shown.body));
+            QCOMPARE(shown.hints.value(QStringLiteral("category")).toString(), QStringLiteral("call.incoming"));
+            // Its buttons, by key and label, and the click on its body.
+            QCOMPARE(shown.actions,
+                     (QStringList{QStringLiteral("default"), QString(), QStringLiteral("accept"),
+                                  QStringLiteral("Accept"), QStringLiteral("decline"), QStringLiteral("Decline")}));
+            id = shown.id;
+        }();
+        return id;
     }
 
 private Q_SLOTS:
@@ -719,6 +811,60 @@ private Q_SLOTS:
         QCOMPARE(first->getState(), TalvioEnums::CallState::Paused);
         QVERIFY(heardInASecond(carol) > 4000);
         QCOMPARE(heardInASecond(bob), 0);
+    }
+
+    // On a desktop with a notification service and a tray, a call in progress with one baresip party, and a second
+    // one calls: the waiting call is shown as the desktop's notification, with the caller and the buttons Accept and
+    // Decline. Its Accept, clicked as the desktop reports a click on it, holds the first call (its party no longer
+    // hears the user) and the second goes on; the notification goes. A third party calling then is shown likewise,
+    // and its Decline refuses the call: the second call goes on.
+    void waitingCallOnADesktop() {
+        if (!coretest::BaresipPeer::installed()) QSKIP("baresip is not installed (scripts/setup installs it)");
+        // The session bus is the process's: this one runs in a program run of its own (tst_app_call_windows_desktop).
+        if (!mOnADesktop) QSKIP("run on a desktop of its own, by its own test entry");
+        QVERIFY(writeSilence(mBaresipDir.filePath(QStringLiteral("silence.wav"))));
+        QTRY_VERIFY(app()->getSystemTrayIcon() && app()->getSystemTrayIcon()->isSystemTrayAvailable());
+        coretest::BaresipPeer bob, carol, dave;
+        auto cleanUp = qScopeGuard([&]() {
+            bob.stop();
+            carol.stop();
+            dave.stop();
+            endEveryCall();
+        });
+        auto first = baresipCalls(bob, QStringLiteral("bob"), QStringLiteral("Bob Baresip"));
+        QVERIFY(first);
+        const uint bobs = callNotification(QStringLiteral("bob"), QStringLiteral("Bob Baresip"));
+        QVERIFY(bobs);
+        clickNotification(bobs, "accept");
+        QTRY_COMPARE(first->getState(), TalvioEnums::CallState::StreamsRunning);
+        QTRY_VERIFY(heardInASecond(bob) > 4000);
+
+        auto second = baresipCalls(carol, QStringLiteral("carol"), QStringLiteral("Carol Baresip"));
+        QVERIFY(second);
+        const uint carols = callNotification(QStringLiteral("carol"), QStringLiteral("Carol Baresip"));
+        QVERIFY(carols);
+        clickNotification(carols, "accept");
+        QTRY_COMPARE(second->getState(), TalvioEnums::CallState::StreamsRunning);
+        QTRY_COMPARE(first->getState(), TalvioEnums::CallState::Paused);
+        QTRY_VERIFY(notificationClosed(carols));
+        // Bob is held: what the user says reaches Carol, not him.
+        QTRY_VERIFY(heardInASecond(carol) > 4000);
+        QTRY_COMPARE(heardInASecond(bob), 0);
+        QTRY_COMPARE(panelText("callPanelName"), QStringLiteral("Carol Baresip"));
+
+        auto third = baresipCalls(dave, QStringLiteral("dave"), QStringLiteral("Dave Baresip"));
+        QVERIFY(third);
+        const uint daves = callNotification(QStringLiteral("dave"), QStringLiteral("Dave Baresip"));
+        QVERIFY(daves);
+        clickNotification(daves, "decline");
+        QTRY_VERIFY(dave.output().contains("603"));
+        QTRY_VERIFY(notificationClosed(daves));
+        QTRY_VERIFY(programCalls().size() == 2);
+        QCOMPARE(second->getState(), TalvioEnums::CallState::StreamsRunning);
+        QCOMPARE(first->getState(), TalvioEnums::CallState::Paused);
+        QVERIFY(heardInASecond(carol) > 4000);
+        QCOMPARE(heardInASecond(bob), 0);
+        QCOMPARE(panelText("callPanelName"), QStringLiteral("Carol Baresip"));
     }
 
     // A conference of Bob and Carol merged here, and a baresip party calls: the call panel shows the ringing call
@@ -1375,8 +1521,10 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[]) {
     apptest::AppSandbox sandbox(argc, argv, "tst_app_call_windows");
-    sandbox.startCore();
     AppCallWindowsTest test;
+    if (qEnvironmentVariableIsSet(OnADesktop) && !test.startDesktop())
+        qFatal("dbus-daemon (package dbus) is needed for the run on a desktop");
+    sandbox.startCore();
     return sandbox.run(test, argc, argv);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A session bus of the test's own (dbus-daemon with a configuration written by the test, no service activation)
-// and a desktop notification service on it that records what it is asked to show and can send the clicks back.
+// and a desktop notification service on it that records what it is asked to show and can send the clicks back; a
+// desktop's tray, as far as an item sees it: the watcher that takes items and says whether a host shows them.
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -139,6 +140,31 @@ Q_SIGNALS:
 private:
     QDBusConnection mConnection{QString()};
     uint mLastId = 0;
+};
+
+// A desktop's tray, as far as an item sees it: the watcher that takes items and says whether a host shows them.
+class TrayWatcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ registeredItems)
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+public:
+    QStringList items;
+
+    QStringList registeredItems() const { return items; }
+    bool isHostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+
+public Q_SLOTS:
+    void RegisterStatusNotifierItem(const QString &service) {
+        if (!items.contains(service)) items << service;
+    }
+    void RegisterStatusNotifierHost(const QString &) {}
+
+Q_SIGNALS:
+    void StatusNotifierItemRegistered(const QString &service);
+    void StatusNotifierHostRegistered();
 };
 
 } // namespace notificationtest

@@ -15,30 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// A desktop's tray, as far as an item sees it: the watcher that takes items and says whether a host shows them.
-class TrayWatcher : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ registeredItems)
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
-    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
-public:
-    QStringList items;
-
-    QStringList registeredItems() const { return items; }
-    bool isHostRegistered() const { return true; }
-    int protocolVersion() const { return 0; }
-
-public Q_SLOTS:
-    void RegisterStatusNotifierItem(const QString &service) {
-        if (!items.contains(service)) items << service;
-    }
-    void RegisterStatusNotifierHost(const QString &) {}
-
-Q_SIGNALS:
-    void StatusNotifierItemRegistered(const QString &service);
-    void StatusNotifierHostRegistered();
-};
+using notificationtest::TrayWatcher;
 
 class TestTrayItem : public QObject {
     Q_OBJECT
