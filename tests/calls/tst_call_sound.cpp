@@ -34,6 +34,8 @@ namespace {
 // The tones: the user's microphone, and what bob and charlie say.
 constexpr double UserTone = 700, BobTone = 1100, CharlieTone = 1500;
 constexpr int SpanMs = 10000;
+// The most jitter a peer may report of packets that leave evenly.
+constexpr float MostJitterMs = 10;
 
 // What the peer reports of the packets it gets from the user (its RTCP reports): the jitter, with when it came.
 class PeerReports : public talvio::CallListener {
@@ -247,7 +249,7 @@ class TestCallSound : public QObject {
     }
 
     // Judges a span: each listener hears each of its tones whole (13 of every 15 blocks), each peer gets 48 to 52
-    // packets a second, evenly (the jitter it reports under 5 ms). The amplitudes heard, by listener and tone.
+    // packets a second, evenly (the jitter it reports under 10 ms). The amplitudes heard, by listener and tone.
     std::map<QString, double> judge(const QString &phase, const Span &span,
                                     const std::vector<std::pair<Listener, std::vector<double>>> &listening) {
         std::map<QString, double> amplitudes;
@@ -278,7 +280,11 @@ class TestCallSound : public QObject {
                         qPrintable(
                                 QStringLiteral("%1: %2 gets %3 packets a second").arg(phase, listener.name).arg(rate)),
                         __FILE__, __LINE__);
-            if (reports == 0 || jitter >= 5)
+            // Packets that leave in pairs give 17 to 18 ms. The steady microphone's blocks come from the sound
+            // server's null sink at times of its own, some later than the send offset's most (18 ms, the delay a
+            // call may add to make up for a late block): those frames go as they come, the 1 to 4.5 ms the peer
+            // reports of them, a little more on a busy machine.
+            if (reports == 0 || jitter >= MostJitterMs)
                 QTest::qFail(qPrintable(QStringLiteral("%1: %2 reports a jitter of %3 ms (%4 reports)")
                                                 .arg(phase, listener.name)
                                                 .arg(jitter)
