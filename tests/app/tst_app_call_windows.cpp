@@ -435,7 +435,7 @@ private:
     // No call left anywhere, the calls window gone: the next test starts from the main window alone. (Waited for
     // also after a failed check, which ends the test's own waits at once.)
     // Turns the mouse wheel, as the user does, over the area that scrolls the item (its nearest flickable, within the
-    // window) until the item shows whole; false if it never does.
+    // window) until the item shows whole and stays so once the page is still; false if it never does.
     static bool wheeledIntoSight(QQuickWindow *window, QQuickItem *target) {
         const QRectF windowArea(0, 0, window->width(), window->height());
         const auto whole = [&]() {
@@ -447,7 +447,9 @@ private:
         while (holder && !holder->inherits("QQuickFlickable"))
             holder = holder->parentItem();
         const QRectF area = (holder ? PageFaults::sceneRect(holder) : windowArea) & windowArea;
-        for (int turn = 0; turn < 40 && !whole(); ++turn) {
+        for (int turn = 0; turn < 40; ++turn) {
+            // Whole once the page has come to rest: a wheel's flick may carry it on past the item.
+            if (whole() && settled(target) && whole()) return true;
             const QRectF place = PageFaults::sceneRect(target);
             const QPoint over = QPointF(area.center().x(), area.center().y()).toPoint();
             const int towards = place.center().y() > area.center().y() ? -120 : 120;
@@ -460,7 +462,7 @@ private:
             QCoreApplication::sendEvent(window, &wheel);
             QTest::qWait(80);
         }
-        return whole() && settled(target);
+        return false;
     }
     void endEveryCall() {
         mBob.core()->terminateAllCalls();
@@ -1214,8 +1216,9 @@ private Q_SLOTS:
     // Every page of the main window beside a docked call, at the window's first size and at the smallest a desktop
     // may give it: reached as the user reaches it (the tab bar, Settings and its families, My account), each reads
     // whole within its area (no text cut, drawn over another or a word a line, no control past the page's edge); a
-    // click on a switch of Settings > Calls turns it; the panel's keypad shows its twelve keys whole. The panel's
-    // content, however far it is scrolled, passes under none of the controls it keeps in place.
+    // click on a switch of Settings > Calls turns it; the panel's keypad shows its twelve keys whole. The new contact
+    // form's fields and a contact's details are each brought whole into sight with the wheel, at either size. The
+    // panel's content, however far it is scrolled, passes under none of the controls it keeps in place.
     void everyPageBesideTheDockedCall_data() {
         QTest::addColumn<bool>("smallest");
         QTest::newRow("first size") << false;
@@ -1303,10 +1306,22 @@ private Q_SLOTS:
             click(window, button);
             QTRY_COMPARE(tabBar->property("currentIndex").toInt(), index);
             lookAt(name);
-            if (name == QLatin1String("Contacts") && !withText(stack, contactName)) {
+            if (name == QLatin1String("Contacts")) {
+                // The new contact form, opened at every size: each of its fields and its button are brought whole
+                // into sight with the wheel. The contact is made there once, as the user makes it; otherwise the
+                // form is given up.
+                const bool make = !withText(stack, contactName);
                 auto add = visibleItem(stack, QStringLiteral("createContactButton"));
                 QVERIFY(add && settled(add));
                 click(window, add);
+                QQuickItem *form = nullptr;
+                QTRY_VERIFY((form = visibleItem(stack, QStringLiteral("editionLayout"))));
+                QVERIFY(settled(form));
+                for (const char *part : {"givenNameItem", "familyNameEdit", "companyEdit", "jobEdit", "newAddressField",
+                                         "saveContactButton", "givenNameEdit"}) {
+                    auto shown = visibleItem(stack, QString::fromLatin1(part));
+                    QVERIFY2(shown && wheeledIntoSight(window, shown), qPrintable(size + QStringLiteral(": ") + part));
+                }
                 const auto typeIn = [&](const char *field, const QString &text) {
                     auto input = item(window, field);
                     QVERIFY2(input && wheeledIntoSight(window, input), field);
@@ -1315,21 +1330,37 @@ private Q_SLOTS:
                     for (const QChar c : text)
                         QTest::keyClick(window, c.toLatin1());
                 };
-                typeIn("givenNameEdit", QStringLiteral("Bob"));
-                lookAt(QStringLiteral("Contacts new contact"));
-                typeIn("familyNameEdit", QStringLiteral("Lindqvist-Marchetti"));
-                typeIn("newAddressField", bobAddress);
-                QTest::keyClick(window, Qt::Key_Return);
-                QTRY_COMPARE(item(window, "addressesList")->property("count").toInt(), 1);
-                auto save = item(window, "saveContactButton");
-                QVERIFY(save && wheeledIntoSight(window, save));
-                click(window, save);
-                QTRY_VERIFY(!visibleItem(stack, QStringLiteral("saveContactButton")));
-                lookAt(QStringLiteral("Contacts saved"));
-                // Back to the list, where the contact is.
-                if (auto back = visibleItem(stack, QStringLiteral("backToListButton"))) {
-                    click(window, back);
-                    QTRY_VERIFY(!visibleItem(stack, QStringLiteral("backToListButton")));
+                if (make) {
+                    typeIn("givenNameEdit", QStringLiteral("Bob"));
+                    lookAt(QStringLiteral("Contacts new contact"));
+                    typeIn("familyNameEdit", QStringLiteral("Lindqvist-Marchetti"));
+                    typeIn("newAddressField", bobAddress);
+                    QTest::keyClick(window, Qt::Key_Return);
+                    QTRY_COMPARE(item(window, "addressesList")->property("count").toInt(), 1);
+                    auto save = item(window, "saveContactButton");
+                    QVERIFY(save && wheeledIntoSight(window, save));
+                    click(window, save);
+                    QTRY_VERIFY(!visibleItem(stack, QStringLiteral("saveContactButton")));
+                    lookAt(QStringLiteral("Contacts saved"));
+                    // Back to the list, where the contact is.
+                    if (auto back = visibleItem(stack, QStringLiteral("backToListButton"))) {
+                        click(window, back);
+                        QTRY_VERIFY(!visibleItem(stack, QStringLiteral("backToListButton")));
+                    }
+                } else {
+                    lookAt(QStringLiteral("Contacts new contact"));
+                    auto close = visibleItem(stack, QStringLiteral("closeEditorButton"));
+                    QVERIFY(close && settled(close));
+                    click(window, close);
+                    QQuickItem *confirm = nullptr;
+                    if (QTest::qWaitFor(
+                                [&]() {
+                                    return (confirm = withText(window->contentItem(), QStringLiteral("Confirm")));
+                                },
+                                5000) &&
+                        settled(confirm))
+                        click(window, confirm);
+                    QTRY_VERIFY(!visibleItem(stack, QStringLiteral("editionLayout")));
                 }
                 QTRY_VERIFY(withText(stack, contactName));
             }
@@ -1351,6 +1382,15 @@ private Q_SLOTS:
                 click(window, entry);
                 QTRY_VERIFY2(visibleItem(stack, QStringLiteral("backToListButton")), qPrintable(name));
                 lookAt(name + QStringLiteral(" chosen"));
+                // A contact's details: its addresses (the section whole), the call to one and the header's Edit are
+                // brought whole into sight with the wheel.
+                if (name == QLatin1String("Contacts")) {
+                    for (const char *part : {"infoLayout", "callAddressButton", "editButton"}) {
+                        auto shown = visibleItem(stack, QString::fromLatin1(part));
+                        QVERIFY2(shown && wheeledIntoSight(window, shown),
+                                 qPrintable(size + QStringLiteral(": ") + part));
+                    }
+                }
             }
             if (auto back = visibleItem(stack, QStringLiteral("backToListButton"))) {
                 QVERIFY(settled(back));

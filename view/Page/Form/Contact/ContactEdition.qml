@@ -124,6 +124,7 @@ MainRightPanel {
         id: contactLayoutItem
         anchors.fill: parent
         contact: mainItem.contact
+        stackedHeaderHolder: formHeaderHolder
         button.text: mainItem.saveButtonText
         button.objectName: "saveContactButton"
         button.onClicked: {
@@ -220,6 +221,9 @@ MainRightPanel {
             objectName: "editionLayout"
             clip: true
             flickableDirection: Quick.Flickable.VerticalFlick
+            // A wheel's notch moves it about a field's height: in a low window the default fling went past more than
+            // the whole area, so that no field could be stopped at in sight.
+            flickDeceleration: Utils.getSizeWithScreenRatio(5000)
             // The form keeps clear of its scroll bar, shown at its right while the form is higher than its area.
             readonly property real scrollBarRoom: formScrollBar.visible ? formScrollBar.width
                                                                           + Utils.getSizeWithScreenRatio(8) : 0
@@ -265,6 +269,13 @@ MainRightPanel {
                 width: editionLayout.contentWidth
                 spacing: Utils.getSizeWithScreenRatio(20)
 
+                // The stacked header, scrolled with the form.
+                ColumnLayout {
+                    id: formHeaderHolder
+                    visible: contactLayoutItem.headerScrolls
+                    Layout.fillWidth: true
+                    spacing: 0
+                }
                 FormItemLayout {
                     id: givenName
                     objectName: "givenNameItem"

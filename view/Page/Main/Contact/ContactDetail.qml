@@ -151,6 +151,7 @@ Item {
         id: contactDetailHeader
         anchors.fill: parent
         contact: mainItem.contact
+        stackedHeaderHolder: detailHeaderHolder
         readonly property string contactAddress: mainItem.core ? mainItem.core.defaultAddress : ""
         readonly property var computedContactNameObj: UtilsCpp.getDisplayName(contactAddress)
         readonly property string computedContactName: computedContactNameObj ? computedContactNameObj.value : ""
@@ -206,6 +207,9 @@ Item {
             width: parent ? parent.width : 0
             clip: true
             flickableDirection: Quick.Flickable.VerticalFlick
+            // A wheel's notch moves it about a field's height: in a low window the default fling went past more than
+            // the whole area, so that no field could be stopped at in sight.
+            flickDeceleration: Utils.getSizeWithScreenRatio(5000)
             Layout.fillWidth: true
             Layout.fillHeight: true
             contentWidth: width
@@ -223,6 +227,13 @@ Item {
                 anchors.right: parent.right
                 spacing: Utils.getSizeWithScreenRatio(32)
 
+                // The stacked header, scrolled with the details.
+                ColumnLayout {
+                    id: detailHeaderHolder
+                    visible: contactDetailHeader.headerScrolls
+                    Layout.fillWidth: true
+                    spacing: 0
+                }
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: Utils.getSizeWithScreenRatio(15)
