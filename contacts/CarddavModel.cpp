@@ -12,43 +12,24 @@
 #include "talvio/factory.hh"
 
 #include <QUrl>
-#include <algorithm>
 
 DEFINE_ABSTRACT_OBJECT(CarddavModel)
 
 namespace {
-// The host the credentials of an address book belong to.
-std::string hostOf(const std::string &uri) {
-    return Utils::toCoreString(QUrl(Utils::fromCoreString(uri)).host().toLower());
-}
-
-// The credentials each address book was saved with, by the book's address ("carddav_credentials": the address
-// percent-encoded, then the user name, realm and domain of its credentials, each percent-encoded): the book's own,
-// which its removal takes out, whatever else is kept for its host (the provisioning credential, another book's).
-const char *const OwnCredentialsSection = "carddav_credentials";
-// The record of a book saved here without credentials: it has none of its own, whatever else its host has.
-const char *const NoCredentialsRecord = "-";
-
-std::string recordKey(const std::string &uri) {
-    return QUrl::toPercentEncoding(Utils::fromCoreString(uri)).toStdString();
-}
-
-std::string recordOf(const talvio::AuthInfo &info) {
-    const auto encoded = [](const std::string &text) {
-        return QUrl::toPercentEncoding(Utils::fromCoreString(text)).toStdString();
-    };
-    return encoded(info.getUsername()) + ' ' + encoded(info.getRealm()) + ' ' + encoded(info.getDomain());
-}
+// The credentials each address book was saved with are recorded by the book's address (the SIP core's
+// [carddav_credentials], talvio/friend_list.hh): the book's own, which alone its synchronisation sends and its removal
+// takes out, whatever else is kept for its host (a SIP account's, the provisioning credential, another book's).
+std::string recordOf(const talvio::AuthInfo &info) { return talvio::cardDavCredentialsRecord(info); }
 
 std::string recordedFor(const std::shared_ptr<talvio::Config> &config, const std::string &uri) {
-    return config->getString(OwnCredentialsSection, recordKey(uri), "");
+    return config->getString(talvio::CardDavCredentialsSection, talvio::cardDavCredentialsKey(uri), "");
 }
 
 void setRecord(const std::shared_ptr<talvio::Config> &config, const std::string &uri, const std::string &record) {
     if (record.empty())
-        config->cleanEntry(OwnCredentialsSection, recordKey(uri));
+        config->cleanEntry(talvio::CardDavCredentialsSection, talvio::cardDavCredentialsKey(uri));
     else
-        config->setString(OwnCredentialsSection, recordKey(uri), record);
+        config->setString(talvio::CardDavCredentialsSection, talvio::cardDavCredentialsKey(uri), record);
 }
 
 // Whether another address book of the SIP core was saved with these credentials.
@@ -72,7 +53,8 @@ ownCredentials(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<
     auto config = core->getConfig();
     std::string record = created ? recordOf(*created) : recordedFor(config, book->getUri());
     std::list<std::shared_ptr<const talvio::AuthInfo>> found;
-    if (record.empty() || record == NoCredentialsRecord || recordedByAnotherBook(core, book, record)) return found;
+    if (record.empty() || record == talvio::CardDavNoCredentials || recordedByAnotherBook(core, book, record))
+        return found;
     for (const auto &info : core->getAuthInfoList())
         if (recordOf(*info) == record) found.push_back(info);
     return found;
@@ -145,24 +127,27 @@ void CarddavModel::save(std::string displayName, std::string uri, std::string us
     const std::string recordBefore = previousUri.empty() ? std::string() : recordedFor(config, previousUri);
     const std::string recordAtUriBefore = recordedFor(config, uri);
     std::list<std::shared_ptr<const talvio::AuthInfo>> removed;
-    if (!username.empty() && !realm.empty()) {
-        // Only the credentials of this server are replaced: those of a SIP account with the same realm and user
-        // name stay. The book's former own credentials (another user name) go with them.
-        const std::string host = hostOf(uri);
-        for (const auto &info : core->getAuthInfoList())
-            if (info->getUsername() == username && info->getRealm() == realm && info->getDomain() == host)
-                removed.push_back(info);
-        if (!removed.empty())
+    if (!username.empty()) {
+        // The book's credential is kept under its address, not its host: a SIP account of the same host and user name
+        // (a PBX's phone book, the extension as user name) keeps its own, which is never sent to the book, and neither
+        // replaces the other. A realm is not needed: without one the SIP core keeps the password, and the server's
+        // challenge names the realm it answers. The book's former own credentials (another user name, or its former
+        // address) go.
+        const auto created = talvio::Factory::get()->createAuthInfo(username, "", password, "", realm, uri);
+        const bool formerOwn = !recordBefore.empty() && !recordedByAnotherBook(core, mFriendList, recordBefore);
+        bool exists = false;
+        for (const auto &info : core->getAuthInfoList()) {
+            const bool same = info->isEqualButAlgorithms(created);
+            exists = exists || same;
+            if (same || (formerOwn && recordOf(*info) == recordBefore)) removed.push_back(info);
+        }
+        if (exists)
             qWarning().noquote() << log().arg("Auth info with username " + Utils::fromCoreString(username) +
                                               " already exists, removing it first.");
-        if (!recordBefore.empty() && !recordedByAnotherBook(core, mFriendList, recordBefore))
-            for (const auto &info : core->getAuthInfoList())
-                if (recordOf(*info) == recordBefore && std::find(removed.begin(), removed.end(), info) == removed.end())
-                    removed.push_back(info);
         for (const auto &info : removed)
             core->removeAuthInfo(info);
         qInfo().noquote() << log().arg("Adding auth info with username") << Utils::fromCoreString(username);
-        mCreatedAuthInfo = talvio::Factory::get()->createAuthInfo(username, "", password, "", realm, host);
+        mCreatedAuthInfo = created;
         core->addAuthInfo(mCreatedAuthInfo);
         if (!previousUri.empty() && previousUri != uri) setRecord(config, previousUri, {});
         setRecord(config, uri, recordOf(*mCreatedAuthInfo));
@@ -173,7 +158,7 @@ void CarddavModel::save(std::string displayName, std::string uri, std::string us
             setRecord(config, uri, recordBefore);
         } else if (!mFriendList) {
             // A new book without credentials: its removal takes none, not one its server has for something else.
-            setRecord(config, uri, NoCredentialsRecord);
+            setRecord(config, uri, talvio::CardDavNoCredentials);
         }
     }
     // The SIP core keeps the book in its database at once: its credentials go to the file first, so that an abnormal

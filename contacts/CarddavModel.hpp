@@ -25,10 +25,11 @@ public:
     CarddavModel(const std::shared_ptr<talvio::FriendList> &list, QObject *parent = nullptr);
     ~CarddavModel() override;
 
-    // Credentials are kept for the server's host only (an entry of the same user name and realm there, and the
-    // book's own former credentials, are replaced; no other) and recorded as the book's own; the list is created on
-    // the first save (and put back in the core after a remove), then synchronised. A user name or password with a
-    // plain http address of another machine is refused: saved(false, why) and nothing stored.
+    // A user name given keeps the credentials, with or without a realm, under the book's address (which no SIP
+    // account's look-up takes; the book's own former credentials are replaced, no other) and records them as the
+    // book's own, the only ones its synchronisation sends; the list is created on the first save (and put back in the
+    // core after a remove), then synchronised. A user name or password with a plain http address of another machine
+    // is refused: saved(false, why) and nothing stored.
     void save(std::string displayName, std::string uri, std::string username, std::string password, std::string realm,
               bool storeNewFriendsInIt);
     // Takes the list out of the SIP core with its own credentials (those it was saved with, in this run or an earlier

@@ -169,7 +169,9 @@ class AppliedStep : public QObject {
     }
     static std::shared_ptr<const talvio::AuthInfo> bookCredentials() {
         std::shared_ptr<const talvio::AuthInfo> found;
-        runOnSipThread([&]() { found = core()->findAuthInfo("contacts", "user", "127.0.0.1"); });
+        // Kept under the book's address.
+        const std::string book = (environment(CarddavVariable) + QString::fromLatin1(radicale::Book)).toStdString();
+        runOnSipThread([&]() { found = core()->findAuthInfo("contacts", "user", book); });
         return found;
     }
     static int carddavBooks() {
@@ -409,6 +411,7 @@ class AppliedOnDiskTest : public QObject {
         return std::make_shared<talvio::Config>(mConfigPath.toStdString(), std::string());
     }
     // The sections of the file that hold credentials for that user at that domain.
+    std::string bookAddress() const { return (mCarddav + QString::fromLatin1(radicale::Book)).toStdString(); }
     QStringList credentialSections(const std::string &user, const std::string &domain) const {
         QStringList found;
         auto config = onDisk();
@@ -457,14 +460,15 @@ private Q_SLOTS:
     void carddavSavedOnDisk() {
         killedOnceApplied(QStringLiteral("carddavSaved"));
         if (QTest::currentTestFailed()) return;
-        QCOMPARE(credentialSections("user", "127.0.0.1").size(), 1);
+        // Kept under the book's address.
+        QCOMPARE(credentialSections("user", bookAddress()).size(), 1);
         QCOMPARE(onDisk()->getString("ui", "friend_list_to_store_newly_created_contacts", ""), std::string(BookName));
     }
 
     void carddavRemovedOnDisk() {
         killedOnceApplied(QStringLiteral("carddavRemoved"));
         if (QTest::currentTestFailed()) return;
-        QCOMPARE(credentialSections("user", "127.0.0.1"), QStringList());
+        QCOMPARE(credentialSections("user", bookAddress()), QStringList());
     }
 
     void ldapRemovedOnDisk() {

@@ -1,7 +1,8 @@
 #pragma once
 // A CardDAV server for the tests: radicale (Debian's package) on a free port of 127.0.0.1, with its configuration,
 // user and storage in the test's folder: one address book, /user/contacts/, of the user "user" (password "secret",
-// realm "contacts").
+// realm "contacts"). With logCredentials set before the start, radicale logs every request's headers with their
+// credentials (its own debug log), which credentialsReceived reads back.
 
 #include "common/TestWaits.hpp"
 
@@ -47,11 +48,14 @@ public:
         config.write(QStringLiteral("[server]\nhosts = 127.0.0.1:0\n"
                                     "[auth]\ntype = htpasswd\nhtpasswd_filename = %1\nhtpasswd_encryption = plain\n"
                                     "realm = contacts\n[rights]\ntype = owner_only\n[storage]\nfilesystem_folder = %2\n"
-                                    "[web]\ntype = none\n[logging]\nlevel = info\n")
-                             .arg(users.fileName(), storage)
+                                    "[web]\ntype = none\n[logging]\n%3")
+                             .arg(users.fileName(), storage,
+                                  logCredentials ? QStringLiteral("level = debug\nmask_passwords = False\n")
+                                                 : QStringLiteral("level = info\n"))
                              .toUtf8());
         config.close();
         const QString log = folder + QStringLiteral("/radicale.log");
+        mLog = log;
         mProcess.setProgram(program);
         mProcess.setArguments({QStringLiteral("--config"), config.fileName()});
         mProcess.setProcessChannelMode(QProcess::MergedChannels);
@@ -80,6 +84,20 @@ public:
         if (!mProcess.waitForFinished(10000)) mProcess.kill();
         mProcess.waitForFinished(1000);
     }
+
+    // Every user name and password the server was sent (Basic credentials, "user:password", in the order of the
+    // requests), as radicale logged them; only with logCredentials.
+    QStringList credentialsReceived() const {
+        QFile file(mLog);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        static const QRegularExpression header(QStringLiteral("'HTTP_AUTHORIZATION': 'Basic ([A-Za-z0-9+/=]*)'"));
+        QStringList received;
+        for (auto it = header.globalMatch(QString::fromUtf8(file.readAll())); it.hasNext();)
+            received << QString::fromUtf8(QByteArray::fromBase64(it.next().captured(1).toLatin1()));
+        return received;
+    }
+
+    bool logCredentials = false;
 
     // Puts a card into the address book as another client would (created or replaced); whether the server took it.
     bool put(const QString &name, const QByteArray &vcard) {
@@ -118,7 +136,7 @@ public:
 
 private:
     QProcess mProcess;
-    QString mBase;
+    QString mBase, mLog;
     std::unique_ptr<QNetworkAccessManager> mNetwork;
 };
 

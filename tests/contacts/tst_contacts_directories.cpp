@@ -37,11 +37,16 @@ class TestContactsDirectories : public QObject {
     template <class F> void runOnSipThread(F function) { mSip.run(function); }
 
     // The credentials the SIP core keeps for that user on this machine's servers.
+    // Whether a credential is kept for the test's server: for its host, or for a book's address there (where a book
+    // saved here keeps its own).
+    bool ofTheServer(const talvio::AuthInfo &info) const {
+        return info.getDomain() == "127.0.0.1" || QString::fromStdString(info.getDomain()).startsWith(mUrl);
+    }
     std::list<std::shared_ptr<const talvio::AuthInfo>> credentialsOf(const std::string &user) {
         std::list<std::shared_ptr<const talvio::AuthInfo>> found;
         runOnSipThread([&]() {
             for (const auto &info : mSip.model()->getCore()->getAuthInfoList())
-                if (info->getUsername() == user && info->getDomain() == "127.0.0.1") found.push_back(info->clone());
+                if (info->getUsername() == user && ofTheServer(*info)) found.push_back(info->clone());
         });
         return found;
     }
@@ -188,7 +193,7 @@ private Q_SLOTS:
             QCOMPARE(forNew->getDisplayName(), std::string("Team"));
             int scoped = 0;
             for (const auto &info : mSip.model()->getCore()->getAuthInfoList())
-                if (info->getUsername() == "user" && info->getDomain() == "127.0.0.1") ++scoped;
+                if (info->getUsername() == "user" && info->getDomain() == mUrl.toStdString()) ++scoped;
             QCOMPARE(scoped, 1);
         });
 
@@ -205,7 +210,7 @@ private Q_SLOTS:
         runOnSipThread([this]() {
             QVERIFY(!mSip.model()->getCore()->getFriendListByName("Team"));
             for (const auto &info : mSip.model()->getCore()->getAuthInfoList())
-                QVERIFY(info->getDomain() != "127.0.0.1");
+                QVERIFY(!ofTheServer(*info));
         });
     }
 
@@ -370,7 +375,7 @@ private Q_SLOTS:
             QStringList found;
             runOnSipThread([&]() {
                 for (const auto &info : mSip.model()->getCore()->getAuthInfoList())
-                    if (info->getDomain() == "127.0.0.1") found << QString::fromStdString(info->getUsername());
+                    if (ofTheServer(*info)) found << QString::fromStdString(info->getUsername());
             });
             found.sort();
             return found;
@@ -427,7 +432,7 @@ private Q_SLOTS:
             auto sip = mSip.model()->getCore();
             sip->getConfig()->cleanEntry("app", "provisioning_username");
             for (const auto &info : sip->getAuthInfoList())
-                if (info->getDomain() == "127.0.0.1") sip->removeAuthInfo(info);
+                if (ofTheServer(*info)) sip->removeAuthInfo(info);
             // Nor is the book's record of them left.
             for (const auto &key : sip->getConfig()->getKeysNamesList("carddav_credentials"))
                 QVERIFY2(!QUrl::fromPercentEncoding(QByteArray::fromStdString(key)).endsWith("/own/"), key.c_str());

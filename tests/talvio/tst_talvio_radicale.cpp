@@ -1,6 +1,8 @@
 // CardDAV synchronisation of the SIP core against radicale, a CardDAV server written by others (the Debian package),
 // started by the test on 127.0.0.1 with its own configuration, users and storage in a temporary folder. Contacts are
-// created, changed and deleted on each side; the test's own HTTP client plays the other CardDAV client.
+// created, changed and deleted on each side; the test's own HTTP client plays the other CardDAV client. radicale
+// logs the credentials it is sent, so that the test knows which password reached it.
+#include "common/RadicaleServer.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/talvio.hh"
 
@@ -53,9 +55,12 @@ class TalvioRadicaleTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir mDir;
-    QProcess mRadicale;
+    radicale::Server mRadicale;
     QString mBase; // http://127.0.0.1:<port>
     QNetworkAccessManager mNetwork;
+
+    enum Domain { BookAddress, Host };               // of a book's credential
+    enum Record { OwnRecord, NoneRecord, NoRecord }; // a book's record: its credential, "-", or none at all
 
     std::shared_ptr<Core> newCore(const QString &name) {
         auto core = Factory::get()->createCore(mDir.filePath(name).toStdString(),
@@ -153,58 +158,13 @@ private slots:
         factory.close();
 
         // The user's address book exists from the start; the server is radicale's own, configured here only.
-        const QString storage = mDir.filePath("radicale");
-        QVERIFY(QDir().mkpath(storage + "/collection-root/user/contacts"));
-        QFile props(storage + "/collection-root/user/contacts/.Radicale.props");
-        QVERIFY(props.open(QIODevice::WriteOnly));
-        props.write("{\"tag\": \"VADDRESSBOOK\"}");
-        props.close();
-        QFile users(mDir.filePath("users"));
-        QVERIFY(users.open(QIODevice::WriteOnly));
-        users.write("user:secret\n");
-        users.close();
-        QFile config(mDir.filePath("radicale.conf"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write(QStringLiteral("[server]\nhosts = 127.0.0.1:0\n"
-                                    "[auth]\ntype = htpasswd\nhtpasswd_filename = %1\nhtpasswd_encryption = plain\n"
-                                    "realm = contacts\n"
-                                    "[rights]\ntype = owner_only\n"
-                                    "[storage]\nfilesystem_folder = %2\n"
-                                    "[web]\ntype = none\n"
-                                    "[logging]\nlevel = info\n")
-                             .arg(users.fileName(), storage)
-                             .toUtf8());
-        config.close();
-
-        // radicale logs (into a file: nothing has to drain a pipe while the core synchronises) which port the
-        // system gave it.
-        const QString log = mDir.filePath("radicale.log");
-        mRadicale.setProgram(radicale);
-        mRadicale.setArguments({"--config", config.fileName()});
-        mRadicale.setProcessChannelMode(QProcess::MergedChannels);
-        mRadicale.setStandardOutputFile(log);
-        mRadicale.start();
-        QVERIFY2(mRadicale.waitForStarted(), qPrintable(mRadicale.errorString()));
-        const QRegularExpression listening(QStringLiteral("Listening on '\\[?127\\.0\\.0\\.1\\]?:(\\d+)'"));
-        QString output;
-        QElapsedTimer timer;
-        timer.start();
-        while (mBase.isEmpty() && timer.elapsed() < 20000 && mRadicale.state() == QProcess::Running) {
-            QTest::qWait(100);
-            QFile file(log);
-            if (file.open(QIODevice::ReadOnly)) output = QString::fromUtf8(file.readAll());
-            const auto match = listening.match(output);
-            if (match.hasMatch()) mBase = QStringLiteral("http://127.0.0.1:%1").arg(match.captured(1));
-        }
-        QVERIFY2(!mBase.isEmpty(), qPrintable(output));
+        mRadicale.logCredentials = true;
+        mBase = mRadicale.start(mDir.filePath("radicale"));
+        QVERIFY2(!mBase.isEmpty(), "radicale did not start");
         QCOMPARE(request("PROPFIND", Book, {}, nullptr, "0"), 207);
     }
 
-    void cleanupTestCase() {
-        if (mRadicale.state() == QProcess::NotRunning) return;
-        mRadicale.terminate();
-        if (!mRadicale.waitForFinished(10000)) mRadicale.kill();
-    }
+    void cleanupTestCase() { mRadicale.stop(); }
 
     void synchronisedBothWays() {
         // Two cards made by the other client; the core finds the book from the server's root (principal, home).
@@ -314,27 +274,74 @@ private slots:
         core->stop();
     }
 
-    // A SIP account of the same host, whose credentials were added before the address book's: the address book's are
-    // the ones sent (the account's were sent before and refused).
-    void sipAccountOfTheSameHost() {
-        auto core = Factory::get()->createCore(mDir.filePath("radicale-account").toStdString(),
+    // A book on its SIP account's host with the account's user name (a PBX serving its users' phone book, the
+    // extension as user name), the account's credentials added first: the book's server is sent the book's own
+    // credentials, as recorded by its address, or none; never the account's password, which it was not given (it
+    // would refuse it, and know it). A book saved before records were kept (no record) takes a credential of its host
+    // that is no account's: none where the book's has the account's user name too, as they cannot be told apart.
+    void bookOnTheAccountsHost_data() {
+        QTest::addColumn<QString>("realm");     // of the book's credential
+        QTest::addColumn<int>("domain");        // of the book's credential
+        QTest::addColumn<bool>("kept");         // the book's credential among the core's
+        QTest::addColumn<int>("record");        // the book's record
+        QTest::addColumn<QString>("user");      // of the SIP account: the book's, or another
+        QTest::addColumn<bool>("synchronised"); // else refused: 401
+        const QString user = "user", contacts = "contacts";
+        QTest::newRow("recorded, no realm") << QString() << int(BookAddress) << true << int(OwnRecord) << user << true;
+        QTest::newRow("recorded, a realm") << contacts << int(BookAddress) << true << int(OwnRecord) << user << true;
+        QTest::newRow("recorded as without") << contacts << int(Host) << true << int(NoneRecord) << user << false;
+        QTest::newRow("recorded, gone since")
+                << QString() << int(BookAddress) << false << int(OwnRecord) << user << false;
+        QTest::newRow("no record, the host's")
+                << contacts << int(Host) << true << int(NoRecord) << QString("alice") << true;
+        QTest::newRow("no record, as the account's") << contacts << int(Host) << true << int(NoRecord) << user << false;
+        QTest::newRow("no record, the account's only")
+                << QString() << int(Host) << false << int(NoRecord) << user << false;
+    }
+    void bookOnTheAccountsHost() {
+        QFETCH(QString, realm);
+        QFETCH(int, domain);
+        QFETCH(bool, kept);
+        QFETCH(int, record);
+        QFETCH(QString, user);
+        QFETCH(bool, synchronised);
+        const QString name = QStringLiteral("radicale-account-%1").arg(QTest::currentDataTag()).replace(' ', '-');
+        auto core = Factory::get()->createCore(mDir.filePath(name).toStdString(),
                                                mDir.filePath("talviorc-factory").toStdString(), nullptr);
-        core->getConfig()->setString("storage", "uri", mDir.filePath("radicale-account.db").toStdString());
+        core->getConfig()->setString("storage", "uri", mDir.filePath(name + ".db").toStdString());
         QCOMPARE(core->start(), 0);
         auto params = core->createAccountParams();
-        QCOMPARE(params->setIdentityAddress(Factory::get()->createAddress("sip:erin@127.0.0.1")), 0);
+        QCOMPARE(params->setIdentityAddress(Factory::get()->createAddress("sip:" + user.toStdString() + "@127.0.0.1")),
+                 0);
         params->enableRegister(false);
         auto account = core->createAccount(params);
         QCOMPARE(core->addAccount(account), 0);
-        core->addAuthInfo(Factory::get()->createAuthInfo("erin", "", "sip-secret", "", "127.0.0.1", "127.0.0.1"));
-        core->addAuthInfo(Factory::get()->createAuthInfo("user", "", "secret", "", "contacts", "127.0.0.1"));
+        core->addAuthInfo(
+                Factory::get()->createAuthInfo(user.toStdString(), "", "sip-secret", "", "127.0.0.1", "127.0.0.1"));
+        const std::string uri = (mBase + Book).toStdString();
+        auto own = Factory::get()->createAuthInfo("user", "", "secret", "", realm.toStdString(),
+                                                  domain == Host ? std::string("127.0.0.1") : uri);
+        if (kept) core->addAuthInfo(own);
+        if (record == OwnRecord)
+            core->getConfig()->setString(CardDavCredentialsSection, cardDavCredentialsKey(uri),
+                                         cardDavCredentialsRecord(*own));
+        else if (record == NoneRecord)
+            core->getConfig()->setString(CardDavCredentialsSection, cardDavCredentialsKey(uri), CardDavNoCredentials);
         auto list = core->createFriendList();
         list->setType(FriendList::Type::CardDAV);
-        list->setUri((mBase + Book).toStdString());
+        list->setUri(uri);
         core->addFriendList(list);
         auto waiter = std::make_shared<SyncWaiter>();
         list->addListener(waiter);
-        QVERIFY(sync(core, list, waiter));
+        const int before = int(mRadicale.credentialsReceived().size());
+        QCOMPARE(sync(core, list, waiter), synchronised);
+        if (!synchronised) QVERIFY2(waiter->message.find("401") != std::string::npos, waiter->message.c_str());
+        const QStringList sent = mRadicale.credentialsReceived().mid(before);
+        for (const auto &credentials : sent)
+            QVERIFY2(!credentials.contains("sip-secret"), "the SIP account's password reached the book's server");
+        if (synchronised) QVERIFY(!sent.isEmpty());
+        // The account's credentials are as they were.
+        QCOMPARE(core->findAuthInfo("127.0.0.1", user.toStdString(), "127.0.0.1")->getPassword(), "sip-secret");
         list->removeListener(waiter);
         core->stop();
     }

@@ -23,9 +23,9 @@
 // the address book (the URL, else principal and address-book home, else `/.well-known/carddav`), sends local deletions
 // and changes (DELETE/PUT with `If-Match`, `If-None-Match: *` for new cards, which get a `urn:uuid:` UID first when
 // they have none; a 412 leaves the server's card to win), lists the cards (REPORT addressbook-query, else PROPFIND) and
-// fetches new or changed ones (REPORT addressbook-multiget, else GET), with the credentials of the auth info whose
-// domain is the server's host only; the friends change on the iterating thread only after every step succeeded; places
-// and ETags kept in table `carddav_cards`.
+// fetches new or changed ones (REPORT addressbook-multiget, else GET), with the book's own credentials only (see
+// `CardDavCredentialsSection`); the friends change on the iterating thread only after every step succeeded; places and
+// ETags kept in table `carddav_cards`.
 //
 // **Not there yet:** remote address books (`synchronizeFriendsFromServer` reports `SyncStatus::Failure` during iterate)
 
@@ -88,8 +88,9 @@ public:
     void enableDatabaseStorage(bool enable);
     bool databaseStorageEnabled() const;
     /// Synchronises a CardDAV list (type CardDAV, URI an http(s) address book or server) on a worker: listeners get
-    /// onSyncStatusChanged Started, then Successful or Failure during iterate. The credentials are those of the auth
-    /// info whose domain is the server's host. A failed synchronisation leaves the friends as they were.
+    /// onSyncStatusChanged Started, then Successful or Failure during iterate. The credentials sent are the book's own
+    /// (see `CardDavCredentialsSection`), never a SIP account's. A failed synchronisation leaves the friends as they
+    /// were.
     void synchronizeFriendsFromServer();
 
     void addListener(const std::shared_ptr<FriendListListener> &listener);
@@ -99,6 +100,21 @@ public:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+/// The credentials of CardDAV address books. A book's own credential is kept among the core's auth infos with the
+/// book's address as its domain, so that no look-up of a SIP account's credential (a user name at a host) takes it and
+/// adding it replaces none of an account's; it is recorded by the book's address in the configuration: section
+/// `CardDavCredentialsSection`, key `cardDavCredentialsKey(uri)`, value `cardDavCredentialsRecord(info)`, or
+/// `CardDavNoCredentials` for a book saved without any. A synchronisation sends the recorded credential alone: none for
+/// a book recorded without, nor for one whose recorded credential is gone. A book with no record (saved before records
+/// were kept) gets a credential kept for its host that is no account's (no account's identity has its user name and
+/// domain) and no other book's; none when its host has no other.
+inline constexpr char CardDavCredentialsSection[] = "carddav_credentials";
+inline constexpr char CardDavNoCredentials[] = "-";
+/// The key of a book's record: its address percent-encoded (every byte but ASCII letters, digits and "-._~").
+std::string cardDavCredentialsKey(const std::string &uri);
+/// The record of a credential: its user name, realm and domain, each percent-encoded as the key is, joined by spaces.
+std::string cardDavCredentialsRecord(const AuthInfo &info);
 
 /// A phone number as the look-ups by number compare it: its digits, after a leading '+' ("00" read as "+"), spaces,
 /// dashes, dots, slashes and brackets dropped; empty for a text with letters (no number).

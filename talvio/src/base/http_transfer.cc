@@ -122,6 +122,24 @@ Result transfer(const Options &options) {
     return result;
 }
 
+std::string percentEncoded(const std::string &text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[u >> 4];
+            out += hex[u & 0x0F];
+        }
+    }
+    return out;
+}
+
 std::string forLog(const std::string &url) {
     // A query or fragment may carry a token, the user information a password: neither goes to the log.
     std::string shown = url.substr(0, url.find_first_of("?#"));

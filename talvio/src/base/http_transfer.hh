@@ -61,4 +61,8 @@ Result transfer(const Options &options);
 // The address without its user information (user name, password), query and fragment, for the log.
 std::string forLog(const std::string &url);
 
+// The text percent-encoded: every byte but ASCII letters, digits and "-._~" (RFC 3986's unreserved characters) as
+// "%XX" in capitals, so that it can stand as one path segment, or as one word of a text that spaces divide.
+std::string percentEncoded(const std::string &text);
+
 } // namespace talvio::http

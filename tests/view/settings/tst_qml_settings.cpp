@@ -349,8 +349,28 @@ public:
         return enabled;
     }
     // Starts radicale on 127.0.0.1 with the address book /user/contacts/ of the user "user" (password "secret",
-    // realm "contacts"); its address (http://127.0.0.1:<port>), or empty when it did not start.
-    Q_INVOKABLE QString startCarddavServer() { return mRadicale.start(mDir.filePath("radicale")); }
+    // realm "contacts"); its address (http://127.0.0.1:<port>), or empty when it did not start. It logs the
+    // credentials it is sent.
+    Q_INVOKABLE QString startCarddavServer() {
+        mRadicale.logCredentials = true;
+        return mRadicale.start(mDir.filePath("radicale"));
+    }
+    // Every "user:password" that radicale was sent, in the order of the requests.
+    Q_INVOKABLE QStringList carddavCredentialsReceived() const { return mRadicale.credentialsReceived(); }
+    // The password of the SIP accounts at kamailio (registeredAccount's).
+    Q_INVOKABLE QString sipPassword() const { return QString::fromLatin1(kamailio::Registrar::Password); }
+    // The password that the SIP core keeps for the SIP account of the user at 127.0.0.1 (empty without one).
+    Q_INVOKABLE QString accountPassword(const QString &user) {
+        QString password;
+        mCores.run([&]() {
+            for (const auto &account : mCores.core()->getAccountList()) {
+                const auto identity = account->getParams()->getIdentityAddress();
+                if (identity->getUsername() != user.toStdString()) continue;
+                if (const auto info = account->findAuthInfo()) password = QString::fromStdString(info->getPassword());
+            }
+        });
+        return password;
+    }
     // The SIP core's CardDAV friend lists, as "name url" texts.
     Q_INVOKABLE QStringList carddavLists() {
         QStringList lists;

@@ -538,7 +538,54 @@ void apply(const std::shared_ptr<FriendList> &list, const SyncOutcome &out, cons
     if (!created.empty() || !removed.empty() || !updated.empty()) list->updateSubscriptions();
 }
 
+// The credential sent to a book: its own, as recorded by its address (see friend_list.hh); for a book with no record,
+// one kept for its host that neither a SIP account nor another book owns. A SIP account's password given to the
+// book's server would be refused there, and known to a server it was never given to. Null (with the reason, for the
+// log) when the book has none.
+std::shared_ptr<const AuthInfo> bookCredential(const Core &core, const std::string &uri, std::string &why) {
+    const auto config = core.getConfig();
+    const std::string record = config->getString(CardDavCredentialsSection, cardDavCredentialsKey(uri), "");
+    const auto infos = core.getAuthInfoList();
+    if (record == CardDavNoCredentials) return nullptr;
+    if (!record.empty()) {
+        for (const auto &info : infos)
+            if (cardDavCredentialsRecord(*info) == record) return info;
+        why = "the credentials it was saved with are no longer kept";
+        return nullptr;
+    }
+    const std::string host = hostOf(uri);
+    const auto accounts = core.getAccountList();
+    const auto ofAnAccount = [&accounts](const AuthInfo &info) {
+        for (const auto &account : accounts) {
+            const auto identity = account->getParams() ? account->getParams()->getIdentityAddress() : nullptr;
+            if (identity && identity->getUsername() == info.getUsername() &&
+                lowerText(identity->getDomain()) == lowerText(info.getDomain()))
+                return true;
+        }
+        return false;
+    };
+    std::set<std::string> otherBooks;
+    for (const auto &key : config->getKeysNamesList(CardDavCredentialsSection))
+        otherBooks.insert(config->getString(CardDavCredentialsSection, key, ""));
+    bool othersOnly = false;
+    for (const auto &info : infos) {
+        if (info->getDomain().empty() || lowerText(info->getDomain()) != host) continue;
+        if (!ofAnAccount(*info) && !otherBooks.count(cardDavCredentialsRecord(*info))) return info;
+        othersOnly = true;
+    }
+    if (othersOnly)
+        why = "it has no record of its own, and those kept for its host are a SIP account's or another book's";
+    return nullptr;
+}
+
 } // namespace
+
+std::string cardDavCredentialsKey(const std::string &uri) { return http::percentEncoded(uri); }
+
+std::string cardDavCredentialsRecord(const AuthInfo &info) {
+    return http::percentEncoded(info.getUsername()) + ' ' + http::percentEncoded(info.getRealm()) + ' ' +
+           http::percentEncoded(info.getDomain());
+}
 
 void FriendList::synchronizeFriendsFromServer() {
     auto self = shared_from_this();
@@ -565,29 +612,11 @@ void FriendList::synchronizeFriendsFromServer() {
     job->url = d->uri;
     job->rootCa = core->getRootCa();
     job->userAgent = "BrevanePBX CardDAV";
-    // Credentials: only those saved for this server's host. A SIP account of the same host has its own there too:
-    // those given for an address book come first, so that the account's are sent only where they are the host's
-    // only ones.
+    std::string noCredentialWhy;
+    const auto chosen = bookCredential(*core, d->uri, noCredentialWhy);
+    if (!chosen && !noCredentialWhy.empty())
+        log::message("CardDAV: list \"" + d->name + "\" sends no credentials: " + noCredentialWhy);
     const std::string host = hostOf(d->uri);
-    const auto accounts = core->getAccountList();
-    const auto ofAnAccount = [&accounts](const AuthInfo &info) {
-        for (const auto &account : accounts) {
-            const auto identity = account->getParams() ? account->getParams()->getIdentityAddress() : nullptr;
-            if (identity && identity->getUsername() == info.getUsername() &&
-                lowerText(identity->getDomain()) == lowerText(info.getDomain()))
-                return true;
-        }
-        return false;
-    };
-    std::shared_ptr<const AuthInfo> chosen;
-    for (const auto &info : core->getAuthInfoList())
-        if (!info->getDomain().empty() && lowerText(info->getDomain()) == host) {
-            if (!chosen) chosen = info;
-            if (!ofAnAccount(*info)) {
-                chosen = info;
-                break;
-            }
-        }
     if (chosen) {
         job->username = chosen->getUsername();
         job->password = chosen->getPassword();

@@ -141,22 +141,6 @@ bool startsWithNoCase(const std::string &text, const char *prefix) {
     return text.size() >= n && strncasecmp(text.c_str(), prefix, n) == 0;
 }
 
-// Percent-encodes one path segment.
-std::string encodeSegment(const std::string &text) {
-    std::string out;
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (std::isalnum(u) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += c;
-        } else {
-            char buf[4];
-            std::snprintf(buf, sizeof buf, "%%%02X", u);
-            out += buf;
-        }
-    }
-    return out;
-}
-
 // The service's base URL when it may be used: https, or http to this machine only. Sets why not otherwise.
 bool checkServiceUrl(const std::string &url, std::string &why) {
     const bool https = startsWithNoCase(url, "https://");
@@ -673,7 +657,7 @@ AccountManagerServices::createDeleteDeviceRequest(const std::shared_ptr<const Ad
     auto r = make(int(Type::DeleteDevice), sipIdentity);
     r->getPrivate()->method = "DELETE";
     r->getPrivate()->device = device;
-    r->getPrivate()->path = "/accounts/me/devices/" + encodeSegment(device ? device->getUUID() : std::string());
+    r->getPrivate()->path = "/accounts/me/devices/" + http::percentEncoded(device ? device->getUUID() : std::string());
     return r;
 }
 
