@@ -31,11 +31,22 @@ TestCase {
             width: 300
             height: 100
             property var owner: []
+            property bool mandatory: false
             property alias field: field
+            property alias elsewhere: elsewhere
             DecoratedTextField {
                 id: field
                 width: 300
                 propertyOwner: parent.owner
+                canBeEmpty: !parent.mandatory
+                toValidate: parent.mandatory
+            }
+            // Where the focus goes when the user leaves the field.
+            TextInput {
+                id: elsewhere
+                y: 80
+                width: 300
+                height: 20
             }
         }
     }
@@ -93,14 +104,48 @@ TestCase {
         field.canBeEmpty = data.canBeEmpty
         field.isValid = function (text) { return data.valid }
         var inner = findChild(field, "decoratedTextField")
+        inner.forceActiveFocus()
         inner.text = data.text
         inner.accepted()
-        compare(field.errorMessage, data.message)
         compare(owner.value, data.written ? data.text : "old")
+        // Shown once the user leaves the field, not while they are in it.
+        compare(field.errorMessage, "")
+        holder.elsewhere.forceActiveFocus()
+        compare(field.errorMessage, data.message)
         // Typing again removes the message.
         inner.text = data.text + "1"
         compare(field.errorMessage, "")
         owner.destroy()
+    }
+
+    // A field the user has not reached shows no error, however long the form stays open (a mandatory field still
+    // empty), until the form asks for it (revealError, as a Save does); text typed and left unchecked is checked on
+    // leaving, at once.
+    function test_errorsOnceLeftOrAsked() {
+        var owner = ownerComponent.createObject(testCase, { value: "" })
+        var holder = createTemporaryObject(decoratedComponent, testCase, { owner: owner, mandatory: true })
+        var field = holder.field
+        var inner = findChild(field, "decoratedTextField")
+        var checked = signalSpy.createObject(testCase, { target: inner, signalName: "validationChecked" })
+        // The first check of the empty field comes after the pause; nothing shows, then or a while later.
+        tryCompare(checked, "count", 1)
+        compare(checked.signalArguments[0][0], false)
+        wait(inner.idleTimeOut * 3)
+        compare(field.errorMessage, "")
+        field.revealError()
+        compare(field.errorMessage, "cannot be empty")
+
+        field.isValid = function (text) { return text.indexOf(" ") < 0 }
+        inner.forceActiveFocus()
+        inner.text = "x y"
+        holder.elsewhere.forceActiveFocus()
+        compare(field.errorMessage, "Unknown format")
+        owner.destroy()
+        checked.destroy()
+    }
+    Component {
+        id: signalSpy
+        SignalSpy {}
     }
 
     function test_validatesOncePerPause() {

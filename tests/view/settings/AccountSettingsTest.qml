@@ -94,17 +94,21 @@ TestCase {
         var item = page(stack, "AccountSettingsParametersLayout", account, "Account settings")
         snap(item, "account-parameters")
 
-        // An MWI address ending with a full stop is refused before it reaches the core; an empty one is taken.
+        // An MWI address ending with a full stop is refused before it reaches the core (said once the field is
+        // left); an empty one is taken.
         var mwi = findChild(item, "mwiServerAddressField")
         typeInto(mwi, "sip:mwi@example.org.")
+        keyClick(Qt.Key_Tab)
         tryCompare(mwi, "errorMessage", "Unknown format")
         compare(account.core.mwiServerAddress, "")
         typeInto(mwi, "")
+        keyClick(Qt.Key_Tab)
         tryCompare(mwi, "errorMessage", "")
 
         // The expiry must not be empty and must read as a number.
         var expire = findChild(item, "expireField")
         typeInto(expire, "")
+        keyClick(Qt.Key_Tab)
         tryCompare(expire, "errorMessage", "cannot be empty")
         typeInto(expire, "abc")
         tryCompare(expire, "errorMessage", "Unknown format")

@@ -168,7 +168,10 @@ TestCase {
         var input = findChild(field, "decoratedTextField")
         for (var i = 0; i < rows.length; ++i) {
             var before = SettingsCpp.incomingCallUrl
+            // Typed, then the field left: its error shows then.
+            input.forceActiveFocus()
             input.text = rows[i][0]
+            keyClick(Qt.Key_Tab)
             if (rows[i][1]) {
                 tryCompare(SettingsCpp, "incomingCallUrl", rows[i][0], 2000, rows[i][0])
                 compare(field.errorMessage, "")

@@ -7,6 +7,8 @@ import Talvio
 // The contacts page and the CardDAV editor over the SIP core and radicale on 127.0.0.1: the editor opens at once
 // with a SIP core slow to answer, a book added from the page synchronises and is listed (one at most), an http
 // address of another host is refused before the credentials could travel, and the book is deleted after a question.
+// A book on the SIP account's own host with the account's user name, saved as typed with no realm, synchronises with
+// its own password, and the SIP account's never reaches it; the form's errors wait until a field is left or Save.
 TestCase {
     id: testCase
     name: "ContactsSettings"
@@ -48,6 +50,22 @@ TestCase {
     function typeInto(page, name, text) {
         var field = findChild(page, name)
         findChild(field, "decoratedTextField").text = text
+    }
+
+    // Typed as the user does: a click into the field, then one key a character.
+    function typeByKeys(page, name, text) {
+        var input = findChild(findChild(page, name), "decoratedTextField")
+        mouseClick(input)
+        tryCompare(input, "activeFocus", true)
+        for (var i = 0; i < text.length; ++i)
+            keyClick(text[i])
+        return input
+    }
+    function snap(item, name) {
+        if (snapshotDir.length === 0)
+            return
+        wait(300)
+        grabImage(item).save(snapshotDir + "/" + name + ".png")
     }
 
     function pushEditor(stack, button) {
@@ -154,6 +172,79 @@ TestCase {
         mainWindow.answerLast(true)
         tryCompare(stack, "depth", 1)
         tryCompare(add, "visible", true)
+        tryVerify(function () { return settingsTest.carddavLists().length === 0 })
+    }
+
+    // A PBX's phone book on the SIP account's own host, the extension as its user name: the user fills the form as
+    // it comes (no realm) and saves. The book synchronises with the password typed for it; radicale is never sent the
+    // SIP account's, and the SIP account keeps its own. Before that, the form shows no error under a field the user
+    // has not left, however long it stays open; leaving a mandatory field empty says so under it, Save under the rest.
+    function test_bookOnTheAccountsHost() {
+        var account = settingsTest.registeredAccount("user")
+        verify(account)
+        tryCompare(account.core, "registrationState", TalvioEnums.RegistrationState.Ok)
+        var stack = createTemporaryObject(stackComponent, testCase)
+        var page = stack.push("qrc:/qt/qml/Talvio/view/Page/Layout/Settings/ContactsSettingsLayout.qml",
+                              {"titleText": "Contacts", "container": stack}, Control.StackView.Immediate)
+        waitForRendering(page)
+        var add = findChild(page, "addCarddavButton")
+        tryCompare(add, "visible", true)
+        var editor = pushEditor(stack, add)
+        tryVerify(function () { return !!editor.carddavGui.core })
+        var name = findChild(editor, "carddavNameField")
+        var uri = findChild(editor, "carddavUriField")
+        tryVerify(function () { return !!name && !!uri })
+        // The fields' first checks run a moment after the form shows (a pause of their own): well after that, no
+        // error yet.
+        wait(3 * findChild(name, "decoratedTextField").idleTimeOut + 500)
+        snap(editor, "carddav-opened")
+        compare(name.errorMessage, "")
+        compare(uri.errorMessage, "")
+        var input = findChild(name, "decoratedTextField")
+        mouseClick(input)
+        tryCompare(input, "activeFocus", true)
+        keyClick(Qt.Key_Tab)
+        compare(name.errorMessage, "cannot be empty")
+        compare(uri.errorMessage, "")
+        mouseClick(findChild(editor, "settingsSaveButton"))
+        compare(mainWindow.informationCount("Error", "Check that all information has been entered."), 1)
+        compare(uri.errorMessage, "cannot be empty")
+        snap(editor, "carddav-save-empty")
+
+        var before = settingsTest.carddavCredentialsReceived().length
+        typeByKeys(editor, "carddavNameField", "PBX book")
+        typeByKeys(editor, "carddavUriField", server + "/user/contacts/")
+        typeByKeys(editor, "carddavUsernameField", "user")
+        typeByKeys(editor, "carddavPasswordField", "secret")
+        keyClick(Qt.Key_Tab)
+        var core = editor.carddavGui.core
+        tryCompare(core, "password", "secret")
+        tryCompare(core, "uri", server + "/user/contacts/")
+        compare(core.realm, "")
+        mouseClick(findChild(editor, "settingsSaveButton"))
+        tryVerify(function () {
+            return mainWindow.informationCount("Success", "The CardDAV address book is synchronized.") === 1
+        })
+        compare(name.errorMessage, "")
+        compare(uri.errorMessage, "")
+        snap(editor, "carddav-saved")
+        var received = settingsTest.carddavCredentialsReceived().slice(before)
+        verify(received.length > 0, "radicale was sent the book's credentials")
+        for (var i = 0; i < received.length; ++i)
+            compare(received[i], "user:secret")
+        verify(received.indexOf("user:" + settingsTest.sipPassword()) < 0)
+        compare(settingsTest.accountPassword("user"), settingsTest.sipPassword())
+
+        // Deleted again, for the tests that add one.
+        mouseClick(findChild(editor, "settingsBackButton"))
+        tryCompare(stack, "depth", 1)
+        var rows = findChild(page, "carddavRows")
+        tryCompare(rows, "count", 1)
+        var edit = findChild(rows.itemAt(0), "editCarddavButton")
+        editor = pushEditor(stack, edit)
+        mouseClick(findChild(editor, "deleteCarddavButton"))
+        mainWindow.answerLast(true)
+        tryCompare(stack, "depth", 1)
         tryVerify(function () { return settingsTest.carddavLists().length === 0 })
     }
 }

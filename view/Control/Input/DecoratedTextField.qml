@@ -3,7 +3,9 @@ import Talvio
 
 // A form item that edits one text property of an object in place: a label, the
 // styled text field showing the property's value, and an error line when what
-// was typed does not pass.
+// was typed does not pass. The error shows once the user has left the field, or
+// when the form asks for it (revealError, as Save does): not under a field the
+// user has not reached yet, nor while they are still typing in it.
 FormItemLayout {
     id: mainItem
 
@@ -26,6 +28,15 @@ FormItemLayout {
     // Empties the field; the owner is written only by a later validation.
     function empty() {
         textField.text = ""
+    }
+
+    // The error of the last check, and whether it shows: once the field was left or the form asked.
+    property string pendingError: ""
+    property bool errorRevealed: false
+    function revealError() {
+        errorRevealed = true
+        if (pendingError.length > 0)
+            errorMessage = pendingError
     }
 
     label: title !== undefined && title !== null ? String(title) : ""
@@ -51,11 +62,21 @@ FormItemLayout {
         onTextChanged: mainItem.clearErrorText()
         onValidationChecked: valid => {
             if (valid)
-                return
-            if (!canBeEmpty && empty)
-                mainItem.errorMessage = qsTr("textfield_error_message_cannot_be_empty")
+                mainItem.pendingError = ""
+            else if (!canBeEmpty && empty)
+                mainItem.pendingError = qsTr("textfield_error_message_cannot_be_empty")
             else
-                mainItem.errorMessage = qsTr("textfield_error_message_unknown_format")
+                mainItem.pendingError = qsTr("textfield_error_message_unknown_format")
+            if (mainItem.errorRevealed)
+                mainItem.revealError()
+        }
+        // Left: what was typed is checked at once (not after the pause), and its error shows.
+        onActiveFocusChanged: {
+            if (activeFocus)
+                return
+            if (toValidate)
+                accepted()
+            mainItem.revealError()
         }
     }
 }

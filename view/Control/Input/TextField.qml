@@ -82,7 +82,8 @@ Control.TextField {
     }
 
     // A page that sets the text itself keeps it. A field that validates checks its first value too, empty or not,
-    // so that a mandatory field left empty says so without waiting for the user to type.
+    // so that a mandatory field still empty is known to be so (a decorated field says it once the field was left or
+    // the form's Save asked).
     Component.onCompleted: {
         if (initialText.length > 0)
             resetText()

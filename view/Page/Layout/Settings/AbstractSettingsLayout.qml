@@ -30,6 +30,20 @@ Rectangle {
     signal save
     signal undo
 
+    // Shows the error of every field of the page that has one (a field keeps its own until the user leaves it):
+    // what a Save does first.
+    function revealFieldErrors() {
+        var reveal = function (item) {
+            for (var i = 0; i < item.children.length; ++i) {
+                var child = item.children[i]
+                if (typeof child.revealError === "function")
+                    child.revealError()
+                reveal(child)
+            }
+        }
+        reveal(flickable.contentItem)
+    }
+
     function setResponsivityFlags() {
         var newValue = width < minimumWidthForSwitchintToRowLayout
         if (useVerticalLayout !== newValue)
@@ -112,7 +126,10 @@ Rectangle {
                     text: qsTr("save")
                     visible: mainItem.saveButtonVisible
                     Accessible.name: qsTr("save_settings_accessible_name").arg(mainItem.titleText)
-                    onClicked: mainItem.save()
+                    onClicked: {
+                        mainItem.revealFieldErrors()
+                        mainItem.save()
+                    }
                 }
             }
             Rectangle {

@@ -159,8 +159,11 @@ AbstractSettingsLayout {
                     text: qsTr("Save and connect")
                     // The credentials are emptied once the secret store has kept them
                     // (openCrmConfigurationSaved below), not before.
-                    onClicked: mainItem.crm.configureOpenCrm(mainItem.openCrmSystemUrl, mainItem.openCrmApiKey,
-                                                             mainItem.openCrmApiPasskey, mainItem.openCrmAssignedUserId)
+                    onClicked: {
+                        mainItem.revealFieldErrors()
+                        mainItem.crm.configureOpenCrm(mainItem.openCrmSystemUrl, mainItem.openCrmApiKey,
+                                                      mainItem.openCrmApiPasskey, mainItem.openCrmAssignedUserId)
+                    }
                     Connections {
                         target: mainItem.crm
                         function onOpenCrmConfigurationSaved(saved) {
