@@ -346,6 +346,37 @@ private slots:
         core->stop();
     }
 
+    // A book's credential saved without a realm is read again at the next start, password and all (a server asking
+    // Basic authentication needs the password itself): the book synchronises then too.
+    void bookCredentialKeptForTheNextStart() {
+        const QString rc = mDir.filePath("radicale-next-start");
+        const std::string uri = (mBase + Book).toStdString();
+        for (int start = 0; start < 2; ++start) {
+            auto core = Factory::get()->createCore(rc.toStdString(), mDir.filePath("talviorc-factory").toStdString(),
+                                                   nullptr);
+            core->getConfig()->setString("storage", "uri", mDir.filePath("radicale-next-start.db").toStdString());
+            QCOMPARE(core->start(), 0);
+            if (start == 0) {
+                auto own = Factory::get()->createAuthInfo("user", "", "secret", "", "", uri);
+                core->addAuthInfo(own);
+                core->getConfig()->setString(CardDavCredentialsSection, cardDavCredentialsKey(uri),
+                                             cardDavCredentialsRecord(*own));
+                QCOMPARE(core->getConfig()->sync(), 0);
+                core->stop();
+                continue;
+            }
+            auto list = core->createFriendList();
+            list->setType(FriendList::Type::CardDAV);
+            list->setUri(uri);
+            core->addFriendList(list);
+            auto waiter = std::make_shared<SyncWaiter>();
+            list->addListener(waiter);
+            QVERIFY2(sync(core, list, waiter), waiter->message.c_str());
+            list->removeListener(waiter);
+            core->stop();
+        }
+    }
+
     // The server refuses a wrong password: the synchronisation fails and the local contacts stay as they were.
     void wrongPasswordRefused() {
         auto core = Factory::get()->createCore(mDir.filePath("radicale-wrong").toStdString(),
