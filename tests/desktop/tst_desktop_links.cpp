@@ -11,6 +11,7 @@
 #include "common/RootOnly.hpp"
 #include "common/TestCertificates.hpp"
 #include "common/TlsUploadServer.hpp"
+#include "common/WindowManager.hpp"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -327,22 +328,8 @@ private Q_SLOTS:
         // A window manager that places windows where they ask to be and draws their decorations, as the desktops of
         // X11 sessions do.
         mWindowManager.setProcessEnvironment(environment());
-        mWindowManager.setProcessChannelMode(QProcess::MergedChannels);
-        mWindowManager.start(QStringLiteral("openbox"), {});
-        QVERIFY2(mWindowManager.waitForStarted(10000), "openbox (scripts/setup installs it) did not start");
-        // Managing the screen once it names its check window on the root; an openbox that ended, or never manages,
-        // says why in its output (the X server's is printed with the test's when it fails).
-        bool managing = false;
-        (void)QTest::qWaitFor(
-                [&]() {
-                    managing = run(QStringLiteral("xprop"),
-                                   {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                                       .contains("window id");
-                    return managing || mWindowManager.state() == QProcess::NotRunning;
-                },
-                brevane::test::WaitCeilingMs);
-        QVERIFY2(managing, qPrintable(QStringLiteral("openbox does not manage the screen; its output: ") +
-                                      QString::fromLocal8Bit(mWindowManager.readAll())));
+        QString error;
+        QVERIFY2(windowmanager::start(mWindowManager, error), qPrintable(error));
         // The build installed as the package lays it out.
         QProcess install;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

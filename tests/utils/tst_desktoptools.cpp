@@ -1,5 +1,6 @@
 // Display-awake switch over the session bus (a private bus with a stand-in screen-saver service), its fallback
 // without a bus, and the window and screen lists of this platform.
+#include "common/WindowManager.hpp"
 #include "utils/DesktopTools.hpp"
 #include "utils/WindowIcon.hpp"
 
@@ -20,6 +21,12 @@
 
 #include <memory>
 #include <vector>
+
+// The waits of the X11 run: a failure is told at the ceiling, within the test's time limit (QTRY_VERIFY waits twice
+// its ceiling more before it tells one).
+#define WAIT_VERIFY2(condition, message)                                                                               \
+    QVERIFY2(QTest::qWaitFor([&]() { return bool(condition); }, brevane::test::WaitCeilingMs), message)
+#define WAIT_VERIFY(condition) WAIT_VERIFY2(condition, #condition)
 
 namespace {
 // A window icon property: the values as 32-bit numbers in the machine's byte order, then stray bytes.
@@ -173,9 +180,9 @@ private Q_SLOTS:
             window.setIcon(QIcon(QPixmap::fromImage(icon)));
             window.resize(120, 80);
             window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(QTest::qWaitForWindowExposed(&window, brevane::test::WaitCeilingMs));
             QVariantMap entry;
-            QTRY_VERIFY([&]() {
+            WAIT_VERIFY([&]() {
                 for (const auto &candidate : DesktopTools::getWindows())
                     if (candidate.value("name").toString() == window.title()) entry = candidate;
                 return !entry.isEmpty();
@@ -199,7 +206,7 @@ private Q_SLOTS:
                                 5, crafted);
             std::free(atom);
             xcb_flush(connection);
-            QTRY_VERIFY(DesktopTools::getWindowIcon(id).isNull());
+            WAIT_VERIFY(DesktopTools::getWindowIcon(id).isNull());
         }
         const QVariantList screens = DesktopTools::getScreens();
         QCOMPARE(screens.size(), QGuiApplication::screens().size());
@@ -244,25 +251,15 @@ private Q_SLOTS:
             xcb_flush(connection);
         };
         QProcess manager;
-        manager.setProcessChannelMode(QProcess::MergedChannels);
-        manager.start(QStringLiteral("openbox"), {});
-        QVERIFY2(manager.waitForStarted(), "openbox (scripts/setup installs it) did not start");
-        auto rootHas = [&](const char *name) {
-            auto *reply = xcb_get_property_reply(
-                    connection, xcb_get_property(connection, 0, root, atom(name), XCB_ATOM_ANY, 0, 1), nullptr);
-            const bool has = reply && reply->type != XCB_ATOM_NONE;
-            std::free(reply);
-            return has;
-        };
-        QTRY_VERIFY2(rootHas("_NET_SUPPORTING_WM_CHECK") || manager.state() == QProcess::NotRunning,
-                     "openbox does not manage the screen");
+        QString error;
+        QVERIFY2(windowmanager::start(manager, error), qPrintable(error));
         std::vector<std::unique_ptr<QProcess>> programs;
         auto stop = qScopeGuard([&] {
-            for (auto &program : programs) {
+            for (auto &program : programs)
                 program->kill();
+            manager.kill();
+            for (auto &program : programs)
                 program->waitForFinished();
-            }
-            manager.terminate();
             manager.waitForFinished();
         });
         auto windowOf = [](const QString &title) {
@@ -273,23 +270,24 @@ private Q_SLOTS:
         const QStringList titles{QStringLiteral("Brevane window shown"), QStringLiteral("Brevane window minimised")};
         for (const QString &title : titles) {
             programs.push_back(std::make_unique<QProcess>());
+            programs.back()->setProcessChannelMode(QProcess::MergedChannels);
             programs.back()->start(QStringLiteral("xmessage"), {QStringLiteral("-title"), title, title});
             QVERIFY2(programs.back()->waitForStarted(),
                      "xmessage (x11-utils, scripts/setup installs it) did not start");
         }
         // Both managed (the window manager lists them) and shown.
-        QTRY_VERIFY2(managedCount() == 2 || manager.state() == QProcess::NotRunning,
+        WAIT_VERIFY2(managedCount() == 2 || manager.state() == QProcess::NotRunning,
                      qPrintable(QString::number(managedCount()) + QString::fromLocal8Bit(manager.readAll())));
-        QTRY_VERIFY(windowOf(titles[0]) && windowOf(titles[1]));
+        WAIT_VERIFY(windowOf(titles[0]) && windowOf(titles[1]));
         const xcb_window_t shown = windowOf(titles[0]);
         tellManager(windowOf(titles[1]), "WM_CHANGE_STATE", 3); // iconic: minimised
-        QTRY_VERIFY(!windowOf(titles[1]));
+        WAIT_VERIFY(!windowOf(titles[1]));
         QCOMPARE(windowOf(titles[0]), shown);
         // Another workspace made the current one: the shown window is no longer on screen.
         tellManager(root, "_NET_CURRENT_DESKTOP", 1);
-        QTRY_VERIFY(!windowOf(titles[0]));
+        WAIT_VERIFY(!windowOf(titles[0]));
         tellManager(root, "_NET_CURRENT_DESKTOP", 0);
-        QTRY_COMPARE(windowOf(titles[0]), shown);
+        WAIT_VERIFY(windowOf(titles[0]) == shown);
     }
 };
 
