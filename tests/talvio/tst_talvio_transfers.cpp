@@ -387,9 +387,11 @@ void TalvioTransfersTest::blindTransferRefusedByTarget() {
     QCOMPARE(why->getProtocolCode(), 486);
     QCOMPARE(why->getReason(), Reason::Busy);
     QCOMPARE(why->getPhrase(), std::string("Busy Here"));
-    // The call with A goes on and can be taken back.
+    // The call with A goes on and can be taken back; on A's side it is held again, as it was before the REFER
+    // (Referred while A tried).
     run(all(), 300);
     QCOMPARE(bFromA->getState(), Call::State::Paused);
+    QCOMPARE(aToB->getState(), Call::State::PausedByRemote);
     QCOMPARE(mA->getCallsNb(), 1);
     QCOMPARE(bFromA->resume(), 0);
     QVERIFY(iterateUntil(all(), [&] {

@@ -891,6 +891,8 @@ void Call::Private::tellTransferer(int status, const char *phrase) {
     if (!party->nh || isEnded(party->state)) return;
     const bool final = status >= 200;
     if (final) transfererToldFinal = true;
+    // The transfer failed: the call with the transferer goes on as it was before its REFER.
+    if (status >= 300) party->endReferred();
     std::string text = phrase && *phrase ? phrase : "";
     if (text.empty())
         if (const char *standard = sip_status_phrase(status)) text = standard;

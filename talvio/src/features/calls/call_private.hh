@@ -298,7 +298,12 @@ public:
     /// Tells the transferer's party how this call placed for its transfer goes: the status line of an answer to our
     /// INVITE in a message/sipfrag NOTIFY on the transferer's call, the final one ending the REFER's subscription.
     void tellTransferer(int status, const char *phrase);
+    /// The transfer this call's party asked for failed: the call takes its state before the REFER again.
+    void endReferred();
     bool transfererToldFinal = false;
+    /// Transferee side: the state of this call before its party's REFER made it Referred, taken again when the call
+    /// placed for the transfer fails (the call goes on as it was).
+    State stateBeforeReferred = State::Idle;
     std::string inviteReplaces;
     std::string inviteReferredBy;
     /// Ended because the party reached the target of our transfer.

@@ -143,6 +143,7 @@ void Call::Private::onRefer(const sip_s *sip, tagi_t *tags) {
                SIPTAG_CONTENT_TYPE_STR("message/sipfrag"), SIPTAG_PAYLOAD_STR("SIP/2.0 100 Trying\r\n"), TAG_END());
     log::message("Call: the party of " + (remote ? remote->asStringUriOnly() : std::string("?")) + " transfers us to " +
                  address->asStringUriOnly() + (replaces.empty() ? "" : " (attended)"));
+    if (state != State::Referred) stateBeforeReferred = state;
     setState(State::Referred, "Referred");
     std::shared_ptr<const Address> referTo = address->clone();
     tell([referTo](CallListener &l, const std::shared_ptr<Call> &subject) { l.onReferRequested(subject, referTo); });
@@ -157,10 +158,15 @@ void Call::Private::onRefer(const sip_s *sip, tagi_t *tags) {
     };
     if (!c->inviteAddressWithParams(address, params)) {
         log::warning("Call: the call asked by a transfer cannot be placed");
+        endReferred();
         nua_notify(nh, NUTAG_SUBSTATE(nua_substate_terminated), SIPTAG_EVENT_STR(eventName.c_str()),
                    SIPTAG_CONTENT_TYPE_STR("message/sipfrag"),
                    SIPTAG_PAYLOAD_STR("SIP/2.0 503 Service Unavailable\r\n"), TAG_END());
     }
+}
+
+void Call::Private::endReferred() {
+    if (state == State::Referred) setState(stateBeforeReferred, "Transfer failed");
 }
 
 void Call::Private::onReferAnswer(int status, const char *phrase) {
