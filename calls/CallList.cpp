@@ -6,6 +6,7 @@
 #include "bridge/Thread.hpp"
 #include "calls/CallGui.hpp"
 #include "calls/CallModel.hpp"
+#include "calls/CallUtils.hpp"
 #include "conference/ConferenceCore.hpp"
 #include "conference/ParticipantCore.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -63,8 +64,10 @@ void CallList::setSelf(QSharedPointer<CallList> me) {
     connection->makeConnectToCore(&CallList::lStartSecondCall, [this, toModel](QString destination, bool conference) {
         toModel([this, destination, conference]() { startSecondCall(destination, conference, false); });
     });
-    connection->makeConnectToCore(&CallList::lFinishSecondCall,
-                                  [this, toModel]() { toModel([this]() { finishSecondCall(); }); });
+    connection->makeConnectToCore(&CallList::lFinishSecondCall, [this, toModel]() {
+        mTransferNoticeWindow = CallUtils::callNoticeWindow();
+        toModel([this]() { finishSecondCall(); });
+    });
     connection->makeConnectToCore(&CallList::lCancelSecondCall,
                                   [this, toModel]() { toModel([this]() { cancelSecondCall(); }); });
     connection->makeConnectToCore(&CallList::lEndConference,
@@ -649,10 +652,26 @@ void CallList::onTransferStateChanged(const std::shared_ptr<talvio::Call> &call,
         if (isLiveCall(original)) original->terminate();
     } else if (state == talvio::Call::State::Error) {
         mTransferring = false;
-        showCallControlError(sessionText(QT_TRANSLATE_NOOP(
-                "CallList", "The PBX rejected the attended transfer. You can retry or return to the original call.")));
+        showAttendedTransferFailure(call);
         updateCallSession();
     }
+}
+
+void CallList::showAttendedTransferFailure(const std::shared_ptr<talvio::Call> &call) {
+    // Why, as the other side said it (the status of the transferee's call to the second party), as for a blind
+    // transfer; a bare refusal with no status said as such.
+    auto error = call->getTransferErrorInfo();
+    const QString failure =
+            error && error->getProtocolCode() > 0
+                    ? CallModel::transferFailureText(*error)
+                    : sessionText(QT_TRANSLATE_NOOP("CallList", "The PBX rejected the attended transfer. You can "
+                                                                "retry or return to the original call."));
+    qWarning().noquote() << log().arg(QStringLiteral("The attended transfer failed: %1").arg(failure));
+    mModelConnection->invokeToCore([this, failure]() {
+        Utils::showInformationPopup(
+                translatedOr("CallList", QT_TRANSLATE_NOOP("CallList", "info_popup_error_title"), "Error"), failure,
+                false, mTransferNoticeWindow.data());
+    });
 }
 
 void CallList::startThreeWayConference(const std::shared_ptr<talvio::Core> &core) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QSet>
 
 #include "bridge/AbstractObject.hpp"
@@ -13,6 +14,8 @@
 #include <QVariantMap>
 #include <list>
 #include <memory>
+
+class QQuickWindow;
 
 class CallGui;
 class CoreModel;
@@ -121,6 +124,8 @@ private:
     void updateCallSession();
     void resetCallSession(bool resumeOriginal);
     void showCallControlError(const QString &message);
+    // The attended transfer failed at the other side: told, with why, in the window where it was completed.
+    void showAttendedTransferFailure(const std::shared_ptr<talvio::Call> &call);
     void onCallStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state);
     // The session's conference ended (Terminated or Deleted): the session returns to idle.
     void onConferenceStateChanged(const std::shared_ptr<talvio::Conference> &conference,
@@ -138,6 +143,8 @@ private:
     bool mTransferring = false;
     bool mSessionBusy = false;
     QVariantMap mCallSession;
+    // The window where the user completed the attended transfer (GUI thread): its outcome is told there.
+    QPointer<QQuickWindow> mTransferNoticeWindow;
     QString mHeldCallId;
     bool mHaveCall = false;
     bool mHaveNonAdminMeeting = false;

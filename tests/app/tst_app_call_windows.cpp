@@ -16,12 +16,14 @@
 #include "notifications/NotificationServer.hpp"
 #include "platform/TrayIcon.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "talvio/TalvioTestSupport.hpp"
 
 #include "talvio/talvio.hh"
 
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -958,6 +960,190 @@ private Q_SLOTS:
         QVERIFY(item(calls, "cardEndCallButton"));
         QCoreApplication::processEvents();
         QCOMPARE(notices(calls), QStringList());
+    }
+
+    // An attended transfer completed from the main window's call panel whose last step fails at the far side: Bob,
+    // asked to call the consulted party in place of the user's call with it, is refused (404) by that party, SIPp
+    // here (its scenario answers a call, and refuses one that would replace another). The failure is told in the main
+    // window with its cause, as a blind transfer's is, and the calls stay as they were: Bob held, the consulted call
+    // going on, the transfer ready to be tried again.
+    void attendedTransferRefusedByTheConsultedPartyIsTold() {
+        QTemporaryDir sippDir;
+        QFile scenario(sippDir.filePath(QStringLiteral("refuses-replaces.xml")));
+        QVERIFY(scenario.open(QIODevice::WriteOnly));
+        scenario.write(R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name="answers a call, refuses one that would replace it">
+  <recv request="INVITE" rrs="true">
+    <action>
+      <ereg regexp=".+" search_in="hdr" header="Replaces:" assign_to="replacing"/>
+    </action>
+  </recv>
+  <nop next="refuse" test="replacing"/>
+  <send retrans="500"><![CDATA[
+SIP/2.0 200 OK
+[last_Via:]
+[last_From:]
+[last_To:];tag=[pid]SIPpTag01[call_number]
+[last_Call-ID:]
+[last_CSeq:]
+[last_Record-Route:]
+Contact: <sip:sipp@[local_ip]:[local_port];transport=[transport]>
+Content-Type: application/sdp
+Content-Length: [len]
+
+v=0
+o=sipp 1 1 IN IP[local_ip_type] [local_ip]
+s=-
+c=IN IP[media_ip_type] [media_ip]
+t=0 0
+m=audio [media_port] RTP/AVP 0
+a=rtpmap:0 PCMU/8000
+]]></send>
+  <recv request="ACK"/>
+  <recv request="BYE" timeout="120000"/>
+  <send next="done"><![CDATA[
+SIP/2.0 200 OK
+[last_Via:]
+[last_From:]
+[last_To:]
+[last_Call-ID:]
+[last_CSeq:]
+Content-Length: 0
+
+]]></send>
+  <label id="refuse"/>
+  <send><![CDATA[
+SIP/2.0 404 Not Found
+[last_Via:]
+[last_From:]
+[last_To:];tag=[pid]SIPpTag01[call_number]
+[last_Call-ID:]
+[last_CSeq:]
+Content-Length: 0
+
+]]></send>
+  <recv request="ACK"/>
+  <label id="done"/>
+  <Reference variables="replacing"/>
+</scenario>
+)");
+        scenario.close();
+        // SIPp echoes what it hears (the program hears its party), on its media port and the one two above it.
+        talvio_test::PortReservation sippPort(1, true), mediaPort(4, true);
+        QVERIFY(sippPort.port() && mediaPort.port());
+        QProcess sipp;
+        sipp.setProcessChannelMode(QProcess::MergedChannels);
+        sippPort.release();
+        mediaPort.release();
+        sipp.start(QStringLiteral("/usr/bin/sipp"),
+                   {"-sf", scenario.fileName(), "-i", "127.0.0.1", "-p", QString::number(sippPort.port()), "-mp",
+                    QString::number(mediaPort.port()), "-rtp_echo", "-m", "2", "-timeout", "120s", "-nostdin"});
+        QVERIFY(sipp.waitForStarted(5000));
+        auto cleanUp = qScopeGuard([&]() {
+            onCore([](const auto &core) { core->terminateAllCalls(); });
+            endEveryCall();
+            sipp.kill();
+            sipp.waitForFinished(2000);
+            if (QTest::currentTestFailed()) qWarning("SIPp:\n%s", sipp.readAll().constData());
+        });
+        // Its address at the registrar, which relays calls to registered users only: registered by another SIPp,
+        // with the registrar's password, its contact SIPp's port.
+        QFile registration(sippDir.filePath(QStringLiteral("register.xml")));
+        QVERIFY(registration.open(QIODevice::WriteOnly));
+        registration.write(R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name="registers the answering SIPp">
+  <send retrans="500"><![CDATA[
+REGISTER sip:[remote_ip]:[remote_port] SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+From: <sip:sipp@[remote_ip]:[remote_port]>;tag=[pid]register[call_number]
+To: <sip:sipp@[remote_ip]:[remote_port]>
+Call-ID: [call_id]
+CSeq: 1 REGISTER
+Contact: <sip:sipp@[local_ip]:[answering_port]>
+Max-Forwards: 70
+Expires: 600
+Content-Length: 0
+
+]]></send>
+  <recv response="401" auth="true"/>
+  <send retrans="500"><![CDATA[
+REGISTER sip:[remote_ip]:[remote_port] SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+From: <sip:sipp@[remote_ip]:[remote_port]>;tag=[pid]register[call_number]
+To: <sip:sipp@[remote_ip]:[remote_port]>
+Call-ID: [call_id]
+CSeq: 2 REGISTER
+Contact: <sip:sipp@[local_ip]:[answering_port]>
+[authentication username=sipp password=pw-for-tests]
+Max-Forwards: 70
+Expires: 600
+Content-Length: 0
+
+]]></send>
+  <recv response="200"/>
+</scenario>
+)");
+        registration.close();
+        QProcess registering;
+        registering.setProcessChannelMode(QProcess::MergedChannels);
+        registering.start(QStringLiteral("/usr/bin/sipp"),
+                          {"-sf", registration.fileName(), "-i", "127.0.0.1", "-p", "0", "-key", "answering_port",
+                           QString::number(sippPort.port()), "-m", "1", "-timeout", "20s", "-nostdin",
+                           QStringLiteral("127.0.0.1:%1").arg(mRegistrar.port)});
+        QVERIFY(registering.waitForFinished(30000));
+        QVERIFY2(registering.exitCode() == 0, registering.readAll().constData());
+        auto list = app()->getCallList();
+        auto call = bobCalls();
+        QVERIFY(call);
+        auto window = mainWindow();
+        QVERIFY(activate(window));
+        QVERIFY(answerOnThePanel(window, call));
+        // The consulted party is called from the panel's Attended Transfer, Bob held meanwhile.
+        auto consult = item(window, "callControlconsult");
+        QVERIFY(consult);
+        QTRY_VERIFY(consult->isEnabled());
+        QVERIFY(settled(consult));
+        click(window, consult);
+        auto destination = visibleItem(item(window, "embeddedKeypad"), QStringLiteral("callKeypadDestination"));
+        QVERIFY(destination && settled(destination));
+        click(window, destination);
+        QTRY_VERIFY(destination->hasActiveFocus());
+        for (const QChar c : mRegistrar.aor(QStringLiteral("sipp")))
+            QTest::keyClick(window, c.toLatin1());
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(list->getCallSession().value("ready").toBool(), 20000);
+        // Bob's side of his call with the user (his only call), Idle when he has none or more.
+        const auto bobsCall = [&]() {
+            const auto calls = mBob.core()->getCalls();
+            return calls.size() == 1 ? calls.front()->getState() : talvio::Call::State::Idle;
+        };
+        QTRY_COMPARE(bobsCall(), talvio::Call::State::PausedByRemote);
+        auto consulted = list->getCurrentCallCore();
+        QVERIFY(consulted && consulted != call);
+        QCOMPARE(consulted->getState(), TalvioEnums::CallState::StreamsRunning);
+
+        auto complete = item(window, "finishCallSession");
+        QVERIFY(complete && settled(complete));
+        QCOMPARE(complete->property("text").toString(), QStringLiteral("Complete Transfer"));
+        // The calls window came forward with the second call: the user comes back to the main window to complete.
+        QVERIFY(activate(window));
+        click(window, complete);
+        const QString told = QStringLiteral("Error: Transfer failed: the number was not found (404).");
+        QTRY_VERIFY2(notices(window).contains(told),
+                     qPrintable((notices(window) + notices(app()->getCallsWindow())).join(QLatin1Char('\n'))));
+        snap(window, QStringLiteral("attended-transfer-failed-in-the-main-window"));
+        // Told once, and nowhere else; the calls as they were, the transfer to be tried again.
+        QTRY_VERIFY(list->getCallSession().value("ready").toBool());
+        QTest::qWait(500);
+        QCOMPARE(notices(window), QStringList{told});
+        if (auto calls = app()->getCallsWindow()) QCOMPARE(notices(calls), QStringList());
+        QCOMPARE(int(programCalls().size()), 2);
+        QCOMPARE(list->getCount(), 2);
+        QCOMPARE(call->getState(), TalvioEnums::CallState::Paused);
+        QCOMPARE(bobsCall(), talvio::Call::State::PausedByRemote);
+        QCOMPARE(consulted->getState(), TalvioEnums::CallState::StreamsRunning);
+        QCOMPARE(list->getCurrentCallCore(), consulted);
+        QVERIFY(complete->isVisible() && complete->isEnabled());
     }
 
     // A hold that Bob refuses, asked from the main window's call panel while the calls window, opened for the call

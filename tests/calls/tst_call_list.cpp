@@ -446,8 +446,9 @@ private Q_SLOTS:
         QVERIFY(secondPeer);
         coretest::MessageLog::install();
         emit mList->lFinishSecondCall();
-        QVERIFY(logged(QStringLiteral("The PBX rejected the attended transfer. You can retry or return to the "
-                                      "original call.")));
+        // Told with why, as the first caller's phone reported carol's answer.
+        QVERIFY(logged(QStringLiteral("The attended transfer failed: Transfer failed: the target cannot take this "
+                                      "call (488).")));
         QTRY_VERIFY(!mList->getCallSession().value("transferring").toBool());
         QVERIFY(mList->getCallSession().value("active").toBool());
         QVERIFY(mList->getCallSession().value("ready").toBool());
