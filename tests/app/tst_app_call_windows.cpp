@@ -15,6 +15,7 @@
 #include "common/TestWaits.hpp"
 #include "notifications/NotificationServer.hpp"
 #include "platform/TrayIcon.hpp"
+#include "settings/SettingsCore.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 
@@ -1144,6 +1145,123 @@ Content-Length: 0
         QCOMPARE(consulted->getState(), TalvioEnums::CallState::StreamsRunning);
         QCOMPARE(list->getCurrentCallCore(), consulted);
         QVERIFY(complete->isVisible() && complete->isEnabled());
+    }
+
+    // A call rings while a question of the main window is open (settings left with a switch changed: "Unsaved
+    // changes"; the call history's "Delete call history?"): the call panel beside the question shows it, undimmed,
+    // and takes the clicks on its Answer and Decline as the user gives them; the question stays, answered after.
+    void callAnsweredBesideAQuestion_data() {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("waiting");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("unsaved settings, a waiting call answered") << QStringLiteral("settings") << true << true;
+        QTest::newRow("unsaved settings, a call declined") << QStringLiteral("settings") << false << false;
+        QTest::newRow("the history's question, a call answered") << QStringLiteral("history") << false << true;
+    }
+    void callAnsweredBesideAQuestion() {
+        QFETCH(QString, question);
+        QFETCH(bool, waiting);
+        QFETCH(bool, answered);
+        auto window = mainWindow();
+        QPointer<QObject> open;
+        auto cleanUp = qScopeGuard([&]() {
+            // The question answered as the user leaves it: the settings as they were, the history kept.
+            if (open && open->property("visible").toBool()) {
+                auto dismiss = open->property(question == QLatin1String("settings") ? "firstButton" : "secondButton")
+                                       .value<QQuickItem *>();
+                if (dismiss) click(window, dismiss);
+                QTRY_VERIFY(!open || !open->property("visible").toBool());
+            }
+            endEveryCall();
+        });
+        QVERIFY(activate(window));
+        QSharedPointer<CallCore> first;
+        if (waiting) {
+            const auto address = mCarol.core()->createAddress(mRegistrar.aor(QStringLiteral("alice")).toStdString());
+            QVERIFY(mCarol.core()->inviteAddressWithParams(address, mCarol.core()->createCallParams(nullptr)));
+            auto list = app()->getCallList();
+            QTRY_VERIFY(list->getCurrentCallCore() &&
+                        list->getCurrentCallCore()->getState() == TalvioEnums::CallState::IncomingReceived);
+            first = list->getCurrentCallCore();
+            QVERIFY(answerOnThePanel(window, first));
+            QVERIFY(activate(window));
+        }
+        // A tab's button: its unread badge's holder (the badge shown or not).
+        const auto tab = [&](int index) -> QQuickItem * {
+            const std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *under) -> QQuickItem * {
+                for (auto child : under->childItems()) {
+                    if (child->objectName() == QStringLiteral("tabBadge%1").arg(index)) return child;
+                    if (auto found = find(child)) return found;
+                }
+                return nullptr;
+            };
+            auto tabBar = item(window, "mainTabBar");
+            auto badge = tabBar ? find(tabBar) : nullptr;
+            return badge ? badge->parentItem() : nullptr;
+        };
+        const auto shownQuestion = [&](const char *name) -> QObject * {
+            for (auto popup : window->findChildren<QObject *>(QString::fromLatin1(name)))
+                if (popup->property("opened").toBool()) return popup;
+            return nullptr;
+        };
+        if (question == QLatin1String("settings")) {
+            auto tabBar = item(window, "mainTabBar");
+            QVERIFY(tabBar);
+            auto actions = tabBar->findChild<QQuickItem *>(QStringLiteral("bottomActions"));
+            QVERIFY(actions && !actions->childItems().isEmpty());
+            QVERIFY(settled(actions->childItems().at(0)));
+            click(window, actions->childItems().at(0));
+            auto calls = item(window, "family0", 10000);
+            QVERIFY(calls && settled(calls));
+            click(window, calls);
+            auto tones = item(window, "callTonesSwitch", 10000);
+            QVERIFY(tones && tones->childItems().size() > 1);
+            QVERIFY(settled(tones->childItems().at(1)));
+            click(window, tones->childItems().at(1));
+            QTRY_VERIFY(!app()->getSettings()->getIsSaved());
+            // Leaving for the Calls tab asks first.
+            auto callsTab = tab(0);
+            QVERIFY(callsTab && settled(callsTab));
+            click(window, callsTab);
+            QTRY_VERIFY(open = shownQuestion("confirmationPopup"));
+            QCOMPARE(open->property("title").toString(), QStringLiteral("Unsaved changes"));
+        } else {
+            auto callsTab = tab(0);
+            QVERIFY(callsTab && settled(callsTab));
+            click(window, callsTab);
+            auto options = item(window, "removeHistory", 10000);
+            QVERIFY(options && settled(options));
+            click(window, options);
+            auto remove = item(window, "deleteAllHistoryButton");
+            QVERIFY(remove && settled(remove));
+            click(window, remove);
+            QTRY_VERIFY(open = shownQuestion("deleteHistoryPopup"));
+        }
+
+        auto call = bobCalls();
+        QVERIFY(call);
+        QTRY_COMPARE(panelText("callPanelState"), QStringLiteral("Ringing"));
+        QCOMPARE(panelText("callPanelHeading"), QStringLiteral("INCOMING CALL"));
+        QVERIFY(open->property("opened").toBool());
+        // Beside the panel, not over its controls.
+        auto panel = item(window, "embeddedCallPanel");
+        auto card = open->property("contentItem").value<QQuickItem *>();
+        QVERIFY(panel && card && card->parentItem());
+        QVERIFY(settled(card));
+        QVERIFY(!PageFaults::sceneRect(card->parentItem()).intersects(PageFaults::sceneRect(panel)));
+        auto button = item(window, answered ? "callAnswer" : "callHangUp");
+        QVERIFY(button && settled(button));
+        snap(window, QStringLiteral("call-beside-a-question-%1").arg(question));
+        click(window, button);
+        if (answered) {
+            QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
+            if (first) QTRY_COMPARE(first->getState(), TalvioEnums::CallState::Paused);
+        } else {
+            QTRY_VERIFY(mBob.core()->getCallsNb() == 0);
+            QTRY_COMPARE(int(programCalls().size()), 0);
+        }
+        // The question waits for its answer.
+        QVERIFY(open && open->property("opened").toBool());
     }
 
     // A hold that Bob refuses, asked from the main window's call panel while the calls window, opened for the call

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
+import QtQuick.Templates as T
 import CustomControls 1.0
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
@@ -15,6 +16,8 @@ Control.Popup {
     property bool keyboardFocus: FocusHelper.keyboardFocus
 
     padding: 0
+    // A modal one dims the window but for what the window keeps free of its questions.
+    T.Overlay.modal: ModalDimmer {}
 
     background: Item {
         Rectangle {

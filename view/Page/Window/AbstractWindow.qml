@@ -82,6 +82,10 @@ Control.ApplicationWindow {
             removed[i].destroy()
     }
 
+    // The item that the window's modal questions leave free (KeepFreeOfQuestions: the main window's call panel):
+    // their dimming (ModalDimmer) lets its clicks through.
+    property Item freeOfQuestions: null
+
     // The controls that the notices leave free (the call's controls, a conversation's composer, the call panel):
     // added by KeepNoticesOff, and counted while they show in this window. A notice goes above such a control, or
     // beside it when there is no room above.

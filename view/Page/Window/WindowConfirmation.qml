@@ -14,7 +14,7 @@ Dialog {
     // Without a title the first button confirms; with one, the second does, whatever the buttons say.
     firstButtonAccept: title.length === 0
     secondButtonAccept: title.length > 0
-    width: title.length === 0 ? Utils.getSizeWithScreenRatio(278) : Utils.getSizeWithScreenRatio(637)
+    preferredWidth: title.length === 0 ? Utils.getSizeWithScreenRatio(278) : Utils.getSizeWithScreenRatio(637)
     function answer(yes) {
         if (answered)
             return

@@ -491,7 +491,7 @@ ListView {
         property var chatMessage: null
         readonly property var messageCore: chatMessage && chatMessage.core ? chatMessage.core : null
         parent: mainItem.Window.window ? mainItem.Window.window.contentItem : mainItem
-        width: Utils.getSizeWithScreenRatio(637)
+        preferredWidth: Utils.getSizeWithScreenRatio(637)
         //: "Delete this message?"
         title: qsTr("conversation_dialog_delete_chat_message_title")
         buttons: RowLayout {

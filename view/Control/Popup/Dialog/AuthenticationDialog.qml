@@ -21,7 +21,7 @@ Dialog {
     bottomPadding: Utils.getSizeWithScreenRatio(20)
     leftPadding: Utils.getSizeWithScreenRatio(20)
     rightPadding: Utils.getSizeWithScreenRatio(20)
-    width: Utils.getSizeWithScreenRatio(637)
+    preferredWidth: Utils.getSizeWithScreenRatio(637)
     modal: true
     closePolicy: Control.Popup.NoAutoClose
 

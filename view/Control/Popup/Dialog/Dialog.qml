@@ -33,6 +33,27 @@ Popup {
 
     modal: true
     anchors.centerIn: parent
+    // Clear of what the window keeps free of its questions (the main window's call panel, whose clicks the dimming
+    // lets through): pushed, and narrowed when need be, into the window's part beside it.
+    readonly property var _window: parent ? parent.Window.window : null
+    readonly property Item _free: {
+        var item = _window && _window.freeOfQuestions !== undefined ? _window.freeOfQuestions : null
+        return item && item.visible && item.width > 0 && item.Window.window === _window ? item : null
+    }
+    readonly property real _gap: Utils.getSizeWithScreenRatio(20)
+    rightMargin: {
+        if (!_free)
+            return -1
+        var depends = [_free.x, _free.width, _window.width]
+        return Math.max(0, _window.width - _free.mapToItem(null, 0, 0).x) + _gap
+    }
+    leftMargin: _free ? _gap : -1
+    // The width the dialog asks for (its content's by default): less where the window's part beside the call panel
+    // is narrower, never less than a third of it.
+    property real preferredWidth: implicitWidth
+    width: _free && _window ? Math.max(Math.min(preferredWidth, _window.width - leftMargin - rightMargin),
+                                       Math.min(preferredWidth, _window.width / 3))
+                            : preferredWidth
     closePolicy: Control.Popup.NoAutoClose
     underlineColor: DefaultStyle.main1_500_main
     radius: title.length === 0 ? Utils.getSizeWithScreenRatio(16) : 0

@@ -30,7 +30,7 @@ Dialog {
         return true
     }
 
-    width: Utils.getSizeWithScreenRatio(637)
+    preferredWidth: Utils.getSizeWithScreenRatio(637)
     title: qsTr("provisioning_plain_http_title")
     text: qsTr("provisioning_plain_http_message")
     closeOnEscape: true

@@ -23,7 +23,7 @@ Dialog {
     readonly property color headerColor: securityError ? DefaultStyle.danger_500_main
                                                        : isCaseMismatch ? DefaultStyle.warning_600 : DefaultStyle.info_500_main
 
-    width: Utils.getSizeWithScreenRatio(436)
+    preferredWidth: Utils.getSizeWithScreenRatio(436)
     leftPadding: 0
     rightPadding: 0
     topPadding: Utils.getSizeWithScreenRatio(109)

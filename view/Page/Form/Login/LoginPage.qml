@@ -192,7 +192,7 @@ LoginLayout {
     Dialog {
         id: fetchConfigDialog
         objectName: "fetchConfigDialog"
-        width: Utils.getSizeWithScreenRatio(637)
+        preferredWidth: Utils.getSizeWithScreenRatio(637)
         height: Utils.getSizeWithScreenRatio(315)
         leftPadding: Utils.getSizeWithScreenRatio(33)
         rightPadding: Utils.getSizeWithScreenRatio(33)

@@ -153,7 +153,7 @@ Rectangle {
         id: aboutPopup
         objectName: "aboutPopup"
         anchors.centerIn: parent
-        width: Utils.getSizeWithScreenRatio(637)
+        preferredWidth: Utils.getSizeWithScreenRatio(637)
         title: qsTr("help_about_title").arg(applicationName)
         bottomPadding: Utils.getSizeWithScreenRatio(10)
         buttons: []

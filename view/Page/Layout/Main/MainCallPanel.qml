@@ -127,6 +127,11 @@ Rectangle {
     KeepNoticesOff {
         item: embeddedCallPanel
     }
+    // A question of the window (unsaved changes, a confirmation) does not hold the call: Answer, Decline and End call
+    // take their clicks while it shows.
+    KeepFreeOfQuestions {
+        item: embeddedCallPanel
+    }
     CallCrmTracker {
         id: crmTracker
         crm: embeddedCallPanel.crm

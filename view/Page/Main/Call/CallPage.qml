@@ -108,7 +108,7 @@ AbstractMainPage {
         id: deleteHistoryPopup
         objectName: "deleteHistoryPopup"
         parent: mainItem
-        width: Utils.getSizeWithScreenRatio(637)
+        preferredWidth: Utils.getSizeWithScreenRatio(637)
         //: "Delete call history?"
         title: qsTr("history_dialog_delete_all_call_logs_title")
         //: "Call history will be permanently deleted."
@@ -124,7 +124,7 @@ AbstractMainPage {
                 details.deleteHistoryWithUser()
         }
         parent: mainItem
-        width: Utils.getSizeWithScreenRatio(637)
+        preferredWidth: Utils.getSizeWithScreenRatio(637)
         //: "Delete call history?"
         title: qsTr("history_dialog_delete_call_logs_title")
         //: "Call history with this user will be permanently deleted."

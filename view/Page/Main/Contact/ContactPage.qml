@@ -327,7 +327,7 @@ AbstractMainPage {
         property string deviceName
         property string deviceAddress
         parent: mainItem
-        width: Utils.getSizeWithScreenRatio(637)
+        preferredWidth: Utils.getSizeWithScreenRatio(637)
         padding: Utils.getSizeWithScreenRatio(30)
         title: qsTr("contact_dialog_devices_trust_popup_title")
         text: qsTr("contact_dialog_devices_trust_popup_message").arg(deviceName)
@@ -374,7 +374,7 @@ AbstractMainPage {
         id: trustInfoDialog
         objectName: "trustInfoDialog"
         parent: mainItem
-        width: Utils.getSizeWithScreenRatio(637)
+        preferredWidth: Utils.getSizeWithScreenRatio(637)
         title: qsTr("contact_dialog_devices_trust_help_title")
         text: qsTr("contact_dialog_devices_trust_help_message")
         content: RowLayout {

@@ -186,7 +186,7 @@ AbstractMainPage {
         objectName: "legalNoticeDialog"
         // Centred in the window (the page is lower than the window by its header).
         parent: mainItem.Window.window ? mainItem.Window.window.contentItem : mainItem
-        width: Utils.getSizeWithScreenRatio(620)
+        preferredWidth: Utils.getSizeWithScreenRatio(620)
         title: qsTr("Legal Notice")
         titleColor: "#FFFFFF"
         closePolicy: Control.Popup.CloseOnEscape
