@@ -20,6 +20,7 @@
 
 #include "talvio/talvio.hh"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QProcess>
@@ -102,6 +103,30 @@ class DoNotDisturbStep : public QObject {
         closeAccountList();
     }
 
+    // The card laid out tidily: its pill within its place, clear of the unread badge and of the settings button (a
+    // picture of it under that name when the run asks for pictures: BREVANE_APP_SNAPSHOT_DIR).
+    static void cardTidy(const QString &picture) {
+        auto pill = openAccountList();
+        QVERIFY(pill);
+        const auto place = [](QQuickItem *shown) {
+            return shown->mapRectToScene(QRectF(0, 0, shown->width(), shown->height()));
+        };
+        // The card's row: the pill's place, the badge's and the buttons'.
+        auto card = pill->parentItem() ? pill->parentItem()->parentItem() : nullptr;
+        QVERIFY(card);
+        if (const QString folder = qEnvironmentVariable("BREVANE_APP_SNAPSHOT_DIR"); !folder.isEmpty()) {
+            QTest::qWait(700);
+            QVERIFY(window()->grabWindow().save(QDir(folder).filePath(picture + QLatin1String(".png"))));
+        }
+        const QRectF pillPlace = place(pill);
+        QVERIFY2(place(pill->parentItem()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(pillPlace),
+                 qPrintable(QDebug::toString(pillPlace) + QDebug::toString(place(pill->parentItem()))));
+        for (const char *name : {"unreadSlot", "accountSettingsButton"})
+            if (auto other = visibleItem(card, QString::fromLatin1(name)))
+                QVERIFY2(!pillPlace.intersects(place(other)), name);
+        closeAccountList();
+    }
+
     // A peer core registered at the server as the user.
     static std::shared_ptr<talvio::Account> registerPeer(coretest::PeerCore &peer, const char *user) {
         auto c = peer.core();
@@ -176,6 +201,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!visibleItem(window()->contentItem(), QStringLiteral("presenceEntry3")));
         closeAccountList();
         showsDoNotDisturb();
+        cardTidy(QStringLiteral("account-card-do-not-disturb"));
     }
 
     // The next start: do-not-disturb is shown in force; a call rings meanwhile, changes no window and is missed.
@@ -298,6 +324,8 @@ private Q_SLOTS:
         QCOMPARE(placed->getState(), TalvioEnums::CallState::StreamsRunning);
         bob.core()->terminateAllCalls();
         QTRY_VERIFY(!calls->getHaveCall());
+        // The card counts the missed calls beside its pill.
+        cardTidy(QStringLiteral("account-card-do-not-disturb-missed-calls"));
         bob.stop();
         carol.stop();
     }

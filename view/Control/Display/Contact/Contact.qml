@@ -110,9 +110,12 @@ Control.Control {
             }
         }
         Item {
+            // As wide as the pill's text asks, within the room the row leaves it (the badge and the buttons keep theirs).
+            Layout.fillWidth: true
             Layout.minimumWidth: Utils.getSizeWithScreenRatio(86)
-            Layout.maximumWidth: Utils.getSizeWithScreenRatio(150)
-            Layout.preferredWidth: contactStatusPopup.visible ? contactStatusPopup.width : registrationState.implicitWidth
+            Layout.maximumWidth: Math.max(Layout.minimumWidth, Layout.preferredWidth)
+            Layout.preferredWidth: contactStatusPopup.visible ? contactStatusPopup.naturalWidth
+                                                              : registrationState.implicitWidth
             Layout.preferredHeight: contactStatusPopup.height
             ContactStatusPopup {
                 id: contactStatusPopup

@@ -20,8 +20,10 @@ PopupButton {
     // still silences the calls), and the pill shows it with the refusal.
     readonly property bool presenceRefused: !!core && core.presenceRefusal.length > 0
 
-    width: presenceOrRegistrationText.implicitWidth + Utils.getSizeWithScreenRatio(50)
-    implicitWidth: width
+    // The pill's width for its whole text; within its holder's width (the card's room for it), its text cut.
+    readonly property real naturalWidth: presenceOrRegistrationText.implicitWidth + Utils.getSizeWithScreenRatio(50)
+    width: parent ? Math.min(naturalWidth, parent.width) : naturalWidth
+    implicitWidth: naturalWidth
     height: Utils.getSizeWithScreenRatio(24)
     implicitHeight: height
     enabled: !!core && core.registrationState === TalvioEnums.RegistrationState.Ok
@@ -74,6 +76,7 @@ PopupButton {
                 verticalAlignment: Text.AlignVCenter
                 visible: !!presenceAndRegistrationItem.core
                 wrapMode: Text.NoWrap
+                elide: Text.ElideRight
                 font.pixelSize: Utils.getSizeWithScreenRatio(12)
                 font.weight: 300
                 color: !presenceAndRegistrationItem.core ? "transparent"
