@@ -242,6 +242,27 @@ QStringList coveredInTheCallPanel(QQuickWindow *window) {
         };
         look(panel);
     }
+    // The head's texts, with a gap under them, clear of the content scrolled under the head.
+    auto scroll = visibleItem(panel, QStringLiteral("callPanelScroll"));
+    for (const QString &name : {QStringLiteral("callPanelHeading"), QStringLiteral("callPanelState")}) {
+        auto text = visibleItem(panel, name);
+        if (!text || !scroll) continue;
+        const QRectF place = PageFaults::glyphs(text).adjusted(0, 0, 0, 4);
+        const std::function<void(QQuickItem *)> look = [&](QQuickItem *under) {
+            for (auto child : under->childItems()) {
+                if (!child->isVisible() || child->opacity() <= 0.01) continue;
+                if (child->flags() & QQuickItem::ItemHasContents) {
+                    const QRectF drawn =
+                            PageFaults::isText(child) ? PageFaults::glyphs(child) : PageFaults::sceneRect(child);
+                    const QRectF common = PageFaults::shownArea(child, drawn) & place;
+                    if (common.width() > 1 && common.height() > 0)
+                        found << QStringLiteral("\"%1\" under %2").arg(PageFaults::label(child), name);
+                }
+                look(child);
+            }
+        };
+        look(scroll);
+    }
     found.removeDuplicates();
     return found;
 }
@@ -1125,6 +1146,7 @@ Content-Length: 0
 
         auto complete = item(window, "finishCallSession");
         QVERIFY(complete && settled(complete));
+        snap(window, QStringLiteral("attended-transfer-ready-in-the-main-window"));
         QCOMPARE(complete->property("text").toString(), QStringLiteral("Complete Transfer"));
         // The calls window came forward with the second call: the user comes back to the main window to complete.
         QVERIFY(activate(window));
@@ -1262,6 +1284,46 @@ Content-Length: 0
         }
         // The question waits for its answer.
         QVERIFY(open && open->property("opened").toBool());
+    }
+
+    // The call panel with each of its tools for a second party opened in turn (the blind and the attended transfer,
+    // a call added), in the main window's first size, its smallest and a large one: the tool's hint and field whole,
+    // the head's texts clear of the controls scrolled under them.
+    void transferToolsInTheCallPanel_data() {
+        QTest::addColumn<QString>("size");
+        for (const char *size : {"first", "smallest", "large"})
+            QTest::newRow(size) << QString::fromLatin1(size);
+    }
+    void transferToolsInTheCallPanel() {
+        QFETCH(QString, size);
+        auto cleanUp = qScopeGuard([this]() { endEveryCall(); });
+        auto window = mainWindow();
+        const QSize chosen = size == QLatin1String("large")      ? QSize(1400, 1000)
+                             : size == QLatin1String("smallest") ? window->minimumSize()
+                                                                 : window->size();
+        auto restoreSize = resizedFor(window, chosen);
+        QTRY_COMPARE(window->size(), chosen);
+        auto call = bobCalls();
+        QVERIFY(call);
+        QVERIFY(activate(window));
+        QVERIFY(answerOnThePanel(window, call));
+        for (const QString tool : {QStringLiteral("transfer"), QStringLiteral("consult"), QStringLiteral("addcall")}) {
+            auto tile = tool == QLatin1String("addcall") ? item(window, "callControlAddCall")
+                                                         : item(window, ("callControl" + tool.toLatin1()).constData());
+            QVERIFY(tile);
+            QTRY_VERIFY(tile->isEnabled());
+            QVERIFY(wheeledIntoSight(window, tile));
+            click(window, tile);
+            auto keypad = item(window, "embeddedKeypad");
+            QVERIFY(keypad && settled(keypad));
+            QTRY_COMPARE(keypad->property("mode").toString(), tool);
+            auto panel = item(window, "embeddedCallPanel");
+            QVERIFY(panel && settled(panel));
+            QStringList faults = PageFaults::of(panel, PageFaults::sceneRect(panel));
+            faults << coveredInTheCallPanel(window);
+            snap(window, QStringLiteral("call-panel-%1-tool-%2").arg(tool, size));
+            QVERIFY2(faults.isEmpty(), qPrintable(tool + QStringLiteral(": ") + faults.join(QLatin1Char('\n'))));
+        }
     }
 
     // A hold that Bob refuses, asked from the main window's call panel while the calls window, opened for the call

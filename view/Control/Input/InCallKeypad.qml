@@ -134,8 +134,8 @@ Rectangle {
             text: keypad.promptText()
             color: "#dce2e8"
             font.pixelSize: keypad.s(12)
-            wrapMode: Text.NoWrap
-            elide: Text.ElideNone
+            // A longer hint (another language's, a narrow panel) goes on a second line, whole.
+            wrapMode: Text.WordWrap
         }
 
         RowLayout {
@@ -155,9 +155,21 @@ Rectangle {
                 Accessible.name: placeholderText
                 color: "#ffffff"
                 placeholderTextColor: "#aab2bd"
-                // The digits large; the hint, in the same font as the field's text, smaller, so that it stays whole
-                // in the call panel's width.
-                font.pixelSize: keypad.s(length > 0 || preeditText.length > 0 ? 18 : 14)
+                // The digits large; the hint, in the same font as the field's text, smaller, down to what keeps it
+                // whole in the field's width (the call panel's narrowest).
+                font.pixelSize: length > 0 || preeditText.length > 0 ? keypad.s(18) : placeholderSize
+                readonly property real placeholderSize: {
+                    var room = width - leftPadding - rightPadding
+                    var wanted = placeholderMetrics.advanceWidth
+                    var size = keypad.s(14)
+                    return room > 0 && wanted > room ? Math.max(keypad.s(9), Math.floor(size * room / wanted)) : size
+                }
+                TextMetrics {
+                    id: placeholderMetrics
+                    font.family: destination.font.family
+                    font.pixelSize: keypad.s(14)
+                    text: destination.placeholderText
+                }
                 Keys.priority: Keys.BeforeItem
                 Keys.onPressed: event => {
                     if (keypad.mode === "keypad" && keypad._digitPattern.test(event.text)) {

@@ -197,12 +197,15 @@ Rectangle {
     // Conference) out of reach in a short window.
     QtQuick.Flickable {
         id: callPanelScroll
+        objectName: "callPanelScroll"
         readonly property real bottomInset: Utils.getSizeWithScreenRatio(embeddedCallPanel.compactControls ? 16 : 26)
         // Under the content, above the call buttons.
         readonly property real contentInset: Utils.getSizeWithScreenRatio(8)
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: callPanelHead.bottom
+        // Apart from the head's texts: the controls scrolled up go under a line below them, not right under them.
+        anchors.topMargin: Utils.getSizeWithScreenRatio(6)
         anchors.bottom: callButtonsRow.top
         anchors.bottomMargin: Utils.getSizeWithScreenRatio(4)
         clip: true
@@ -378,6 +381,18 @@ Rectangle {
             }
 
         }
+    }
+
+    // The head's edge, while the content is scrolled under it.
+    Rectangle {
+        objectName: "callPanelHeadEdge"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: callPanelScroll.top
+        anchors.leftMargin: 1
+        height: 1
+        color: "#48515f"
+        visible: callPanelScroll.contentY > 0
     }
 
     // Answer and End call, kept at the panel's foot under its scrolling content: whatever a tool opens above them,
