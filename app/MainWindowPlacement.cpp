@@ -24,8 +24,11 @@ bool placesItsWindows() { return !QGuiApplication::platformName().startsWith(QLa
 QRect MainWindowPlacement::placeInArea(const QRect &available, const QSize &minimum,
                                        const std::optional<QSize> &storedSize,
                                        const std::optional<QPoint> &storedPosition) {
-    const QSize boundedMinimum = minimum.boundedTo(available.size());
-    const QSize size = storedSize.value_or(boundedMinimum).expandedTo(boundedMinimum).boundedTo(available.size());
+    // The whole window in the area, its frame's title bar included: at most the area's height less the 30 pixels
+    // kept above the window and the 10 below it (a size stored on a taller screen put the window's foot off this one).
+    const QSize room(available.width(), std::max(0, available.height() - 40));
+    const QSize boundedMinimum = minimum.boundedTo(room);
+    const QSize size = storedSize.value_or(boundedMinimum).expandedTo(boundedMinimum).boundedTo(room);
     const QPoint centre = available.center();
     const QPoint defaultPosition(centre.x() - size.width() / 2, centre.y() - size.height() / 2);
     QPoint position = storedPosition.value_or(defaultPosition);

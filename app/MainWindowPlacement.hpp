@@ -27,9 +27,10 @@ public:
     virtual void save();
 
     // The geometry for a window in the available area `available`: the stored size (default the
-    // minimum) at least `minimum` (itself bounded by the area) and at most the area; the stored
-    // position (default centred) kept inside the area horizontally and between 30 pixels below
-    // its top and 10 pixels above its bottom vertically.
+    // minimum) at least `minimum` (itself bounded by the area) and at most the area, less 40
+    // pixels of its height; the stored position (default centred) kept inside the area
+    // horizontally and between 30 pixels below its top and 10 pixels above its bottom vertically,
+    // so that the whole window, its title bar above it, lies in the area.
     static QRect placeInArea(const QRect &available, const QSize &minimum, const std::optional<QSize> &storedSize,
                              const std::optional<QPoint> &storedPosition);
 

@@ -70,13 +70,16 @@ private slots:
         QTest::newRow("empty store: minimum size, centred")
                 << left << QSize(400, 300) << QVariant() << QVariant() << QRect(439, 249, 400, 300);
         QTest::newRow("empty store, minimum too large for the area")
-                << left << QSize(3000, 2000) << QVariant() << QVariant() << QRect(0, 30, 1280, 800);
+                << left << QSize(3000, 2000) << QVariant() << QVariant() << QRect(0, 30, 1280, 760);
         QTest::newRow("far off to the bottom right") << right << QSize(400, 300) << QVariant(QSize(800, 600))
                                                      << QVariant(QPoint(9000, 9000)) << QRect(2400, 469, 800, 600);
         QTest::newRow("far off to the top left") << right << QSize(400, 300) << QVariant(QSize(800, 600))
                                                  << QVariant(QPoint(-5000, -5000)) << QRect(1280, 30, 800, 600);
         QTest::newRow("size larger than the area") << right << QSize(400, 300) << QVariant(QSize(5000, 5000))
-                                                   << QVariant(QPoint(1500, 100)) << QRect(1280, 30, 1920, 1080);
+                                                   << QVariant(QPoint(1500, 100)) << QRect(1280, 30, 1920, 1040);
+        // A size stored on a taller screen: the window whole, its foot 10 pixels above the area's bottom.
+        QTest::newRow("stored on a taller screen") << withBars << QSize(400, 300) << QVariant(QSize(1200, 1000))
+                                                   << QVariant(QPoint(0, 0)) << QRect(0, 70, 1200, 680);
         QTest::newRow("size below the minimum") << left << QSize(400, 300) << QVariant(QSize(100, 50))
                                                 << QVariant(QPoint(100, 100)) << QRect(100, 100, 400, 300);
         QTest::newRow("one dimension below the minimum") << left << QSize(400, 300) << QVariant(QSize(900, 50))
@@ -108,6 +111,7 @@ private slots:
         QVERIFY(result.left() >= available.left());
         QVERIFY(result.right() <= available.right());
         QVERIFY(result.top() >= available.top() + 30);
+        QVERIFY(result.bottom() <= available.bottom() - 10);
     }
 
     // The window comes back on the stored screen, clamped into its area; a stored screen that no
@@ -140,6 +144,18 @@ private slots:
         QCOMPARE(window.geometry(), expected);
         QCOMPARE(placement->getNormalGeometry(), expected);
         QVERIFY(!placement->isMaximized());
+    }
+
+    // A size stored on a taller screen, restored on this one: the whole window on it, its foot above the screen's
+    // bottom.
+    void restoredFromATallerScreen() {
+        store({{"screen", "Left"}, {"size", QSize(1000, 1400)}, {"position", QPoint(100, 0)}});
+        QWindow window;
+        window.setMinimumSize(QSize(400, 300));
+        new MainWindowPlacement(&window);
+        const QRect available = window.screen()->availableGeometry();
+        QCOMPARE(window.geometry(), QRect(100, available.top() + 30, 1000, available.height() - 40));
+        QVERIFY(window.geometry().bottom() <= available.bottom() - 10);
     }
 
     void firstStartCentred() {
