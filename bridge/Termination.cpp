@@ -72,11 +72,11 @@ void guard() {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (gFinished.load()) return;
     if (gEnding.exchange(true)) waitForTheEnd();
-    say("BrevanePBX: the program did not end in time after the request to end: what must be saved is saved, the "
-        "rest is abandoned\n");
+    say("BrevanePBX: warning: the program did not end in time after the request to end: what must be saved is saved, "
+        "the rest is abandoned, and it ends with a failure status\n");
     runSavers();
     if (gFinished.load()) return;
-    ::_exit(0);
+    ::_exit(ForcedEndStatus);
 }
 
 } // namespace

@@ -5,14 +5,18 @@
 // The program's end when the session asks for it (SIGTERM, SIGINT: a logout, `systemctl --user stop`, a package's
 // upgrade), within a bound whatever the program is doing. The signal starts the orderly end (the caller's own
 // handling, the GUI loop's quit); should the process still be there after the grace, what must be saved is saved (the
-// savers registered here, each given a bounded time) and the process ends at once, the rest abandoned: a thread
-// busy or stuck (the GUI thread making a large list, the SIP core's thread waiting) holds nothing up.
+// savers registered here, each given a bounded time) and the process ends at once with ForcedEndStatus, saying so with
+// a warning on the standard error, the rest abandoned: a thread busy or stuck (the GUI thread making a large list,
+// the SIP core's thread waiting) holds nothing up.
 namespace termination {
 
 // The grace before the process ends by itself: a healthy program's orderly end takes far less.
 constexpr int GraceMs = 4000;
 // How long the savers are given once the grace is over.
 constexpr int SaveMs = 1500;
+// The process's status when the guard ends it (the orderly end did not come within the grace): a failure, so that
+// the session and the service manager see a program that had to be abandoned, not a clean stop.
+constexpr int ForcedEndStatus = 1;
 
 // Starts the guard's thread (once); graceMs is for the tests.
 void install(int graceMs = GraceMs);

@@ -1,9 +1,11 @@
 // The program ends within a few seconds of a SIGTERM (a logout, `systemctl --user stop`, a package's upgrade)
 // whatever it is doing, and what the run changed in its configuration is in the file: SIGTERM during the start on a
-// user's years of data (the data-set generator's large set), and while its SIP core's thread is stuck (its chat sound
-// is a named pipe that nobody writes, which a message received has the thread open). Registered at a kamailio on
+// user's years of data (the data-set generator's large set), an orderly end with the status 0, and while its SIP
+// core's thread is stuck (its chat sound is a named pipe that nobody writes, which a message received has the thread
+// open), an end that had to abandon the program, told by a warning and a failure status. Registered at a kamailio on
 // 127.0.0.1.
 #include "AppProcess.hpp"
+#include "bridge/Termination.hpp"
 #include "common/LargeDataSet.hpp"
 
 #include <QDir>
@@ -99,11 +101,12 @@ private Q_SLOTS:
         QVERIFY2(ended, output.right(3000).constData());
         // Within a few seconds: the guard's grace and its time to save, and a margin for a busy machine.
         QVERIFY2(elapsed < 8000, qPrintable(QString("%1 ms").arg(elapsed)));
-        // Busy only with its start, the program ends in order, before its guard has to end it.
-        if (!coreStuck)
-            QVERIFY2(!output.contains("did not end in time after the request to end"), output.right(3000).constData());
+        // Busy only with its start, the program ends in order, before its guard has to end it; with its SIP core's
+        // thread stuck, the guard ends it, and says so.
+        QVERIFY2(output.contains("warning: the program did not end in time after the request to end") == coreStuck,
+                 output.right(3000).constData());
         QCOMPARE(program->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program->exitCode(), 0);
+        QCOMPARE(program->exitCode(), coreStuck ? termination::ForcedEndStatus : 0);
         const QByteArray saved = readConfig();
         QVERIFY2(saved.contains("rc_version="), saved.constData());
         QVERIFY(saved.contains("[proxy_0]"));

@@ -1,6 +1,7 @@
 // The end the session asks for (SIGTERM) within a bound whatever the program is doing: a child process whose main
-// thread is busy receives the signal; after the grace, what its savers save is saved and it ends, also when a saver
-// itself never returns; a program whose orderly end comes in time ends as it ends it.
+// thread is busy receives the signal; after the grace, what its savers save is saved and it ends with a failure
+// status and a warning, also when a saver itself never returns; a program whose orderly end comes in time ends as it
+// ends it, without a word of the guard.
 #include "bridge/Termination.hpp"
 
 #include <QElapsedTimer>
@@ -48,16 +49,21 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("saved");
-        QTest::newRow("main thread busy") << int(Child::Busy) << 0 << QByteArray("saved");
-        QTest::newRow("a saver that never returns") << int(Child::BusyAndASaverStuck) << 0 << QByteArray("saved");
-        QTest::newRow("orderly end in time") << int(Child::EndsInTime) << 3 << QByteArray();
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("main thread busy")
+                << int(Child::Busy) << termination::ForcedEndStatus << QByteArray("saved") << true;
+        QTest::newRow("a saver that never returns")
+                << int(Child::BusyAndASaverStuck) << termination::ForcedEndStatus << QByteArray("saved") << true;
+        QTest::newRow("orderly end in time") << int(Child::EndsInTime) << 3 << QByteArray() << false;
     }
     void endsWithinItsGrace() {
         QFETCH(int, kind);
         QFETCH(int, exitCode);
         QFETCH(QByteArray, saved);
+        QFETCH(bool, warned);
         constexpr int Grace = 500;
         const QByteArray file = QFile::encodeName(mDir.filePath(QString::number(kind)));
+        const QByteArray errors = file + ".stderr";
         int ready[2];
         QCOMPARE(::pipe(ready), 0);
         std::fflush(nullptr);
@@ -65,6 +71,9 @@ private Q_SLOTS:
         QVERIFY(child >= 0);
         if (child == 0) {
             ::close(ready[0]);
+            // What the guard says goes to the standard error.
+            const int errorsFd = ::open(errors.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (errorsFd >= 0) ::dup2(errorsFd, STDERR_FILENO);
             termination::install(Grace);
             // The lock the busy thread holds: a saver that takes it never returns.
             static std::mutex held;
@@ -111,6 +120,9 @@ private Q_SLOTS:
         QVERIFY2(elapsed < Grace + termination::SaveMs + 2000, qPrintable(QString("%1 ms").arg(elapsed)));
         QFile written(QFile::decodeName(file));
         QCOMPARE(written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray(), saved);
+        QFile said(QFile::decodeName(errors));
+        const QByteArray told = said.open(QIODevice::ReadOnly) ? said.readAll() : QByteArray();
+        QVERIFY2(told.contains("warning: the program did not end in time") == warned, told.constData());
     }
 
     // The end of a program whose display went: the render thread and the GUI thread ask for it together. The
