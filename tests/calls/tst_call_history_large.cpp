@@ -130,8 +130,8 @@ class TestCallHistoryLarge : public QObject {
         timer.start();
         auto call = peer->invite(mRegistrar.aor("alice").toStdString());
         if (!call) return -1;
-        const bool rang = QTest::qWaitFor([&]() { return call->getState() == talvio::Call::State::OutgoingRinging; },
-                                          brevane::test::WaitCeilingMs);
+        // By the states the call reports (the peer core iterates on this thread): one answered at once rang too.
+        const bool rang = coretest::CallStates::follow(call)->waitFor(talvio::Call::State::OutgoingRinging);
         const qint64 elapsed = timer.elapsed();
         call->terminate();
         return rang ? elapsed : -1;

@@ -2,6 +2,7 @@
 // A second SIP core on 127.0.0.1 for call tests, iterated by a timer of the test's thread: it calls the core under
 // test, and answers or refuses the calls it receives. Its contact is "Bob Peer" <sip:bob@127.0.0.1:port>.
 
+#include "common/CallStates.hpp"
 #include "common/LoopbackPorts.hpp"
 
 #include "talvio/talvio.hh"
@@ -12,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace coretest {
 
@@ -49,12 +52,14 @@ public:
 
     void stop() {
         mTimer.stop();
+        mFollowed.clear();
         if (mCore) mCore->stop();
         mCore.reset();
     }
 
     // Calls the user at the port of 127.0.0.1, offering the encryption (and recording into the file, when one is
-    // given); the call once it rings there, else null.
+    // given); the call once it has rung there (by the states it reports: the user may answer or decline it at once),
+    // else null.
     std::shared_ptr<talvio::Call> ring(const QString &user, int port,
                                        talvio::MediaEncryption encryption = talvio::MediaEncryption::None,
                                        const QString &recordFile = QString()) {
@@ -64,11 +69,18 @@ public:
         if (!recordFile.isEmpty()) params->setRecordFile(recordFile.toStdString());
         auto call = mCore->inviteAddressWithParams(address, params);
         if (!call) return nullptr;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 8000 && call->getState() != talvio::Call::State::OutgoingRinging)
-            QTest::qWait(10);
-        return call->getState() == talvio::Call::State::OutgoingRinging ? call : nullptr;
+        // The core iterates on this thread, from the timer: the listener is there before any answer is read.
+        auto followed = CallStates::follow(call);
+        std::erase_if(mFollowed, [](const auto &entry) { return entry.first.expired(); });
+        mFollowed.emplace_back(call, followed);
+        return followed->waitFor(talvio::Call::State::OutgoingRinging) ? call : nullptr;
+    }
+
+    // The states that a call placed by ring() reported, from its start on; null for another call.
+    std::shared_ptr<CallStates> states(const std::shared_ptr<talvio::Call> &call) const {
+        for (const auto &[placed, followed] : mFollowed)
+            if (placed.lock() == call) return followed;
+        return nullptr;
     }
 
     // A call that rings here, once one does (8 s at most).
@@ -90,6 +102,7 @@ private:
     std::shared_ptr<talvio::Core> mCore;
     QTimer mTimer;
     int mPort = 0;
+    std::vector<std::pair<std::weak_ptr<talvio::Call>, std::shared_ptr<CallStates>>> mFollowed;
 };
 
 } // namespace coretest

@@ -99,6 +99,16 @@ class TestDesktopNotifications : public QObject {
         });
     }
 
+    // The call notifications shown that the service has not been asked to close.
+    QList<uint> callNotificationsOpen() const {
+        QList<uint> open;
+        for (const auto &shown : mServer.shown)
+            if (shown.hints.value("category").toString() == QLatin1String("call.incoming") &&
+                !mServer.closed.contains(shown.id))
+                open << shown.id;
+        return open;
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
@@ -138,6 +148,9 @@ private Q_SLOTS:
         runOnSipThread([&]() { mSip.core()->terminateAllCalls(); });
         QTRY_COMPARE(mPeer.core()->getCallsNb(), 0);
         QTRY_COMPARE(mBackend->callNotificationCount(), 0);
+        // The program's request to close a call's notification reaches the service over the bus after the program
+        // has let it go: the next test starts once the service has it, so that it records nothing of this one.
+        QTRY_COMPARE(callNotificationsOpen(), QList<uint>());
         markEveryRoomRead();
         mBackend->setSessionLocked(false);
         QCoreApplication::processEvents();
@@ -302,21 +315,28 @@ private Q_SLOTS:
         const auto outcome = talvio::Call::State(outcomeValue);
         mServer.clickWhileShowing = action;
         mServer.clickWhileShowingOffset = idOffset;
+        // The call rang (the program may answer or decline it before the peer reads that it rings); judged by the
+        // states it reports.
         auto peerCall = mPeer.ring("alice", mPort);
         QVERIFY(peerCall);
+        const auto states = mPeer.states(peerCall);
+        QVERIFY(states);
         QTRY_COMPARE(mServer.shown.size(), 1);
-        const auto state = [&]() {
-            const auto now = peerCall->getState();
-            return now == talvio::Call::State::Released || now == talvio::Call::State::Error ? talvio::Call::State::End
-                                                                                             : now;
-        };
-        if (outcome != talvio::Call::State::OutgoingRinging) {
-            QTRY_COMPARE(state(), outcome);
-            QTRY_COMPARE(mServer.closed, QList<uint>{mServer.shown.first().id});
+        const auto answered = [&]() { return states->saw(talvio::Call::State::Connected); };
+        if (outcome == talvio::Call::State::StreamsRunning) {
+            QTRY_VERIFY(states->saw(talvio::Call::State::StreamsRunning));
+        } else if (outcome == talvio::Call::State::End) {
+            QTRY_VERIFY(states->ended());
+            QVERIFY(!answered());
         }
-        // A span for a click taken late, or twice.
+        if (outcome != talvio::Call::State::OutgoingRinging)
+            QTRY_COMPARE(mServer.closed, QList<uint>{mServer.shown.first().id});
+        // A span for a click taken late, or twice: an answered call goes on, a declined one was never answered, the
+        // other notification's click neither answered nor ended the call.
         QTest::qWait(500);
-        QCOMPARE(state(), outcome);
+        QCOMPARE(states->ended(), outcome == talvio::Call::State::End);
+        QCOMPARE(answered(), outcome == talvio::Call::State::StreamsRunning);
+        if (outcome != talvio::Call::State::End) QCOMPARE(peerCall->getState(), outcome);
         QCOMPARE(mServer.closed.size(), outcome == talvio::Call::State::OutgoingRinging ? 0 : 1);
     }
 

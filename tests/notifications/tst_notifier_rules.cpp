@@ -2,6 +2,7 @@
 // on 127.0.0.1 reaching the notifier from the core model's call-state callback; the chat sound is played to a sound
 // server of the test's own.
 #include "bridge/BaseUtils.hpp"
+#include "common/CallStates.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/EmptyAppContext.hpp"
 #include "common/LoopbackSoundServer.hpp"
@@ -122,14 +123,9 @@ class TestNotifierRules : public QObject {
 
     // The caller dials alice on the callee's core; true once the callee rings.
     bool ring() {
-        auto address = talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCalleePort).toStdString());
-        auto call = mCaller->inviteAddressWithParams(address, mCaller->createCallParams(nullptr));
-        if (!call) return false;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 8000 && call->getState() != talvio::Call::State::OutgoingRinging)
-            QTest::qWait(10);
-        return call->getState() == talvio::Call::State::OutgoingRinging;
+        const auto address =
+                talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCalleePort).toStdString());
+        return coretest::ringFrom(mCaller, address) != nullptr;
     }
 
     int calleeLogs() {

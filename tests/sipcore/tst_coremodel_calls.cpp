@@ -2,6 +2,7 @@
 // 127.0.0.1 calls the core that CoreModel runs on its own thread.
 #include "bridge/Thread.hpp"
 #include "calls/CallModel.hpp"
+#include "common/CallStates.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 
@@ -71,14 +72,9 @@ class TestCoreModelCalls : public QObject {
 
     // The caller dials the callee's core directly; returns the caller's call once the callee rings.
     std::shared_ptr<talvio::Call> ring() {
-        auto address = talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCalleePort).toStdString());
-        auto call = mCaller->inviteAddressWithParams(address, mCaller->createCallParams(nullptr));
-        if (!call) return nullptr;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 8000 && call->getState() != talvio::Call::State::OutgoingRinging)
-            QTest::qWait(10);
-        return call->getState() == talvio::Call::State::OutgoingRinging ? call : nullptr;
+        const auto address =
+                talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCalleePort).toStdString());
+        return coretest::ringFrom(mCaller, address);
     }
 
     int callerPort() const { return mCaller->getListeningPort(talvio::TransportType::Udp); }

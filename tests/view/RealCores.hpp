@@ -159,6 +159,7 @@ public:
     Q_INVOKABLE CallGui *call(const QString &user = QStringLiteral("carol"), const QVariantMap &values = {},
                               bool recordable = true) {
         std::shared_ptr<talvio::Call> call;
+        std::shared_ptr<coretest::CallStates> states;
         mSip.run([&]() {
             auto core = mSip.core();
             auto address = core->createAddress(
@@ -169,8 +170,10 @@ public:
                 params->setRecordFile(
                         Utils::toCoreString(folder + QStringLiteral("%1-%2.mkv").arg(user).arg(++mCallCount)));
             call = core->inviteAddressWithParams(address, params);
+            // Before the core's thread iterates again: every state it reports is heard.
+            if (call) states = coretest::CallStates::follow(call);
         });
-        if (!call || !waitFor(call, talvio::Call::State::OutgoingRinging)) return nullptr;
+        if (!call || !states->waitFor(talvio::Call::State::OutgoingRinging)) return nullptr;
         return wrap(call, values);
     }
 
@@ -1381,17 +1384,6 @@ private:
                      c->setVideoStats(stats);
                  }}};
         return setters;
-    }
-
-    bool waitFor(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state) {
-        QElapsedTimer timer;
-        timer.start();
-        bool reached = false;
-        while (!reached && timer.elapsed() < 30000) {
-            mSip.run([&]() { reached = call->getState() == state; });
-            if (!reached) QTest::qWait(10);
-        }
-        return reached;
     }
 
     // What the tests serve over plain HTTP on 127.0.0.1, by path (made at its first use).
