@@ -40,6 +40,7 @@ MagicSearchList::MagicSearchList(QObject *parent) : ListProxy(parent) {
             if (started) return;
             ++mRequestId;
             resetData();
+            mRowsSearch.reset();
         });
         context->onCurrentDateChanged(this, [this]() { searchAgain(); });
     }
@@ -202,11 +203,15 @@ void MagicSearchList::onResults(const std::list<std::shared_ptr<talvio::SearchRe
         }
     }
     const qint64 request = mModelRequestId;
-    mModelConnection->invokeToCore([this, contacts, request, limitReached]() {
+    const QString search = mModelSearchFilter;
+    mModelConnection->invokeToCore([this, contacts, request, limitReached, search]() {
         if (mRequestId != request) return;
+        const bool sameSearch = mRowsSearch == search;
+        Q_EMIT resultsComing(sameSearch);
         setResults(contacts, limitReached);
+        mRowsSearch = search;
         announceCreated(request);
-        Q_EMIT resultsProcessed();
+        Q_EMIT resultsProcessed(sameSearch);
     });
 }
 
@@ -300,6 +305,7 @@ void MagicSearchList::setSearch(const QString &search) {
         mList.clear();
         endResetModel();
         mSortedSearch.clear();
+        mRowsSearch.reset();
         mCreatedByUser.clear();
         setLimitReached(false);
         return;

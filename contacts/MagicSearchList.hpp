@@ -44,6 +44,8 @@ public:
     void searchAgain();
     // While the last search runs again (its request being emitted): the same search, whose list keeps its page.
     bool isSearchingAgain() const { return mSearchingAgain; }
+    // The text of the last search run, while one was.
+    std::optional<QString> getLastSearch() const { return mLastSearch; }
     QString getSearch() const { return mSearchFilter; }
     int getSourceFlags() const { return mSourceFlags; }
     void setSourceFlags(int flags);
@@ -77,7 +79,10 @@ Q_SIGNALS:
     // A contact the user created joined the rows (or was there already).
     void friendCreated(QSharedPointer<FriendCore> contact);
     void friendStarredChanged();
-    void resultsProcessed();
+    // Around the rows taking a search's results: sameSearch when the rows held the results of the same text (the
+    // search run again), whose views keep their place; another text's results are a new list.
+    void resultsComing(bool sameSearch);
+    void resultsProcessed(bool sameSearch);
     void initialized();
 
 private:
@@ -110,6 +115,8 @@ private:
     std::optional<QString> mLastSearch;
     // The text of the search whose results the rows hold (their order puts a name typed whole first).
     QString mSortedSearch;
+    // The text of the request whose results the rows hold, while they hold some.
+    std::optional<QString> mRowsSearch;
     // The running search, on the SIP-core thread.
     QString mModelSearchFilter;
     bool mModelShowMe = false;

@@ -24,10 +24,16 @@ MagicSearchProxy::MagicSearchProxy(QObject *parent) : LimitProxy(parent) {
             Q_EMIT mParentProxy->forceUpdate();
             return;
         }
-        if (mList)
+        if (!mList) return;
+        // The text the list searched last, run again (a directory's settings saved, a book synchronised), keeps the
+        // pages the user scrolled through; another text (the first search of the list) is a new search.
+        if (mList->getLastSearch() == mSearchText)
+            mList->searchAgain();
+        else
             Q_EMIT mList->lSearch(mSearchText, mList->getSourceFlags(), mList->getAggregationFlag(),
                                   mList->getMaxResults());
     });
+    connect(list.get(), &MagicSearchList::resultsComing, this, &MagicSearchProxy::resultsComing);
     connect(list.get(), &MagicSearchList::resultsProcessed, this, &MagicSearchProxy::resultsProcessed);
 }
 

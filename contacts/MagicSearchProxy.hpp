@@ -101,7 +101,9 @@ Q_SIGNALS:
     void parentProxyChanged();
     void hideListProxyChanged();
     void initialized();
-    void resultsProcessed();
+    // The list's results coming and taken (MagicSearchList::resultsComing, resultsProcessed).
+    void resultsComing(bool sameSearch);
+    void resultsProcessed(bool sameSearch);
 
 private:
     void setList(QSharedPointer<MagicSearchList> list);

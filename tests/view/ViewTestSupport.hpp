@@ -100,6 +100,9 @@ class TestSettings : public QObject {
                        assistantThirdPartySipAccountTransportChanged)
     Q_PROPERTY(QString callForwardToAddress MEMBER mCallForwardToAddress NOTIFY callForwardToAddressChanged)
     Q_PROPERTY(bool disableCallForward MEMBER mDisableCallForward NOTIFY disableCallForwardChanged)
+    // Whether the contacts lists take an LDAP directory's contacts; with the announcements of a directory's settings
+    // saved and of a CardDAV book saved and synchronised, after which the lists run their search again.
+    Q_PROPERTY(bool syncLdapContacts MEMBER mSyncLdapContacts NOTIFY syncLdapContactsChanged)
     // Devices and volumes, as the settings report them; the requests are signals the tests watch.
     Q_PROPERTY(QVariantList playbackDevices MEMBER mPlaybackDevices NOTIFY devicesChanged)
     Q_PROPERTY(QVariantList captureDevices MEMBER mCaptureDevices NOTIFY devicesChanged)
@@ -188,6 +191,9 @@ Q_SIGNALS:
     void assistantThirdPartySipAccountTransportChanged();
     void callForwardToAddressChanged();
     void disableCallForwardChanged();
+    void syncLdapContactsChanged();
+    void ldapConfigChanged();
+    void cardDAVAddressBookSynchronized();
     void devicesChanged();
     void playbackDeviceChanged();
     void captureDeviceChanged();
@@ -226,6 +232,7 @@ private:
     QString mAssistantThirdPartySipAccountTransport = QStringLiteral("TLS");
     QString mCallForwardToAddress;
     bool mDisableCallForward = true;
+    bool mSyncLdapContacts = false;
     QVariantList mPlaybackDevices, mCaptureDevices, mRingerDevices;
     QStringList mVideoDevices;
     QVariantMap mPlaybackDevice, mCaptureDevice, mRingerDevice;

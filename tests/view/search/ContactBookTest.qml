@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import BrevaneTest
 import Talvio
+import SettingsCpp
 
 // The contacts tab over a user's address book of 1,200 contacts (bookSize) in the real SIP core: the list makes only
 // the rows near its view however far it is scrolled, a letter typed after scrolling to the end brings the first page
@@ -258,6 +259,152 @@ TestCase {
         compare(names.sort(), expected)
         snapshot(page, "script-" + data.tag)
     }
+
+    // The first row drawn in the list's view, from its top: its contact's name and where it begins (above the view's
+    // top when the edge cuts it).
+    function topRow(list) {
+        let top = null
+        for (const name of ["favoritesList", "contactsList"]) {
+            const section = child(list, name)
+            if (!section.visible)
+                continue
+            for (const row of rowItems(section)) {
+                const y = row.mapToItem(list, 0, 0).y
+                if (y + row.height > 0 && y < list.height && (!top || y < top.y))
+                    top = {
+                    "y": y,
+                    "name": row.item.searchResultItem.core.fullName
+                }
+            }
+        }
+        return top ? top.name + " at " + Math.round(top.y) : "none"
+    }
+    // Waits for the view to come to rest, its rows made where it stands: nothing moves it over a few frames (a scroll
+    // animates). Whether it did.
+    function settle(list) {
+        let still = 0, last = list.contentY
+        for (let i = 0; i < 200 && still < 4; ++i) {
+            wait(50)
+            still = list.contentY === last && !list.moving && !list.flicking && !list.loading ? still + 1 : 0
+            last = list.contentY
+        }
+        return still >= 4
+    }
+    // The row nearest the middle of the view.
+    function middleRow(list, section) {
+        const rows = rowItems(section).filter(row => {
+                                                   const y = row.mapToItem(list, 0, 0).y
+                                                   return y > list.height / 3 && y + row.height < 2 * list.height / 3
+                                               })
+        verify(rows.length > 0, "no row in the middle of the view")
+        return rows[0]
+    }
+    function selectedName(list) {
+        return list.highlightedContact ? list.highlightedContact.core.fullName : "none"
+    }
+
+    // The same search run again (a new day, a contact added or changed, a book synchronised, a directory's settings
+    // saved) keeps the list where the user scrolled it: the row at its top stays at the top, where it stood, and the
+    // contact chosen stays chosen, its row marked, even when the run brought rows above the view or took some away;
+    // a chosen contact that the search no longer lists is chosen no more.
+    function test_sameSearchAgainKeepsThePlace_data() {
+        return [{
+                    "tag": "a new day"
+                }, {
+                    "tag": "a contact added above the view"
+                }, {
+                    "tag": "a contact above the view changed"
+                }, {
+                    "tag": "a book synchronised"
+                }, {
+                    "tag": "a directory's settings saved"
+                }, {
+                    "tag": "the chosen contact renamed out of the search"
+                }]
+    }
+    function test_sameSearchAgainKeepsThePlace(data) {
+        failOnWarning(/.*/)
+        // The application's day, which the lists follow.
+        realCores.actAsApplication(testCase.Window.window)
+        SettingsCpp.syncLdapContacts = data.tag === "a directory's settings saved"
+        const page = makePage()
+        const list = child(page, "contactList")
+        const section = child(list, "contactsList")
+        // Down the list with the wheel (once its rows are laid out), a contact clicked in the middle of the view, two
+        // rows down with the keys, and a third of a notch further with the wheel (the top row where the wheel left it).
+        tryVerify(() => list.contentHeight > 1.5 * list.height)
+        for (let notch = 0; notch < 12; ++notch)
+            mouseWheel(list, list.width / 2, list.height / 2, 0, -120)
+        verify(settle(list))
+        verify(list.contentY > 10 * section.rowHeight, "scrolled by " + list.contentY)
+        mouseClick(middleRow(list, section).item)
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Down)
+        mouseWheel(list, list.width / 2, list.height / 2, 0, -40)
+        verify(settle(list))
+        const top = topRow(list), chosen = selectedName(list), firstRow = section.model.getAt(0).core
+        verify(top !== "none", "no row in view")
+        verify(chosen !== "none", "no contact chosen")
+        const results = createTemporaryObject(spyComponent, testCase, {
+                                                  "target": list.mainModel,
+                                                  "signalName": "resultsProcessed"
+                                              })
+        let undo = null
+        let before = results.count
+        if (data.tag === "a new day") {
+            realCores.turnDate()
+        } else if (data.tag === "a contact added above the view") {
+            // First in the book's order: every row moves down by one.
+            bookChanges.add("Aaron Aabel", "sip:aaron.aabel@127.0.0.1")
+            undo = () => bookChanges.remove("sip:aaron.aabel@127.0.0.1")
+        } else if (data.tag === "a contact above the view changed") {
+            // The first contact renamed to the last: every row above moves up by one, and its search runs again at
+            // a new day.
+            const address = firstRow.defaultAddress, name = firstRow.fullName
+            bookChanges.rename(address, "Zzyzx " + name)
+            undo = () => bookChanges.rename(address, name)
+            realCores.turnDate()
+        } else if (data.tag === "the chosen contact renamed out of the search") {
+            // Past the 500 contacts of the search (last in the order of code points), below the view.
+            const contact = list.highlightedContact.core
+            const address = contact.defaultAddress, name = contact.fullName
+            bookChanges.rename(address, "\uFF5A\uFF5A " + name)
+            undo = () => bookChanges.rename(address, name)
+            realCores.turnDate()
+        } else if (data.tag === "a book synchronised") {
+            SettingsCpp.cardDAVAddressBookSynchronized()
+        } else {
+            SettingsCpp.ldapConfigChanged()
+        }
+        tryVerify(() => results.count > before)
+        // Once the list has taken the new rows in, the same row at its top, the contact chosen as it was.
+        verify(settle(list))
+        compare(topRow(list), top)
+        if (data.tag === "the chosen contact renamed out of the search") {
+            compare(selectedName(list), "none")
+            compare(section.currentIndex, -1)
+            verify(rowItems(section).every(row => !row.item.isSelected), "a row is marked")
+        } else {
+            compare(selectedName(list), chosen)
+            const row = rowItems(section).find(row => row.item.searchResultItem.core.fullName === chosen)
+            verify(row && row.item.isSelected, "the chosen contact's row is not marked")
+            compare(section.currentIndex, row.rowIndex)
+        }
+        if (undo) {
+            before = results.count
+            undo()
+            realCores.turnDate()
+            tryVerify(() => results.count > before)
+        }
+        SettingsCpp.syncLdapContacts = false
+        realCores.actAsApplication(null)
+    }
+
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
 
     // A card whose picture came as a CardDAV server serves it ("data:image/png\;base64\,..."): its row shows the
     // picture.

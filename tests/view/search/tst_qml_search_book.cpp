@@ -45,6 +45,47 @@ private:
     std::unique_ptr<livetest::MadeObjects> mCounter;
 };
 
+// The book's changes as the SIP core announces them when they do not come from this page: a contact made (a
+// synchronisation, an import), one changed by a synchronisation, one removed by it.
+class BookChanges : public QObject {
+    Q_OBJECT
+public:
+    explicit BookChanges(RealCores &cores) : mCores(cores) {}
+
+    Q_INVOKABLE void add(const QString &name, const QString &address) {
+        mCores.run([&]() {
+            auto contact = mCores.core()->createFriend();
+            contact->setName(name.toStdString());
+            contact->setAddress(talvio::Address::parse(address.toStdString()));
+            ToolModel::getAppFriendList()->addFriend(contact);
+            Q_EMIT mCores.model()->friendCreated(contact);
+        });
+    }
+    Q_INVOKABLE void rename(const QString &address, const QString &name) {
+        mCores.run([&]() {
+            auto contact =
+                    ToolModel::getAppFriendList()->findFriendByAddress(talvio::Address::parse(address.toStdString()));
+            if (!contact) return;
+            contact->edit();
+            contact->setName(name.toStdString());
+            contact->done();
+            Q_EMIT mCores.model()->friendUpdated(contact);
+        });
+    }
+    Q_INVOKABLE void remove(const QString &address) {
+        mCores.run([&]() {
+            auto list = ToolModel::getAppFriendList();
+            auto contact = list->findFriendByAddress(talvio::Address::parse(address.toStdString()));
+            if (!contact) return;
+            list->removeFriend(contact);
+            Q_EMIT mCores.model()->friendRemoved(contact);
+        });
+    }
+
+private:
+    RealCores &mCores;
+};
+
 class BookSetup : public SearchSetup {
     Q_OBJECT
 public:
@@ -141,11 +182,13 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty(QStringLiteral("objectsMade"), &mObjectsMade);
         engine->rootContext()->setContextProperty(QStringLiteral("bookSize"), Contacts);
         engine->rootContext()->setContextProperty(QStringLiteral("bookNames"), mNames);
+        engine->rootContext()->setContextProperty(QStringLiteral("bookChanges"), &mChanges);
     }
 
 private:
     Keyboard mKeyboard;
     ObjectsMade mObjectsMade;
+    BookChanges mChanges{mCores};
     QStringList mNames; // the book's names, as the cards have them
 };
 

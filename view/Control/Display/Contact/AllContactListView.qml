@@ -121,6 +121,113 @@ Flickable {
         contactsList.currentIndex = -1
         suggestionsList.currentIndex = -1
     }
+
+    // Where the user left the list, kept while the same search runs again (a new day, a contact made or changed, a
+    // book synchronised, a directory's settings saved): the row at the top of the view stays there, at the same
+    // height, and the contact chosen stays chosen while it is listed. Only a new text goes back to the top.
+    // The place taken as the results come: the row at the view's top (its section, contact and how far above the view
+    // it begins; a section's head when the view's top is there) and the section and address of the contact chosen.
+    property var _comingPlace: null
+    // The row held at the view's top until the view moves otherwise (the sections are laid out again, and moved, a
+    // frame after their rows changed): its section, row and offset, and where it put the view.
+    property var _heldRow: null
+    property real _heldContentY: 0
+    property bool _placing: false
+
+    function _shownSections() {
+        return [favoritesList, contactsList, suggestionsList].filter(section => section.visible && section.count > 0
+                                                                     && section.model
+                                                                     && typeof section.model.getAt === "function")
+    }
+    function _rowStep(section) {
+        return section.rowHeight + section.spacing
+    }
+    function _addressAt(section, row) {
+        const contact = section.model.getAt(row)
+        return contact && contact.core ? contact.core.defaultAddress : ""
+    }
+    function _takePlace() {
+        let top = null, chosen = null
+        if (contentY > 0) {
+            for (const section of _shownSections()) {
+                if (contentY < section.y || contentY >= section.y + section.height)
+                    continue
+                const row = Math.floor((contentY - section.y - section.headerHeight) / _rowStep(section))
+                top = row >= 0 && row < section.count ? {
+                                                            "section": section,
+                                                            "address": _addressAt(section, row),
+                                                            "offset": contentY - section.y - section.headerHeight
+                                                                      - row * _rowStep(section)
+                                                        } : {
+                                                            "section": section,
+                                                            "address": "",
+                                                            "offset": contentY - section.y
+                                                        }
+                break
+            }
+        }
+        if (highlightedContact && highlightedContact.core)
+            for (const section of _shownSections())
+                if (section.currentIndex >= 0) {
+                    chosen = {
+                        "section": section,
+                        "address": highlightedContact.core.defaultAddress,
+                        "core": highlightedContact.core
+                    }
+                    break
+                }
+        return {
+            "top": top,
+            "chosen": chosen
+        }
+    }
+    function _keepPlace(place) {
+        if (!place)
+            return
+        const chosen = place.chosen
+        const chosenRow = chosen && chosen.section.visible && chosen.section.model
+                        && typeof chosen.section.model.loadUntil === "function"
+                        ? chosen.section.model.loadUntil(chosen.address) : -1
+        if (chosenRow < 0) {
+            resetSelections()
+        } else {
+            for (const section of [favoritesList, contactsList, suggestionsList])
+                if (section !== chosen.section)
+                    section.currentIndex = -1
+            chosen.section.currentIndex = chosenRow
+            const contact = chosen.section.model.getAt(chosenRow)
+            if (!highlightedContact || !contact || highlightedContact.core !== contact.core)
+                highlightedContact = contact
+        }
+        const top = place.top
+        if (!top || !top.section.visible)
+            return
+        const row = top.address.length > 0 && typeof top.section.model.loadUntil === "function"
+                  ? top.section.model.loadUntil(top.address) : -1
+        // The row at the top gone from the list: the view stays where it is.
+        if (top.address.length > 0 && row < 0)
+            return
+        _heldRow = {
+            "section": top.section,
+            "row": row,
+            "offset": top.offset
+        }
+        _placeHeldRow()
+    }
+    function _placeHeldRow() {
+        const held = _heldRow
+        const y = held.section.y + held.offset
+                + (held.row >= 0 ? held.section.headerHeight + held.row * _rowStep(held.section) : 0)
+        _placing = true
+        contentY = y
+        _placing = false
+        _heldContentY = contentY
+    }
+    onContentYChanged: {
+        // The view moved otherwise (the user, a row brought into view): the row is no longer held.
+        if (_heldRow && !_placing && contentY !== _heldContentY)
+            _heldRow = null
+    }
     // The next section with rows from `list` in `direction` (+1 down, -1 up), or null.
     function findNextList(list, count, direction) {
         const cycle = [favoritesList, contactsList, suggestionsList]
@@ -209,6 +316,7 @@ Flickable {
         visible: mainItem.contentHeight > mainItem.height
     }
     Behavior on contentY {
+        enabled: !mainItem._placing
         NumberAnimation {
             duration: 500
             easing.type: Easing.OutExpo
@@ -227,13 +335,24 @@ Flickable {
                 forceUpdate()
             }
         }
-        // New results (the rows they share with the last ones kept) leave no row chosen.
-        onResultsProcessed: {
-            mainItem.loading = false
-            mainItem.contentY = 0
-            mainItem.resetSelections()
+        // The same search's results keep the view's place and the contact chosen; a new text's go to the top with no
+        // row chosen (the rows they share with the last ones are kept all the same).
+        onResultsComing: sameSearch => {
+            mainItem._heldRow = null
+            mainItem._comingPlace = sameSearch ? mainItem._takePlace() : null
         }
-        onModelReset: mainItem.resetSelections()
+        onResultsProcessed: sameSearch => {
+            mainItem.loading = false
+            const place = mainItem._comingPlace
+            mainItem._comingPlace = null
+            if (sameSearch) {
+                mainItem._keepPlace(place)
+            } else {
+                mainItem.contentY = 0
+                mainItem.resetSelections()
+            }
+        }
+        onModelReset: if (!mainItem._comingPlace) mainItem.resetSelections()
     }
     MagicSearchProxy {
         id: favoritesProxy
@@ -316,6 +435,13 @@ Flickable {
         onAddContactToSelection: address => mainItem.addContactToSelection(address)
         onRemoveContactFromSelection: indexInSelection => mainItem.removeContactFromSelection(indexInSelection)
         onUpdatePosition: mainItem.updatePosition(section)
+        // Laid out elsewhere: the view follows the row it holds at its top, if any, else keeps the current row in view.
+        onMoved: {
+            if (!mainItem._heldRow)
+                mainItem.updatePosition(section)
+            else if (mainItem._heldRow.section === section)
+                mainItem._placeHeldRow()
+        }
         // The part of the section in the list's view: the section makes its rows there only.
         viewTop: mainItem.contentY - y
         viewHeight: mainItem.height

@@ -51,6 +51,8 @@ ListView {
     signal addContactToSelection(var address)
     signal removeContactFromSelection(var indexInSelection)
     signal updatePosition
+    // The owner laid the section out at another place (a section above it grew or shrank).
+    signal moved
 
     function selectIndex(index, focusReason) {
         var reason = focusReason === undefined ? Qt.OtherFocusReason : focusReason
@@ -97,7 +99,7 @@ ListView {
 
     onExpandedChanged: if (!expanded) updatePosition()
     onVisibleChanged: if (visible && !expanded) expanded = true
-    onYChanged: updatePosition()
+    onYChanged: moved()
     onContactSelected: updatePosition()
 
     Component.onCompleted: {
