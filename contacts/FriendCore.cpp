@@ -111,12 +111,14 @@ FriendCore::FriendCore(const std::shared_ptr<talvio::Friend> &contact, bool isSt
         mStarred = contact->getStarred();
         mIsSaved = true;
         mIsStored = isStored;
-        mIsLdap = ToolModel::friendIsInFriendList(ToolModel::getLdapFriendList(), contact) ||
-                  (sourceFlags & int(TalvioEnums::MagicSearchSource::LdapServers));
+        // The program's list that holds the friend, read from the friend: a search makes a contact of each of its
+        // rows, and looking for each in the lists' friends cost rows times contacts.
+        const auto list = contact->getFriendList();
+        const std::string listName = list ? list->getDisplayName() : std::string();
+        mIsLdap = listName == "ldap_friends" || (sourceFlags & int(TalvioEnums::MagicSearchSource::LdapServers));
         mIsCardDAV = sourceFlags & int(TalvioEnums::MagicSearchSource::RemoteCardDAV);
-        mIsAppFriend = ToolModel::friendIsInFriendList(ToolModel::getAppFriendList(), contact);
-        auto list = contact->getFriendList();
-        mIsInPhonebook = list && list->getDisplayName() == "remote_phonebook";
+        mIsAppFriend = listName == "app_friends";
+        mIsInPhonebook = listName == "remote_phonebook";
     } else {
         mIsSaved = false;
         mIsStored = false;

@@ -62,10 +62,7 @@ std::shared_ptr<talvio::FriendList> CoreTools::getLdapFriendList() { return getF
 
 bool CoreTools::friendIsInFriendList(const std::shared_ptr<talvio::FriendList> &friendList,
                                      const std::shared_ptr<talvio::Friend> &f) {
-    if (!friendList) return false;
-    for (const auto &member : friendList->getFriends())
-        if (member == f) return true;
-    return false;
+    return friendList && f && f->getFriendList() == friendList;
 }
 
 std::string CoreTools::getAccountConfigSection(const std::shared_ptr<talvio::Account> &account) {

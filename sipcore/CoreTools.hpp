@@ -26,7 +26,7 @@ public:
     static std::shared_ptr<talvio::FriendList> getFriendList(const std::string &listName);
     static std::shared_ptr<talvio::FriendList> getAppFriendList();
     static std::shared_ptr<talvio::FriendList> getLdapFriendList();
-    // Whether the very friend object (not an equal one) is in the list.
+    // Whether the very friend object (not an equal one) is in the list, as the friend knows its list.
     static bool friendIsInFriendList(const std::shared_ptr<talvio::FriendList> &friendList,
                                      const std::shared_ptr<talvio::Friend> &f);
     // "proxy_N" with N the account's position in the core's account list, "account" when it is not listed.

@@ -98,10 +98,7 @@ void MagicSearchModel::updateFriendListWithFriend(const std::shared_ptr<talvio::
                                                   std::shared_ptr<talvio::FriendList> friendList) {
     Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
     if (!f) return;
-    if (friendList) {
-        for (const auto &member : friendList->getFriends())
-            if (member == f) return; // the very friend object is already listed
-    }
+    if (friendList && f->getFriendList() == friendList) return; // the very friend object is already listed
     auto replace = [&](const std::shared_ptr<talvio::Friend> &old) {
         friendList->removeFriend(old);
         friendList->addFriend(f);
