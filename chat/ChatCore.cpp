@@ -10,9 +10,9 @@
 #include "chat/ChatModel.hpp"
 #include "chat/ChatPopup.hpp"
 #include "chat/EventLogCore.hpp"
-#include "conference/ContactFollowers.hpp"
 #include "conference/ParticipantCore.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "utils/ContactFollowers.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
 

@@ -2,10 +2,10 @@
 
 #include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
-#include "conference/ContactFollowers.hpp"
 #include "conference/GuiThread.hpp"
 #include "conference/ParticipantModel.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "utils/ContactFollowers.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
 

@@ -9,6 +9,7 @@
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "utils/ContactFollowers.hpp"
 #include "utils/ToolModel.hpp"
 
 #include "talvio/address.hh"
@@ -30,24 +31,29 @@ std::shared_ptr<talvio::Friend> friendOfAddress(const QString &address) {
     return ToolModel::findFriendByAddress(address);
 }
 
-// A friend change concerns the request when one of the friend's addresses weakly equals the requested address.
-bool friendConcerns(const std::shared_ptr<talvio::Friend> &f, const QString &address) {
-    if (!f || !f->getAddress()) return false;
-    auto requested = ToolModel::interpretUrl(address);
-    if (!requested) return false;
-    for (const auto &candidate : f->getAddresses())
-        if (candidate && candidate->weakEqual(requested)) return true;
-    return false;
-}
-
-// Asks again (SIP-core thread, inside the core model's signal) when a friend of the requested address changes.
+// Asks again when a contact of the requested address is made, changed or removed: the object follows that address in
+// the index of the contacts' followers (made on the SIP-core thread, where the address is read), until it goes.
+// Every look-up (one or two a row shown) that heard every contact and read the contact's addresses made a
+// synchronisation of thousands of cards cost cards times look-ups on the SIP core's thread.
 void requestAgainOnFriendChanges(VariantObject *object, const QString &address) {
     auto model = CoreModel::getInstance();
     if (!model) return;
-    auto concerns = [address](const std::shared_ptr<talvio::Friend> &f) { return friendConcerns(f, address); };
-    object->makeUpdate(model.get(), &CoreModel::friendCreated, concerns);
-    object->makeUpdate(model.get(), &CoreModel::friendUpdated, concerns);
-    object->makeUpdate(model.get(), &CoreModel::friendRemoved, concerns);
+    const QWeakPointer<VariantObject::Connection> weakConnection = object->getWeakConnection();
+    const QWeakPointer<SafeObject> weakFollower = object->mModelObject;
+    object->mConnection->invokeToModel([weakConnection, weakFollower, address]() {
+        const QSharedPointer<QObject> follower = weakFollower.toStrongRef();
+        auto followers = follower ? ContactFollowers::get() : nullptr;
+        auto requested = followers ? ToolModel::interpretUrl(address) : nullptr;
+        if (!requested) return;
+        followers->follow(follower, requested->weakKey(), true,
+                          [weakConnection](const std::shared_ptr<talvio::Friend> &, bool) {
+                              VariantObject::requestAgain(weakConnection);
+                          });
+        const std::weak_ptr<ContactFollowers> weakFollowers = followers;
+        QObject::connect(follower.get(), &QObject::destroyed, [weakFollowers](QObject *gone) {
+            if (auto followers = weakFollowers.lock()) followers->forget(gone);
+        });
+    });
     // A whole list at once: it concerns the request when it has a friend of the address.
     auto listConcerns = [address](const std::shared_ptr<talvio::FriendList> &list) {
         auto requested = list ? ToolModel::interpretUrl(address) : nullptr;

@@ -9,17 +9,21 @@
 #include "contacts/FriendGui.hpp"
 #include "contacts/FriendModel.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "utils/ContactFollowers.hpp"
 #include "utils/FriendsManager.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/talvio.hh"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class TestUtilsAsync : public QObject {
     Q_OBJECT
@@ -218,6 +222,90 @@ private Q_SLOTS:
         QVERIFY(gui);
         QScopedPointer<FriendGui> guiOwner(gui);
         QCOMPARE(gui->getCore()->getFullName(), QStringLiteral("Dave Brook"));
+    }
+
+    // The look-ups of the pages' rows (a contact and an avatar each) hear of the contacts of their own address only: a
+    // synchronisation that changes thousands of contacts of other addresses keeps the SIP core busy for a moment at
+    // most, where each look-up read every contact's addresses; a look-up still follows its own contact (renamed,
+    // its picture changed, removed), and one that goes leaves the index.
+    void lookupsHearOnlyTheirContacts() {
+        constexpr int rows = 300;
+        constexpr int strangers = 4000;
+        const auto followed = [this]() {
+            size_t size = 0;
+            runOnSipThread([&]() { size = ContactFollowers::get()->size(); });
+            return size;
+        };
+        const size_t followedBefore = followed();
+        std::vector<std::unique_ptr<VariantObject>> lookups;
+        for (int i = 0; i < rows; ++i) {
+            const QString address = QStringLiteral("sip:row%1@example.org").arg(i);
+            lookups.emplace_back(ContactUtils::findFriendByAddress(address));
+            lookups.emplace_back(ContactUtils::findAvatarByAddress(address));
+        }
+        QTRY_COMPARE(followed(), followedBefore + 2 * rows);
+        std::vector<std::shared_ptr<talvio::Friend>> others;
+        std::shared_ptr<talvio::Friend> named;
+        runOnSipThread([&]() {
+            auto list = ToolModel::getAppFriendList();
+            for (int i = 0; i < strangers; ++i) {
+                auto contact = makeFriend(mModel->getCore(), "Stranger",
+                                          QStringLiteral("sip:stranger%1@example.org").arg(i).toUtf8().constData());
+                list->addFriend(contact);
+                others.push_back(contact);
+            }
+            named = makeFriend(mModel->getCore(), "Rowena Seven", "sip:row7@example.org");
+            named->setPhoto("file:///tmp/rowena.png");
+            list->addFriend(named);
+            Q_EMIT mModel->friendCreated(named);
+        });
+        auto *contactOf7 = lookups[2 * 7].get(), *avatarOf7 = lookups[2 * 7 + 1].get();
+        const auto nameOf = [](VariantObject *lookup) {
+            auto gui = qvariant_cast<FriendGui *>(lookup->getValue());
+            return gui && gui->getCore() ? gui->getCore()->getFullName() : QString();
+        };
+        QTRY_COMPARE(nameOf(contactOf7), QStringLiteral("Rowena Seven"));
+        QTRY_COMPARE(avatarOf7->getValue().toString(), QStringLiteral("file:///tmp/rowena.png"));
+
+        qint64 spentMs = 0;
+        runOnSipThread([&]() {
+            QElapsedTimer timer;
+            timer.start();
+            for (const auto &contact : others)
+                Q_EMIT mModel->friendUpdated(contact);
+            spentMs = timer.elapsed();
+        });
+        qInfo().noquote() << QStringLiteral("%1 contacts changed beside %2 look-ups: %3 ms on the SIP core")
+                                     .arg(strangers)
+                                     .arg(lookups.size())
+                                     .arg(spentMs);
+        // A few milliseconds by the index; every look-up hearing every contact took seconds.
+        QVERIFY2(spentMs < 1000, qPrintable(QStringLiteral("%1 ms").arg(spentMs)));
+
+        runOnSipThread([&]() {
+            named->edit();
+            named->setName("Rowena Renamed");
+            named->setPhoto("file:///tmp/rowena-2.png");
+            named->done();
+            Q_EMIT mModel->friendUpdated(named);
+        });
+        QTRY_COMPARE(nameOf(contactOf7), QStringLiteral("Rowena Renamed"));
+        QTRY_COMPARE(avatarOf7->getValue().toString(), QStringLiteral("file:///tmp/rowena-2.png"));
+        runOnSipThread([&]() {
+            ToolModel::getAppFriendList()->removeFriend(named);
+            Q_EMIT mModel->friendRemoved(named);
+        });
+        QTRY_VERIFY(!qvariant_cast<FriendGui *>(contactOf7->getValue()));
+        QTRY_COMPARE(avatarOf7->getValue().toString(), QString());
+        // The neighbours' look-ups found nobody all along.
+        QVERIFY(!qvariant_cast<FriendGui *>(lookups[2 * 8]->getValue()));
+
+        lookups.clear();
+        QTRY_COMPARE(followed(), followedBefore);
+        runOnSipThread([&]() {
+            for (const auto &contact : others)
+                ToolModel::getAppFriendList()->removeFriend(contact);
+        });
     }
 
     // Where a contact comes from decides its flags and whether it may be edited.

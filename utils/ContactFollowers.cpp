@@ -1,4 +1,4 @@
-#include "conference/ContactFollowers.hpp"
+#include "utils/ContactFollowers.hpp"
 
 #include "sipcore/CoreModel.hpp"
 

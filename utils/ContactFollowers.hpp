@@ -14,11 +14,12 @@ namespace talvio {
 class Friend;
 } // namespace talvio
 
-// The contacts that name the conversations and the participants, followed for all of them at once: the SIP core's
-// announcements of a contact made, changed or removed reach only the followers of that contact's addresses, found by
-// an index of their addresses' keys. Five hundred conversations (and their participants) that each heard every
-// announcement made a synchronisation of thousands of contacts keep the SIP core busy for seconds.
-// The index is read and changed on the SIP-core thread; a follower leaves it from its destructor on the GUI thread.
+// The contacts that name the conversations and the participants, and those of the pages' look-ups by address (an
+// avatar's picture, a row's contact), followed for all of them at once: the SIP core's announcements of a contact
+// made, changed or removed reach only the followers of that contact's addresses, found by an index of their
+// addresses' keys. Five hundred conversations (and their participants) that each heard every announcement made a
+// synchronisation of thousands of contacts keep the SIP core busy for seconds.
+// The index is read and changed on the SIP-core thread; a follower leaves it as it goes, from any thread.
 class ContactFollowers : public QObject {
 public:
     // Told on the SIP-core thread of a contact of its address, made or changed (removed: false) or removed.
