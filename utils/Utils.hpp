@@ -185,6 +185,10 @@ public:
     static QString makeTimestampedFileName(const QString &first, const QString &second);
     static QString makeUniqueFilePath(const QString &path, bool *ok = nullptr);
     Q_INVOKABLE static bool isImage(const QString &path);
+    // Whether a picture's address may be handed to an image: not an empty one, nor a data URI that holds no picture
+    // (no data, as a server keeps a card's picture written with an unescaped comma, or data no image format reads).
+    // Any other address is the image's to load (and to fail).
+    Q_INVOKABLE static bool isShowablePicture(const QString &source);
     Q_INVOKABLE static bool isAnimatedImage(const QString &path);
     Q_INVOKABLE static bool isVideo(const QString &path);
     Q_INVOKABLE static bool isPdf(const QString &path);

@@ -5,6 +5,7 @@
 #include "bridge/Paths.hpp"
 #include "utils/providers/ThumbnailProvider.hpp"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -94,6 +95,21 @@ bool Utils::isImage(const QString &path) {
     if (!QMimeDatabase().mimeTypeForFile(info).name().contains(QStringLiteral("image/"))) return false;
     QImageReader reader(path);
     return reader.canRead() && reader.imageCount() == 1;
+}
+
+bool Utils::isShowablePicture(const QString &source) {
+    if (source.trimmed().isEmpty()) return false;
+    if (!source.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) return true;
+    // data:[<type>][;base64],<data>, read as the image reads it (its data percent-decoded, then base64-decoded).
+    const qsizetype comma = source.indexOf(QLatin1Char(','));
+    if (comma < 0) return false;
+    const QStringView header = QStringView(source).mid(5, comma - 5);
+    QByteArray data = QByteArray::fromPercentEncoding(source.mid(comma + 1).toUtf8());
+    if (header.endsWith(QLatin1String(";base64"), Qt::CaseInsensitive)) data = QByteArray::fromBase64(data);
+    if (data.isEmpty()) return false;
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly)) return false;
+    return QImageReader(&buffer).canRead();
 }
 
 QUrl Utils::localFileUrl(const QString &path) { return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path); }

@@ -684,27 +684,27 @@ public:
     // A picture of one colour (a name QColor takes) served over plain HTTP on 127.0.0.1 at the path, in place of what
     // was served there; its address.
     Q_INVOKABLE QString servePicture(const QString &path, const QString &colour) {
-        QImage image(16, 16, QImage::Format_RGB32);
-        image.fill(QColor(colour));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return web().set(path.toUtf8(), "image/png", bytes);
+        return web().set(path.toUtf8(), "image/png", png(colour));
     }
+    // A picture of that colour in PNG, in base64 (a data URI's data).
+    Q_INVOKABLE QString pngBase64(const QString &colour) { return QString::fromLatin1(png(colour).toBase64()); }
     // A document served so; its address.
     Q_INVOKABLE QString serveDocument(const QString &path, const QString &text) {
         return web().set(path.toUtf8(), "application/xml", text.toUtf8());
     }
     // A picture served so by another server of 127.0.0.1 (another origin: another port); its address.
     Q_INVOKABLE QString servePictureElsewhere(const QString &path, const QString &colour) {
+        return otherWeb().set(path.toUtf8(), "image/png", png(colour));
+    }
+    // A 16x16 picture of one colour (a name QColor takes) in PNG.
+    static QByteArray png(const QString &colour) {
         QImage image(16, 16, QImage::Format_RGB32);
         image.fill(QColor(colour));
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
-        return otherWeb().set(path.toUtf8(), "image/png", bytes);
+        return bytes;
     }
     // The path answered with a redirection (302) to the address; the path's address.
     Q_INVOKABLE QString serveRedirect(const QString &path, const QString &location) {

@@ -150,6 +150,51 @@ TestCase {
         tryVerify(function () { return findChild(stack.item, "initialsDisc") !== null })
     }
 
+    // A card's picture that holds no picture (a data URI with no data, as a server keeps a picture written with an
+    // unescaped comma, or with data no image format reads) shows the initials at once, with no warning, in a contact's
+    // avatar and in a bare round picture; a readable picture of the card shows after it.
+    function test_picture_of_no_image_data() {
+        return [{
+                    "tag": "no data",
+                    "picture": "data:image/png;base64,"
+                }, {
+                    "tag": "a comma cut the data off",
+                    "picture": "data:image/png;base64"
+                }, {
+                    "tag": "data of no image format",
+                    "picture": "data:image/png;base64," + Qt.btoa("not a picture at all")
+                }, {
+                    "tag": "unescaped text",
+                    "picture": "data:,not%20a%20picture"
+                }]
+    }
+    function test_picture_of_no_image(data) {
+        var contact = makeContact()
+        contact.core.pictureUri = data.picture
+        var avatar = createTemporaryObject(avatarComponent, testCase, { contact: contact })
+        verify(!avatar.haveAvatar)
+        verify(disc(avatar) !== null)
+        compare(disc(avatar).initials, "B")
+        var picture = createTemporaryObject(roundPictureComponent, testCase, { source: data.picture })
+        compare(picture.status, Image.Error)
+        // Whatever loads meanwhile, nothing is said.
+        waitForRendering(testCase)
+        verify(disc(avatar) !== null)
+        contact.core.pictureUri = "data:image/png;base64," + realCores.pngBase64("#2a9d8f")
+        verify(avatar.haveAvatar)
+        tryVerify(function () {
+            var shown = findChild(avatar.item, "avatarPicture")
+            return shown !== null && shown.status === Image.Ready
+        })
+    }
+    Component {
+        id: roundPictureComponent
+        RoundPicture {
+            width: 60
+            height: 60
+        }
+    }
+
     // A picture that cannot be loaded gives way to the initials; another picture is tried again.
     function test_picture_unreadable() {
         var contact = makeContact()

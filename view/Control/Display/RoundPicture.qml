@@ -1,13 +1,16 @@
 import QtQuick
+import UtilsCpp
 
 // A picture cut to the disc of the item, filling it as the cropping fill mode does. A shader cuts it, with a soft
 // edge; the software renderer runs no shader (the round clip would draw nothing there), and there the picture is
-// painted into its disc instead.
+// painted into its disc instead. A picture that holds none (a data URI without image data) is not loaded: its status
+// is an error at once, with no warning.
 Item {
     id: mainItem
 
-    property alias source: image.source
-    readonly property alias status: image.status
+    property url source
+    readonly property bool _showable: UtilsCpp.isShowablePicture(String(source))
+    readonly property int status: _showable ? image.status : String(source).length > 0 ? Image.Error : Image.Null
     property alias asynchronous: image.asynchronous
     property alias cache: image.cache
     // The size the picture is loaded at: the item's own by default.
@@ -16,6 +19,7 @@ Item {
 
     Image {
         id: image
+        source: mainItem._showable ? mainItem.source : ""
         visible: false
         anchors.fill: parent
         layer.enabled: !mainItem.softwareRenderer

@@ -33,8 +33,10 @@ Loader {
     readonly property bool _ownPicture: !!(account && account.core) || !!(contact && contact.core)
     property var displayNameObj: _ownName.length > 0 ? null : UtilsCpp.getDisplayName(_address)
     property var displayNameVal: _ownName.length > 0 ? _ownName : displayNameObj ? displayNameObj.value : ""
-    // A picture that cannot be loaded gives way to the initials (until the address of the picture changes).
+    // A picture that cannot be loaded gives way to the initials (until the address of the picture changes), and one
+    // that holds none (a data URI without image data) at once.
     property bool haveAvatar: _pictureSource.length > 0 && _pictureSource !== _failedPictureSource
+                              && UtilsCpp.isShowablePicture(_pictureSource)
     readonly property string _pictureSource: account && account.core ? account.core.pictureUri || ""
                                              : contact && contact.core ? contact.core.pictureUri || ""
                                              : computedAvatarUri
