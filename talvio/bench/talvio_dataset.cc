@@ -4,6 +4,7 @@
 //   talvio_dataset --set empty|medium|large --profile HOME --book FOLDER --book-url URL
 //                  [--identity sip:bench@127.0.0.1] [--domain 127.0.0.1] [--manifest FILE] [--seed N]
 //                  [--contacts N] [--calls N] [--rooms N] [--messages N] [--large-room N]
+//   talvio_dataset --set ... --book-kind local --profile HOME [...]
 //
 // - The address book: one vCard file per contact in FOLDER (a radicale collection folder, e.g.
 //   STORAGE/collection-root/user/contacts), each in the form radicale serves it (its vCard writer's order of
@@ -14,6 +15,9 @@
 //   ETag), the call history and the conversations of the identity; and HOME/.config/BrevanePBX/talviorc with the
 //   book's credentials (user "user", password "secret", realm "contacts", as tests/common/RadicaleServer.hpp makes
 //   the server). The caller appends its own sections (the account, the SIP ports) to that file.
+// - With --book-kind local, the contacts are in the program's own local book instead (its list "app_friends", as a
+//   user who imported a vCard file has them): no CardDAV list, no card on a server (--book and --book-url are not
+//   needed), no book credentials.
 // - The manifest (--manifest): one line per contact, tab-separated: uid, script, full name, SIP address, numbers
 //   (comma-separated), 1 when the card has a picture.
 //
@@ -408,14 +412,16 @@ std::string percentEncoded(const std::string &text) {
 int usage() {
     std::fprintf(stderr, "usage: talvio_dataset --set empty|medium|large --profile HOME --book FOLDER --book-url URL "
                          "[--identity URI] [--domain HOST] [--manifest FILE] [--seed N] [--contacts N] [--calls N] "
-                         "[--rooms N] [--messages N] [--large-room N]\n");
+                         "[--rooms N] [--messages N] [--large-room N]\n"
+                         "       talvio_dataset --set empty|medium|large --book-kind local --profile HOME [...]\n");
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    std::string set, profile, book, bookUrl, identity = "sip:bench@127.0.0.1", domain = "127.0.0.1", manifest;
+    std::string set, profile, book, bookUrl, identity = "sip:bench@127.0.0.1", domain = "127.0.0.1", manifest,
+                                             bookKind = "carddav";
     unsigned seed = 86;
     Sizes sizes;
     bool sized = false;
@@ -439,6 +445,8 @@ int main(int argc, char **argv) {
             book = value;
         else if (arg == "--book-url")
             bookUrl = value;
+        else if (arg == "--book-kind")
+            bookKind = value;
         else if (arg == "--identity")
             identity = value;
         else if (arg == "--domain")
@@ -457,11 +465,13 @@ int main(int argc, char **argv) {
             if (!known) return usage();
         }
     }
-    if (!sized || profile.empty() || book.empty() || bookUrl.empty()) return usage();
+    const bool local = bookKind == "local";
+    if (!local && bookKind != "carddav") return usage();
+    if (!sized || profile.empty() || (!local && (book.empty() || bookUrl.empty()))) return usage();
     for (const auto &[name, value] : overrides)
         for (const auto &[known, target] : counts)
             if (!std::strcmp(name, known)) *target = std::max(0, value);
-    if (bookUrl.back() != '/') bookUrl += '/';
+    if (!local && bookUrl.back() != '/') bookUrl += '/';
 
     const auto started = std::chrono::steady_clock::now();
     LoggingService::get()->setLogLevelMask(static_cast<unsigned>(LogLevel::Error) |
@@ -472,7 +482,7 @@ int main(int argc, char **argv) {
     std::error_code ec;
     fs::create_directories(data, ec);
     fs::create_directories(config, ec);
-    fs::create_directories(book, ec);
+    if (!local) fs::create_directories(book, ec);
     fs::permissions(data, fs::perms::owner_all, ec);
     const std::string database = (data / "talvio.db").string();
     if (fs::exists(database)) {
@@ -480,11 +490,11 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    // The address book.
+    // The address book (on the server, unless the contacts are in the local book).
     const auto contacts = makeContacts(sizes.contacts, domain, random);
-    if (!fs::exists(fs::path(book) / ".Radicale.props"))
+    if (!local && !fs::exists(fs::path(book) / ".Radicale.props"))
         std::ofstream(fs::path(book) / ".Radicale.props") << "{\"tag\": \"VADDRESSBOOK\"}";
-    for (const auto &c : contacts) {
+    for (const auto &c : local ? std::vector<Contact>() : contacts) {
         std::ofstream file(fs::path(book) / (c.uid + ".vcf"), std::ios::binary);
         file << c.card;
         if (!file) {
@@ -520,13 +530,18 @@ int main(int argc, char **argv) {
     sqlite3 *db = nullptr;
     if (sqlite3_open(database.c_str(), &db) != SQLITE_OK) return 1;
     bool ok = exec(db, "BEGIN");
-    // Friend lists: the program's local one, then the address book as its synchronisation left it.
+    // Friend lists: the SIP core's default one, then the address book as its synchronisation left it, or the
+    // program's local book (the list the program makes for the contacts the user saves) that holds the contacts.
     Insert list(db, "INSERT INTO friend_lists(name, uri, type, subscriptions) VALUES (?1, ?2, ?3, 1)");
     ok = ok && list.text(1, "default").text(2, "").integer(3, static_cast<int>(FriendList::Type::Default)).run();
-    const long long bookId = list.text(1, "Company directory")
-                                     .text(2, bookUrl)
-                                     .integer(3, static_cast<int>(FriendList::Type::CardDAV))
-                                     .run();
+    const long long bookId = local ? list.text(1, "app_friends")
+                                             .text(2, "")
+                                             .integer(3, static_cast<int>(FriendList::Type::Default))
+                                             .run()
+                                   : list.text(1, "Company directory")
+                                             .text(2, bookUrl)
+                                             .integer(3, static_cast<int>(FriendList::Type::CardDAV))
+                                             .run();
     ok = ok && bookId;
     {
         Insert addFriend(db, "INSERT INTO friends(list_id, vcard, ref_key, starred) VALUES (?1, ?2, '', 0)");
@@ -541,11 +556,11 @@ int main(int argc, char **argv) {
                 break;
             }
             const long long id = addFriend.integer(1, bookId).text(2, vcard->asVcard4String()).run();
-            ok = id && addState.integer(1, bookId)
-                               .integer(2, id)
-                               .text(3, bookUrl + c.uid + ".vcf")
-                               .text(4, etagOf(c.card))
-                               .run();
+            ok = id && (local || addState.integer(1, bookId)
+                                         .integer(2, id)
+                                         .text(3, bookUrl + c.uid + ".vcf")
+                                         .text(4, etagOf(c.card))
+                                         .run());
         }
     }
 
@@ -641,8 +656,12 @@ int main(int argc, char **argv) {
     if (!ok) return 1;
 
     // The book's credentials as the program's settings keep them: the password (a realm named), and which
-    // credentials are the book's own.
-    {
+    // credentials are the book's own. A local book has none; the caller still adds its account to the file.
+    if (local) {
+        std::ofstream rc(config / "talviorc", std::ios::app);
+        if (!rc) return 1;
+        fs::permissions(config / "talviorc", fs::perms::owner_read | fs::perms::owner_write, ec);
+    } else {
         std::ofstream rc(config / "talviorc", std::ios::app);
         const std::string host = "127.0.0.1";
         rc << "[auth_info_0]\nusername=user\nrealm=contacts\ndomain=" << host << "\npasswd=secret\n"
@@ -655,8 +674,8 @@ int main(int argc, char **argv) {
     int pictures = 0;
     for (const auto &c : contacts)
         pictures += c.picture;
-    std::printf("%s: %d contacts (%d with a picture), %d calls, %d conversations (%d messages) in %.1f s\n",
-                set.c_str(), sizes.contacts, pictures, sizes.calls, sizes.rooms + (sizes.largeRoom > 0),
-                sizes.rooms * sizes.messages + sizes.largeRoom, seconds);
+    std::printf("%s: %d contacts (%d with a picture, %s), %d calls, %d conversations (%d messages) in %.1f s\n",
+                set.c_str(), sizes.contacts, pictures, local ? "local book" : "CardDAV book", sizes.calls,
+                sizes.rooms + (sizes.largeRoom > 0), sizes.rooms * sizes.messages + sizes.largeRoom, seconds);
     return 0;
 }

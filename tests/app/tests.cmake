@@ -203,3 +203,8 @@ add_dependencies(tst_app_large_data talvio_dataset)
 # As a user of a language runs the program (a locale scripts/setup makes): the names sorted as that language sorts them.
 set_tests_properties(tst_app_large_data PROPERTIES ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen:configfile=${TEST_DIR}/large-screen.json;QT_QUICK_BACKEND=software;LC_ALL=;LANG=de_DE.UTF-8;LANGUAGE=")
+# The same with the contacts in the program's local book (as a user who imported a vCard file has them), under the
+# same bounds.
+add_test(NAME tst_app_large_data_local_book COMMAND $<TARGET_FILE:tst_app_large_data>)
+set_tests_properties(tst_app_large_data_local_book PROPERTIES TIMEOUT 300 ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen:configfile=${TEST_DIR}/large-screen.json;QT_QUICK_BACKEND=software;LC_ALL=;LANG=de_DE.UTF-8;LANGUAGE=;BREVANE_DATA_SET_BOOK=local")

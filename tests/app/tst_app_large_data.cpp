@@ -1,9 +1,10 @@
 // A user's years of data in the program: the application object of this process starts on the large data set
-// (tests/common/LargeDataSet.hpp: 10,000 contacts of a CardDAV book on a radicale of the test, 20,000 calls and
-// 40,000 messages in the SIP core's database), registered at a kamailio of the test on 127.0.0.1 that answers its
-// presence subscriptions 404. The SIP core answers the MESSAGEs of a peer from the registration on, while the program
-// starts on that data; the contacts list and the call history are built and the program's memory then stays within a
-// generous ceiling; no refused presence subscription is asked again within its back-off.
+// (tests/common/LargeDataSet.hpp: 10,000 contacts of a CardDAV book on a radicale of the test, or in the program's
+// local book with BREVANE_DATA_SET_BOOK=local, 20,000 calls and 40,000 messages in the SIP core's database),
+// registered at a kamailio of the test on 127.0.0.1 that answers its presence subscriptions 404. The SIP core answers
+// the MESSAGEs of a peer from the registration on, while the program starts on that data; the contacts list and the
+// call history are built and the program's memory then stays within a generous ceiling; no refused presence
+// subscription is asked again within its back-off.
 #include "../view/SceneLookup.hpp"
 #include "AppSandbox.hpp"
 #include "app/App.hpp"
@@ -187,8 +188,8 @@ private Q_SLOTS:
 };
 
 // The application object is made as the program's main makes it, in folders of its own; the data set (the large one
-// unless BREVANE_DATA_SET and BREVANE_DATA_SET_OPTIONS name another, talvio_dataset's --set and options) and the
-// registrar are made before its SIP core starts on them.
+// unless BREVANE_DATA_SET and BREVANE_DATA_SET_OPTIONS name another, talvio_dataset's --set and options; its contacts
+// in the local book with BREVANE_DATA_SET_BOOK=local) and the registrar are made before its SIP core starts on them.
 int main(int argc, char *argv[]) {
     apptest::AppSandbox sandbox(argc, argv, "tst_app_large_data");
     AppLargeDataTest test;
@@ -197,6 +198,8 @@ int main(int argc, char *argv[]) {
     const QString set = qEnvironmentVariable("BREVANE_DATA_SET", QStringLiteral("large"));
     const QStringList more =
             qEnvironmentVariable("BREVANE_DATA_SET_OPTIONS").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (qEnvironmentVariable("BREVANE_DATA_SET_BOOK") == QLatin1String("local"))
+        test.data.book = largedata::DataSet::Book::Local;
     if (!test.data.make(sandbox.path("config") + QStringLiteral("/BrevanePBX"),
                         sandbox.path("data") + QStringLiteral("/BrevanePBX"), error, set, more))
         qFatal("%s", qPrintable(error));

@@ -7,6 +7,9 @@
 // the account's REGISTER with the tests' password and answers SUBSCRIBE, as every request to a user not registered
 // there, with 404; it logs each binding saved and each SUBSCRIBE (kamailio::Registrar's bound() and subscribes()).
 //
+// The contacts may be in the program's own local book instead (book = Book::Local: its list "app_friends", as a user
+// who imported a vCard file has them), with no CardDAV book and no radicale.
+//
 // Made before the SIP core of the test's application starts, in the folders the program reads (Paths': the XDG
 // configuration and data folders' BrevanePBX folders). The sets: "empty", "medium" (1,000 contacts, 2,000 calls, 50
 // conversations of 200 messages) and "large" (10,000 contacts, 20,000 calls, a conversation of 20,000 messages and
@@ -180,6 +183,9 @@ private:
 class DataSet {
 public:
     static constexpr const char *User = "bench";
+    // Where the contacts are: a CardDAV book on the test's radicale, or the program's local book.
+    enum class Book { CardDAV, Local };
+    Book book = Book::CardDAV;
 
     // Starts radicale and the registrar, writes the set into the book and into the configuration and data folders
     // (the program's own: the folders that hold talviorc and talvio.db), and the account at the registrar into the
@@ -193,26 +199,31 @@ public:
         registrar.logBindings = true;
         registrar.logSubscribes = true;
         if (!registrar.start(error)) return false;
-        const QString radicaleFolder = mDir.filePath(QStringLiteral("radicale"));
-        bookUrl = radicale.start(radicaleFolder);
-        if (bookUrl.isEmpty()) {
-            error = QStringLiteral("radicale did not start (scripts/setup installs it)");
-            return false;
-        }
-        bookUrl += QLatin1String(radicale::Book);
         const QString home = mDir.filePath(QStringLiteral("home")),
                       manifest = mDir.filePath(QStringLiteral("manifest"));
+        QStringList arguments{QStringLiteral("--set"),      set,
+                              QStringLiteral("--profile"),  home,
+                              QStringLiteral("--identity"), accountAddress(),
+                              QStringLiteral("--manifest"), manifest};
+        if (book == Book::Local) {
+            arguments << QStringLiteral("--book-kind") << QStringLiteral("local");
+        } else {
+            const QString radicaleFolder = mDir.filePath(QStringLiteral("radicale"));
+            bookUrl = radicale.start(radicaleFolder);
+            if (bookUrl.isEmpty()) {
+                error = QStringLiteral("radicale did not start (scripts/setup installs it)");
+                return false;
+            }
+            bookUrl += QLatin1String(radicale::Book);
+            arguments << QStringLiteral("--book")
+                      << radicaleFolder + QStringLiteral("/storage/collection-root/user/contacts")
+                      << QStringLiteral("--book-url") << bookUrl;
+        }
         QProcess generator;
         generator.setProcessChannelMode(QProcess::MergedChannels);
         QElapsedTimer timer;
         timer.start();
-        generator.start(QStringLiteral(TALVIO_DATASET_BINARY),
-                        QStringList{QStringLiteral("--set"), set, QStringLiteral("--profile"), home,
-                                    QStringLiteral("--book"),
-                                    radicaleFolder + QStringLiteral("/storage/collection-root/user/contacts"),
-                                    QStringLiteral("--book-url"), bookUrl, QStringLiteral("--identity"),
-                                    accountAddress(), QStringLiteral("--manifest"), manifest} +
-                                more);
+        generator.start(QStringLiteral(TALVIO_DATASET_BINARY), arguments + more);
         if (!generator.waitForFinished(120000) || generator.exitStatus() != QProcess::NormalExit ||
             generator.exitCode() != 0) {
             error = QStringLiteral("talvio_dataset failed: ") + QString::fromUtf8(generator.readAll());
@@ -238,12 +249,14 @@ public:
             return false;
         }
         config.write(generated.readAll());
+        // The account's credentials after the book's (a local book has none).
         config.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n"
-                                    "[auth_info_1]\nusername=%1\npasswd=%2\ndomain=127.0.0.1\n"
+                                    "[auth_info_%5]\nusername=%1\npasswd=%2\ndomain=127.0.0.1\n"
                                     "[proxy_0]\nreg_identity=%3\nreg_proxy=sip:127.0.0.1:%4\nreg_sendregister=1\n"
                                     "reg_expires=3600\n")
                              .arg(QLatin1String(User), QLatin1String(kamailio::Registrar::Password), accountAddress())
                              .arg(registrar.port)
+                             .arg(book == Book::Local ? 0 : 1)
                              .toUtf8());
         config.close();
         QFile::setPermissions(config.fileName(), QFile::ReadOwner | QFile::WriteOwner);
@@ -275,7 +288,7 @@ public:
 
     kamailio::Registrar registrar;
     radicale::Server radicale;
-    QString bookUrl;         // http://127.0.0.1:<port>/user/contacts/
+    QString bookUrl;         // http://127.0.0.1:<port>/user/contacts/ (none for a local book)
     QList<Contact> contacts; // in the book's order (bench-00000, bench-00001 ...)
     QString summary;         // the generator's line: what was made
     qint64 madeInMs = 0;     // the generator's time
