@@ -145,6 +145,7 @@ SettingsCore::SettingsCore(QObject *parent) : QObject(parent) {
     auto model = SettingsModel::getInstance();
     if (!model) return;
     readRows(model.get(), true);
+    rememberSavedValues();
     mAutoCheckForUpdateOnStart = model->getAutoCheckForUpdateOnStart();
     if (auto account = defaultAccount())
         mShowAccountDevices = !mDefaultDomain.isEmpty() && domainOf(account) == mDefaultDomain;
@@ -454,15 +455,70 @@ template <class M> void SettingsCore::linkOwnRows(const QSharedPointer<ModelConn
 
 // --- Setters ----------------------------------------------------------------------------------------------------
 
+// The value of an edited row (a row that Save writes), invalid for any other.
+QVariant SettingsCore::editedRowValue(const char *row) const {
+#define SC_VALUE(T, n, N)                                                                                              \
+    if (qstrcmp(row, #n) == 0) return QVariant::fromValue(m##N);
+#define SC_EDIT(T, n, N) SC_VALUE(T, n, N)
+#define SC_EDIT_ARG(T, n, N) SC_VALUE(T, n, N)
+#define SC_EDIT_OWN(T, n, N) SC_VALUE(T, n, N)
+#define SC_ECHO(T, n, N) SC_VALUE(T, n, N)
+#define SC_ECHO_ARG(T, n, N) SC_VALUE(T, n, N)
+#include "settings/SettingsCoreRows.def"
+#undef SC_VALUE
+    if (qstrcmp(row, "ringtonePath") == 0) return mRingtonePath;
+    return {};
+}
+
+// The values the model holds, as saved: an edit that brings a row back to one of them is no edit.
+void SettingsCore::rememberSavedValues() {
+    mSavedRowValues.clear();
+    for (const char *row : editedRows())
+        mSavedRowValues.insert(QString::fromLatin1(row), editedRowValue(row));
+}
+
+// The names of the edited rows, as the table gives them.
+const std::vector<const char *> &SettingsCore::editedRows() {
+    static const std::vector<const char *> rows = []() {
+        std::vector<const char *> names;
+#define SC_NAME(T, n, N) names.push_back(#n);
+#define SC_EDIT(T, n, N) SC_NAME(T, n, N)
+#define SC_EDIT_ARG(T, n, N) SC_NAME(T, n, N)
+#define SC_EDIT_OWN(T, n, N) SC_NAME(T, n, N)
+#define SC_ECHO(T, n, N) SC_NAME(T, n, N)
+#define SC_ECHO_ARG(T, n, N) SC_NAME(T, n, N)
+#include "settings/SettingsCoreRows.def"
+#undef SC_NAME
+        names.push_back("ringtonePath");
+        return names;
+    }();
+    return rows;
+}
+
 void SettingsCore::markChanged(const char *row, bool echoAware) {
+    const QString name = QString::fromLatin1(row);
     if (mReadingModel) {
-        mEditedRows.remove(QString::fromLatin1(row));
+        mEditedRows.remove(name);
+        mSavedRowValues.insert(name, editedRowValue(row));
         return;
     }
     if (echoAware && mModelEchoPending.exchange(false)) return;
-    mEditedRows.insert(QString::fromLatin1(row));
     ++mEditCount;
-    setIsSaved(false);
+    // A row turned back to its saved value (a switch turned and turned back) is no longer edited.
+    const auto saved = mSavedRowValues.constFind(name);
+    const QVariant now = editedRowValue(row);
+    if (saved != mSavedRowValues.cend() && now.isValid() && *saved == now)
+        mEditedRows.remove(name);
+    else
+        mEditedRows.insert(name);
+    updateIsSaved();
+}
+
+void SettingsCore::updateIsSaved() {
+    const bool saved = mEditedRows.isEmpty() && !mMarkedUnsaved;
+    if (mIsSaved == saved) return;
+    mIsSaved = saved;
+    Q_EMIT isSavedChanged(saved);
 }
 
 #define SC_SETTER_BODY(n, N, emitter, mark)                                                                            \
@@ -596,9 +652,9 @@ void SettingsCore::setCardDAVMinCharForResearch(int min) {
 // way, which did not hand that over, must not end saved.
 void SettingsCore::setIsSaved(bool saved) {
     if (!saved) ++mEditCount;
-    if (mIsSaved == saved) return;
-    mIsSaved = saved;
-    Q_EMIT isSavedChanged(saved);
+    mMarkedUnsaved = !saved;
+    if (saved) mEditedRows.clear();
+    updateIsSaved();
 }
 
 // --- Application state ------------------------------------------------------------------------------------------
@@ -795,6 +851,7 @@ void SettingsCore::reloadFromModel() {
         core->mReadingModel = true;
         core->applyValues(*values, true);
         core->mReadingModel = false;
+        if (core->mIsSaved) core->rememberSavedValues();
     });
 }
 
@@ -838,6 +895,7 @@ void SettingsCore::save() {
                     const bool hadEdits = !core->mIsSaved;
                     core->mEditedRows.clear();
                     core->setIsSaved(true);
+                    core->rememberSavedValues();
                     if (hadEdits) Q_EMIT core->saved();
                 });
             });
@@ -858,6 +916,7 @@ void SettingsCore::undo() {
             // The values shown are again those the model holds.
             core->mEditedRows.clear();
             core->setIsSaved(true);
+            core->rememberSavedValues();
             Q_EMIT core->undone();
         });
     });

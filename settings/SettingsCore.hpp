@@ -5,18 +5,22 @@
 #include "settings/SettingsCoreTable.hpp"
 
 #include <QFont>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QSettings>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
 #include <QVariantList>
 #include <QVariantMap>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class SettingsModel;
 
@@ -278,6 +282,10 @@ private:
     // consumes the echo of an immediate request. A value the model reports (applyReport) is saved already: it marks
     // nothing, and the row is no longer the user's edit.
     void markChanged(const char *row, bool echoAware);
+    void updateIsSaved();
+    QVariant editedRowValue(const char *row) const;
+    void rememberSavedValues();
+    static const std::vector<const char *> &editedRows();
     template <class F> void applyReport(F &&apply) {
         const bool reading = std::exchange(mReadingModel, true);
         apply();
@@ -371,6 +379,10 @@ private:
     QString mRingtonePath;
     QString mRingtoneFolder;
     bool mIsSaved = true;
+    // Unsaved as a page said (what it keeps beside the settings: the codec switches), whatever the rows.
+    bool mMarkedUnsaved = false;
+    // The edited rows' values as saved (read from the model, or written by Save).
+    QHash<QString, QVariant> mSavedRowValues;
     int mEchoCancellerCalibrationState = -1;
     bool mIsInCall = false;
     quint64 mEditCount = 0;

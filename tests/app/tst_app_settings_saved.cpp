@@ -276,6 +276,38 @@ private Q_SLOTS:
         QTRY_VERIFY(!gsmOnDisk());
     }
 
+    // Settings > Calls, a switch turned and turned back as the user does: nothing is left to save, and the Calls tab
+    // clicked then opens at once, with no question about unsaved changes.
+    void switchTurnedBackAsksNothing() {
+        closePopups();
+        openSettingsEntry(0);
+        auto tones = item(window(), "callTonesSwitch", 10000);
+        QVERIFY(tones);
+        toggle(tones);
+        QTRY_VERIFY(!app()->getSettings()->getIsSaved());
+        toggle(tones);
+        QTRY_VERIFY(tones->childItems().at(1)->property("checked").toBool() ==
+                    app()->getSettings()->getCallToneIndicationsEnabled());
+        // The Calls tab's button: its unread badge's holder.
+        const std::function<QQuickItem *(QQuickItem *)> badge = [&](QQuickItem *under) -> QQuickItem * {
+            for (auto child : under->childItems()) {
+                if (child->objectName() == QLatin1String("tabBadge0")) return child;
+                if (auto found = badge(child)) return found;
+            }
+            return nullptr;
+        };
+        auto tabBar = item(window(), "mainTabBar");
+        QVERIFY(tabBar);
+        auto found = badge(tabBar);
+        QVERIFY(found && found->parentItem() && settled(found->parentItem()));
+        click(window(), found->parentItem());
+        snap("settings-switch-turned-back-left");
+        QVERIFY(app()->getSettings()->getIsSaved());
+        QTRY_VERIFY(!visibleItem(window()->contentItem(), QStringLiteral("callTonesSwitch")));
+        for (auto question : window()->findChildren<QObject *>(QStringLiteral("confirmationPopup")))
+            QVERIFY(!question->property("visible").toBool());
+    }
+
     // Help > Troubleshooting: "Enable debug traces" saved by the page's Save, confirmed, on disk; leaving the page
     // asks nothing.
     void troubleshootingSaves() {

@@ -306,6 +306,38 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(config->getString("ui", "download_folder", "")), savedFolder);
     }
 
+    // A value turned and turned back (a switch clicked twice) is no edit: the settings are saved again, also after
+    // a save, against what it wrote; another row still edited keeps them unsaved, and so does a page's own mark.
+    void valueTurnedBackIsNoEdit() {
+        const bool tones = mCore->getCallToneIndicationsEnabled();
+        const bool video = mCore->getVideoEnabled();
+        mCore->setCallToneIndicationsEnabled(!tones);
+        QVERIFY(!mCore->getIsSaved());
+        mCore->setCallToneIndicationsEnabled(tones);
+        QVERIFY(mCore->getIsSaved());
+        mCore->setCallToneIndicationsEnabled(!tones);
+        QVERIFY(saveAndWait().value(0).toBool());
+        QTRY_VERIFY(mCore->getIsSaved());
+        mCore->setCallToneIndicationsEnabled(tones);
+        QVERIFY(!mCore->getIsSaved());
+        mCore->setCallToneIndicationsEnabled(!tones);
+        QVERIFY(mCore->getIsSaved());
+        mCore->setVideoEnabled(!video);
+        mCore->setCallToneIndicationsEnabled(tones);
+        mCore->setCallToneIndicationsEnabled(!tones);
+        QVERIFY(!mCore->getIsSaved());
+        mCore->setVideoEnabled(video);
+        QVERIFY(mCore->getIsSaved());
+        mCore->setIsSaved(false);
+        mCore->setVideoEnabled(!video);
+        mCore->setVideoEnabled(video);
+        QVERIFY(!mCore->getIsSaved());
+        // Back as the test found it.
+        mCore->setCallToneIndicationsEnabled(tones);
+        QVERIFY(saveAndWait().value(0).toBool());
+        QTRY_VERIFY(mCore->getIsSaved());
+    }
+
     // A value edited after save() took its snapshot is not written: the settings stay unsaved.
     void editDuringSaveKeepsUnsaved() {
         mCore->setAutoStart(!mCore->getAutoStart());
