@@ -348,11 +348,10 @@ bool CallList::isLiveCall(const std::shared_ptr<talvio::Call> &call) {
            state != talvio::Call::State::Released;
 }
 
+// One rule for every party: the contact's name where there is one, else the name the call gives, else the user name.
 QString CallList::getRemoteDisplayName(const std::shared_ptr<talvio::Call> &call) {
     auto remote = call ? call->getRemoteAddress() : nullptr;
-    if (!remote) return QString();
-    const QString name = Utils::fromCoreString(remote->getDisplayName());
-    return name.isEmpty() ? Utils::fromCoreString(remote->getUsername()) : name;
+    return remote ? ToolModel::getDisplayName(remote) : QString();
 }
 
 std::list<std::shared_ptr<talvio::Call>> CallList::conferenceCalls() const {

@@ -44,8 +44,8 @@ ParticipantCore::ParticipantCore(const std::shared_ptr<talvio::Participant> &par
         mUsername = Utils::fromCoreString(address->getUsername());
         mSipAddress = Utils::fromCoreString(address->asStringUriOnly());
         mIsMe = ToolModel::isMe(address);
-        mDisplayName = Utils::fromCoreString(address->getDisplayName());
-        if (mDisplayName.isEmpty()) mDisplayName = ToolModel::getDisplayName(address);
+        // The contact's name where there is one, as for the calls, else the address's.
+        mDisplayName = ToolModel::getDisplayName(address);
         auto contact = ToolModel::findFriendByAddress(address);
         if (contact && contact->getCore()) mSecurityLevel = TalvioEnums::fromTalvio(contact->getSecurityLevel());
     }

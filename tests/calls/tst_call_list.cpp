@@ -939,10 +939,32 @@ private Q_SLOTS:
         QTemporaryDir carolDir;
         coretest::PeerCore carol;
         QVERIFY(carol.start(carolDir));
+        // Carol is a contact; Bob is not, and his call gives his name.
+        std::shared_ptr<talvio::Friend> contact;
+        mSip.run([&]() {
+            auto core = mSip.core();
+            contact = core->createFriend();
+            contact->createVcard("Carol Contact");
+            contact->getVcard()->setFullName("Carol Contact");
+            contact->addAddress(
+                    core->createAddress(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()).toStdString()));
+            core->getDefaultFriendList()->addFriend(contact);
+            emit mSip.model()->friendCreated(contact);
+        });
+        auto removeContact = qScopeGuard([&]() {
+            mSip.run([&]() {
+                mSip.core()->getDefaultFriendList()->removeFriend(contact);
+                emit mSip.model()->friendRemoved(contact);
+            });
+        });
         QVERIFY(connectedCall());
         QVERIFY(consult(carol, true));
         emit mList->lFinishSecondCall();
         QTRY_VERIFY(mList->getCallSession().value("conference").toBool());
+        // The panel names both parties by one rule: the contact's name where there is one.
+        QStringList names = mList->getCallSession().value("names").toStringList();
+        names.sort();
+        QCOMPARE(names, (QStringList{QStringLiteral("Bob Peer"), QStringLiteral("Carol Contact")}));
         // Both calls show it: the first caller's, which joining resumed, and carol's, which ran on as it joined.
         const auto calls = mList->itemsAs<CallCore>();
         QCOMPARE(calls.size(), 2);
@@ -998,6 +1020,10 @@ private Q_SLOTS:
         auto rows = others();
         QCOMPARE(rows.size(), 2);
         QVERIFY(rows[0]->getSipAddress() != rows[1]->getSipAddress());
+        // Named as the panel names them.
+        QStringList rowNames{rows[0]->getDisplayName(), rows[1]->getDisplayName()};
+        rowNames.sort();
+        QCOMPARE(rowNames, names);
         QVERIFY(!rows[0]->isAdmin() && !rows[1]->isAdmin());
         // The scheme and host in other letters name the same participant; the user part in other letters does not.
         const QString address = rows[1]->getSipAddress();
