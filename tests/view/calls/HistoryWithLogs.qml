@@ -252,6 +252,9 @@ TestCase {
                         + findChild(details.currentItem, "durationText").text)
         }
         compare(labels, ["Outgoing call 1min 5s", "Missed call 0s"])
+        // Dated in the conversations' form: the time alone today, else the day with the time.
+        var dated = findChild(list.itemAtIndex(0), "historyDate").text
+        verify(/^(\d\d:\d\d|Yesterday \| \d\d:\d\d|\d\d\/\d\d(\/\d\d)? \| \d\d:\d\d)$/.test(dated), dated)
         // Keys: Down and Up move the selection with the keyboard frame, Up on the first row goes to the search bar,
         // Right and Left go to a row's call-back button and back.
         list.forceActiveFocus(Qt.TabFocusReason)

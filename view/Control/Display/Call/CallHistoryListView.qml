@@ -52,7 +52,8 @@ ListView {
 
     // How a call's date reads; `today` is the binding's tie to the day it is read against.
     function dateText(date, today) {
-        return UtilsCpp.formatDate(date)
+        // In the form of the conversations' dates.
+        return Utils.formatListDate(UtilsCpp, date)
     }
 
     // Scrolls just enough to show the current row whole.
@@ -280,6 +281,7 @@ ListView {
                         rotation: historyRow.visual.rotation
                     }
                     Text {
+                        objectName: "historyDate"
                         text: historyRow.dateText
                         font.pixelSize: Utils.getSizeWithScreenRatio(12)
                         font.weight: 300

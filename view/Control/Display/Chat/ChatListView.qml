@@ -334,8 +334,8 @@ ListView {
                     Text {
                         objectName: "activityDate"
                         readonly property var time: chatRow.chatCore ? chatRow.chatCore.lastUpdatedTime : undefined
-                        property string format: time && UtilsCpp.isCurrentYear(time) ? "dd/MM" : "dd/MM/yy"
-                        text: time ? UtilsCpp.formatDate(time, true, false, format) : ""
+                        // In the form of the Calls page's dates.
+                        text: time ? Utils.formatListDate(UtilsCpp, time) : ""
                         color: DefaultStyle.main2_500_main
                         font.pixelSize: Typography.p3.pixelSize
                         font.weight: Typography.p3.weight

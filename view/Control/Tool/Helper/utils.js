@@ -171,6 +171,12 @@ function getSystemPathFromUri(uri) {
     return str
 }
 
+// A date in a list of calls or conversations, in one form for every list: the time alone today, the day before it
+// ("Yesterday | 14:03"), the day and month this year ("12/03 | 14:03"), with the year before ("12/03/25 | 14:03").
+function formatListDate(utils, date) {
+    return utils.formatDate(date, true, false, utils.isCurrentYear(date) ? "dd/MM" : "dd/MM/yy")
+}
+
 function formatSize(size) {
     var units = ["KB", "MB", "GB", "TB"]
     var unit = "B"
