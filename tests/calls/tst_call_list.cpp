@@ -153,6 +153,24 @@ class TestCallList : public QObject {
         return secondPeer;
     }
 
+    // A contact of the SIP core's default list with that name and address, its card completed by `card`, as the
+    // program learns of a new contact.
+    std::shared_ptr<talvio::Friend>
+    addContact(const char *name, const QString &address,
+               const std::function<void(const std::shared_ptr<talvio::Vcard> &)> &card) {
+        std::shared_ptr<talvio::Friend> contact;
+        mSip.run([&]() {
+            auto core = mSip.core();
+            contact = core->createFriend();
+            contact->createVcard(name);
+            card(contact->getVcard());
+            contact->addAddress(core->createAddress(address.toStdString()));
+            core->getDefaultFriendList()->addFriend(contact);
+            emit mSip.model()->friendCreated(contact);
+        });
+        return contact;
+    }
+
     // Whether the first caller, once transferred, talks in a call of its own other than its first one.
     bool handedOver(const std::shared_ptr<talvio::Call> &firstPeer) {
         return QTest::qWaitFor(
@@ -619,16 +637,9 @@ private Q_SLOTS:
         // removed the entry takes the address's name again.
         QSignalSpy updated(entry.get(), &CallHistoryCore::friendUpdated);
         QSignalSpy renamed(entry.get(), &CallHistoryCore::displayNameChanged);
-        std::shared_ptr<talvio::Friend> contact;
-        mSip.run([&]() {
-            auto core = mSip.core();
-            contact = core->createFriend();
-            contact->createVcard("Robert Contact");
-            contact->getVcard()->setGivenName("Robert");
-            contact->getVcard()->setFamilyName("Contact");
-            contact->addAddress(core->createAddress(entry->getRemoteAddress().toStdString()));
-            core->getDefaultFriendList()->addFriend(contact);
-            emit mSip.model()->friendCreated(contact);
+        auto contact = addContact("Robert Contact", entry->getRemoteAddress(), [](const auto &vcard) {
+            vcard->setGivenName("Robert");
+            vcard->setFamilyName("Contact");
         });
         QTRY_COMPARE(entry->getDisplayName(), QStringLiteral("Robert Contact"));
         QTRY_COMPARE(updated.count(), 1);
@@ -940,17 +951,8 @@ private Q_SLOTS:
         coretest::PeerCore carol;
         QVERIFY(carol.start(carolDir));
         // Carol is a contact; Bob is not, and his call gives his name.
-        std::shared_ptr<talvio::Friend> contact;
-        mSip.run([&]() {
-            auto core = mSip.core();
-            contact = core->createFriend();
-            contact->createVcard("Carol Contact");
-            contact->getVcard()->setFullName("Carol Contact");
-            contact->addAddress(
-                    core->createAddress(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()).toStdString()));
-            core->getDefaultFriendList()->addFriend(contact);
-            emit mSip.model()->friendCreated(contact);
-        });
+        auto contact = addContact("Carol Contact", QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()),
+                                  [](const auto &vcard) { vcard->setFullName("Carol Contact"); });
         auto removeContact = qScopeGuard([&]() {
             mSip.run([&]() {
                 mSip.core()->getDefaultFriendList()->removeFriend(contact);
