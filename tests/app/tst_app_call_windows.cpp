@@ -218,39 +218,17 @@ struct PageFaults {
 };
 
 // What the call panel draws under the controls it keeps in place, its button to the calls window and its recording's
-// sign, as its content scrolls: a text's glyphs, any other drawn item's area, as far as they show.
+// sign, as its content scrolls, and under the head's texts or just below them (the content scrolled up under the
+// head): a text's glyphs, any other drawn item's area, as far as they show.
 QStringList coveredInTheCallPanel(QQuickWindow *window) {
     QStringList found;
     auto panel = visibleItem(window->contentItem(), QStringLiteral("embeddedCallPanel"));
     if (!panel) return found;
-    for (const QString &name : {QStringLiteral("openCallsWindowButton"), QStringLiteral("callPanelRecordingSign")}) {
-        auto kept = visibleItem(panel, name);
-        if (!kept) continue;
-        const QRectF place = PageFaults::sceneRect(kept);
+    // What is drawn under the place among the items under the root, the kept item itself left out.
+    const auto drawnUnder = [&](QQuickItem *root, QQuickItem *kept, const QRectF &place, const QString &name) {
         const std::function<void(QQuickItem *)> look = [&](QQuickItem *under) {
             for (auto child : under->childItems()) {
                 if (child == kept || !child->isVisible() || child->opacity() <= 0.01) continue;
-                if (child->flags() & QQuickItem::ItemHasContents) {
-                    const QRectF drawn =
-                            PageFaults::isText(child) ? PageFaults::glyphs(child) : PageFaults::sceneRect(child);
-                    const QRectF common = PageFaults::shownArea(child, drawn) & place;
-                    if (common.width() > 1 && common.height() > 1)
-                        found << QStringLiteral("\"%1\" under %2").arg(PageFaults::label(child), name);
-                }
-                look(child);
-            }
-        };
-        look(panel);
-    }
-    // The head's texts, with a gap under them, clear of the content scrolled under the head.
-    auto scroll = visibleItem(panel, QStringLiteral("callPanelScroll"));
-    for (const QString &name : {QStringLiteral("callPanelHeading"), QStringLiteral("callPanelState")}) {
-        auto text = visibleItem(panel, name);
-        if (!text || !scroll) continue;
-        const QRectF place = PageFaults::glyphs(text).adjusted(0, 0, 0, 4);
-        const std::function<void(QQuickItem *)> look = [&](QQuickItem *under) {
-            for (auto child : under->childItems()) {
-                if (!child->isVisible() || child->opacity() <= 0.01) continue;
                 if (child->flags() & QQuickItem::ItemHasContents) {
                     const QRectF drawn =
                             PageFaults::isText(child) ? PageFaults::glyphs(child) : PageFaults::sceneRect(child);
@@ -261,8 +239,15 @@ QStringList coveredInTheCallPanel(QQuickWindow *window) {
                 look(child);
             }
         };
-        look(scroll);
-    }
+        look(root);
+    };
+    for (const QString &name : {QStringLiteral("openCallsWindowButton"), QStringLiteral("callPanelRecordingSign")})
+        if (auto kept = visibleItem(panel, name)) drawnUnder(panel, kept, PageFaults::sceneRect(kept), name);
+    // The head's texts, with a gap under them, clear of the content scrolled under the head.
+    if (auto scroll = visibleItem(panel, QStringLiteral("callPanelScroll")))
+        for (const QString &name : {QStringLiteral("callPanelHeading"), QStringLiteral("callPanelState")})
+            if (auto text = visibleItem(panel, name))
+                drawnUnder(scroll, text, PageFaults::glyphs(text).adjusted(0, 0, 0, 4), name);
     found.removeDuplicates();
     return found;
 }
