@@ -3,10 +3,10 @@
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
 #include "contacts/MagicSearchList.hpp"
+#include "talvio/magic_search.hh"
 
 #include <QRegularExpression>
 #include <clocale>
-#include <cstring>
 
 DEFINE_ABSTRACT_OBJECT(MagicSearchProxy)
 
@@ -262,17 +262,7 @@ QByteArray MagicSearchProxy::SortFilterList::collationKey(const QString &name) c
     }
     auto found = mKeys.constFind(name);
     if (found != mKeys.cend()) return *found;
-    // strxfrm's key, compared byte by byte, orders as strcoll does (the SIP core's collationKey).
-    const QByteArray text = name.toUtf8();
-    QByteArray key(text.size() * 4 + 16, Qt::Uninitialized);
-    size_t length = std::strxfrm(key.data(), text.constData(), size_t(key.size()));
-    if (length >= size_t(key.size())) {
-        key.resize(qsizetype(length) + 1);
-        length = std::strxfrm(key.data(), text.constData(), size_t(key.size()));
-    }
-    key.truncate(qsizetype(length));
-    // Names the collation ties (every Korean name in German or French) by their bytes, as the search does.
-    key.append('\0');
-    key.append(text);
-    return *mKeys.insert(name, key);
+    // The SIP core's own key: the rows in the order of its search.
+    const std::string key = talvio::MagicSearch::collationKey(name.toStdString());
+    return *mKeys.insert(name, QByteArray(key.data(), qsizetype(key.size())));
 }

@@ -52,8 +52,8 @@ public:
 
     private:
         // Names in the order of the user's language as the SIP core's search sorts them, whose first ones it keeps:
-        // by the C library's collation of the process's LC_COLLATE (another collator, Qt's, orders scripts otherwise:
-        // the rows kept would not be the first ones shown). A name's key is made once, again when LC_COLLATE changes.
+        // by the search's own key (talvio::MagicSearch::collationKey, of the process's LC_COLLATE), so that the rows
+        // kept are the first ones shown. A name's key is made once, again when LC_COLLATE changes.
         QByteArray collationKey(const QString &name) const;
         mutable QHash<QString, QByteArray> mKeys;
         mutable QByteArray mKeysLocale;

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "talvio/talvio.hh"
 
@@ -660,8 +661,15 @@ void RemotePhonebookSync::applyBlfDirectory(const QList<PhonebookEntry> &entries
         }
         rows.append(row);
     }
-    std::sort(rows.begin(), rows.end(),
-              [](const BlfEntry &a, const BlfEntry &b) { return a.name.localeAwareCompare(b.name) < 0; });
+    // By name in the order of the user's language, the order of the contacts' search (each name's key made once).
+    std::vector<std::pair<std::string, BlfEntry>> keyed;
+    keyed.reserve(size_t(rows.size()));
+    for (BlfEntry &row : rows)
+        keyed.emplace_back(talvio::MagicSearch::collationKey(row.name.toStdString()), std::move(row));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    rows.clear();
+    for (auto &[key, row] : keyed)
+        rows.append(std::move(row));
     beginResetModel();
     mRows = rows;
     endResetModel();

@@ -13,6 +13,7 @@
 
 #include "talvio/talvio.hh"
 
+#include <QCollator>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
@@ -131,8 +132,10 @@ private Q_SLOTS:
     }
 
     // The test runs as a user of a language runs the program (its ctest entry: LANG=de_DE.UTF-8), and the contacts
-    // are listed in that language's order as the C library collates it (the SIP core's search sorts by it and keeps
-    // the first ones), not by the bytes of their names: the list's first rows are the book's first names in that order.
+    // are listed in that language's order (the SIP core's search sorts by it and keeps the first ones), not by the
+    // bytes of their names: the list's first rows are the book's first names in that order, as Qt's collator of that
+    // language gives it, and in German they are the Latin names (the book has Korean, Chinese, Japanese, Greek,
+    // Cyrillic, Arabic, Hebrew and Devanagari ones too).
     void contactsInTheLanguagesOrder() {
         const char *collate = std::setlocale(LC_COLLATE, nullptr);
         const QString locale = QString::fromLatin1(collate ? collate : "C");
@@ -141,22 +144,21 @@ private Q_SLOTS:
                 language != QLatin1String("C") && language != QLatin1String("POSIX"),
                 qPrintable(
                         QStringLiteral("the names are sorted by the locale %1, not by a user's language").arg(locale)));
-        // By the C library's keys of the names (strcoll itself is no consistent order where the collation gives
-        // characters no weight: Hangul in German, where the Korean names tie and keep the order of their characters).
-        std::vector<std::pair<std::string, QString>> keyed;
-        for (const auto &contact : data.contacts) {
-            const QByteArray text = contact.name.toUtf8();
-            std::string key(std::strxfrm(nullptr, text.constData(), 0) + 1, '\0');
-            key.resize(std::strxfrm(key.data(), text.constData(), key.size()));
-            keyed.emplace_back(key + '\0' + text.toStdString(), contact.name);
-        }
-        std::sort(keyed.begin(), keyed.end());
+        const QCollator collator{QLocale(language)};
         QStringList book;
-        for (const auto &[key, name] : keyed)
-            book << name;
+        for (const auto &contact : data.contacts)
+            book << contact.name;
+        // Names the collation ties keep the order of their bytes.
+        std::sort(book.begin(), book.end(), [&collator](const QString &a, const QString &b) {
+            const int order = collator.compare(a, b);
+            return order != 0 ? order < 0 : a.toUtf8() < b.toUtf8();
+        });
         constexpr int Rows = 8;
         // Once the list has every contact of the book (it is filled as the SIP core hands them over).
         QTRY_COMPARE(contactNames(Rows), book.mid(0, Rows));
+        if (language.startsWith(QLatin1String("de")))
+            for (const QString &name : contactNames(Rows))
+                QVERIFY2(name.at(0).script() == QChar::Script_Latin, qPrintable(name));
     }
 
     // The registrar answers every presence subscription 404: over a span longer than the retry of a failed request

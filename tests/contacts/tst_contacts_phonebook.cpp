@@ -2,6 +2,7 @@
 // mirrored into the friend list "remote_phonebook", its cache, the refused documents, the team directory, its
 // filter and search, and the reading of dialog-info bodies.
 #include "common/LoopbackHttpServer.hpp"
+#include "common/NamesInTheirOrder.hpp"
 #include "contacts/ContactsTestSupport.hpp"
 #include "contacts/RemotePhonebookSync.hpp"
 #include "utils/BoundedNetworkAccessManager.hpp"
@@ -22,6 +23,7 @@
 #include <QtTest>
 #include <atomic>
 #include <chrono>
+#include <clocale>
 #include <mutex>
 #include <thread>
 
@@ -281,6 +283,39 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(sync.rowCount(), 3);
         mServer->set("/team.xml", Team);
+    }
+
+    // The team's members in the order of the contacts' search, the order of the language of LC_COLLATE, every script
+    // in its place: in Russian the Cyrillic names first.
+    void teamInTheLanguagesOrder_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("order");
+        for (const auto &[language, locale, order] : namesorder::rows())
+            QTest::newRow(language) << locale << order;
+    }
+    void teamInTheLanguagesOrder() {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, order);
+        const std::string before = std::setlocale(LC_COLLATE, nullptr);
+        auto restore = qScopeGuard([&] {
+            std::setlocale(LC_COLLATE, before.c_str());
+            mServer->set("/team.xml", Team);
+        });
+        if (!std::setlocale(LC_COLLATE, locale.toLatin1().constData()))
+            QFAIL(qPrintable("the locale " + locale + " is missing (scripts/setup --tests generates it)"));
+        QByteArray team = "<?xml version=\"1.0\"?>\n<XXXIPPhoneDirectory>\n";
+        // Listed in another order than the expected one.
+        for (int i = 0; i < order.size(); ++i)
+            team += "<DirectoryEntry><Name>" + order[(i * 7) % order.size()].toUtf8() + "</Name><Telephone>" +
+                    QByteArray::number(300 + i) + "</Telephone></DirectoryEntry>\n";
+        mServer->set("/team.xml", team + "</XXXIPPhoneDirectory>");
+        RemotePhonebookSync sync;
+        sync.onCoreStartedChanged(true);
+        QVERIFY(QTest::qWaitFor([&] { return sync.rowCount() == order.size() && !sync.getBlfLoading(); }, 10000));
+        QStringList names;
+        for (int row = 0; row < sync.rowCount(); ++row)
+            names << sync.data(sync.index(row), RemotePhonebookSync::NameRole).toString();
+        QCOMPARE(names, order);
     }
 
     // The members' pictures that the team directory names are downloaded and kept, each as a file of its own: a

@@ -5,6 +5,7 @@
 #include "bridge/AppContext.hpp"
 #include "bridge/Thread.hpp"
 #include "common/EmptyAppContext.hpp"
+#include "common/NamesInTheirOrder.hpp"
 #include "common/QueuedSignalSpy.hpp"
 #include "contacts/ContactsTestSupport.hpp"
 #include "contacts/FriendCore.hpp"
@@ -145,29 +146,24 @@ private Q_SLOTS:
         QCOMPARE(names(proxy), QStringList{"Zed Phonebook"});
     }
 
-    // Names in the order of the user's language (the process's collation, which the SIP core's search follows too):
-    // letters with diacritics among the others, other scripts after the Latin ones; a search of 10 results at most
-    // keeps the first 10 of that order.
+    // Names in the order of the user's language (the language of the process's LC_COLLATE, which the SIP core's
+    // search follows too): letters with diacritics among the others, every script in the place that language gives it
+    // (in German, French and English the Latin names first, then Greek, Cyrillic, Hebrew, Arabic, Devanagari, Thai,
+    // Hangul and Han; in Russian the Cyrillic ones first); a search of 10 results at most keeps the first 10 of that
+    // order, and the rows come in it.
     void namesInTheLanguagesOrder_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<int>("maxResults");
-        QTest::newRow("German") << "de_DE.UTF-8" << 500;
-        QTest::newRow("German, 10 results") << "de_DE.UTF-8" << 10;
-        QTest::newRow("French") << "fr_FR.UTF-8" << 500;
-        QTest::newRow("French, 10 results") << "fr_FR.UTF-8" << 10;
+        QTest::addColumn<QStringList>("order");
+        for (const auto &[language, locale, order] : namesorder::rows()) {
+            QTest::newRow(language) << locale << 500 << order;
+            QTest::addRow("%s, 10 results", language) << locale << 10 << order;
+        }
     }
     void namesInTheLanguagesOrder() {
         QFETCH(QString, locale);
         QFETCH(int, maxResults);
-        // The C library's collation of both languages puts Hangul before the other scripts: the rows come in the order
-        // of the SIP core's search, which kept the first ones by it.
-        const QStringList order{
-                QStringLiteral("강건우"),          QStringLiteral("Adam Öhlund"),  QStringLiteral("Ägidius Roth"),
-                QStringLiteral("anna Schmidt"),    QStringLiteral("Émile Zola"),   QStringLiteral("Eva Adams"),
-                QStringLiteral("Łukasz Nowak"),    QStringLiteral("Ödön Kiss"),    QStringLiteral("Oskar Berg"),
-                QStringLiteral("Václav Çelik"),    QStringLiteral("Václav Łęcki"), QStringLiteral("Václav Yılmaz"),
-                QStringLiteral("Zacharias Ek"),    QStringLiteral("Zoë Young"),    QStringLiteral("Νίκος Παπαδόπουλος"),
-                QStringLiteral("Людмила Зайцева"), QStringLiteral("欧阳明辉")};
+        QFETCH(QStringList, order);
         static bool added = false;
         if (!added) {
             added = true;

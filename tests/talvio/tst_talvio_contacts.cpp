@@ -1,5 +1,6 @@
 // Contacts of the SIP core: vCard reading and writing, friend lists kept in the database, look-ups and the contact
 // search.
+#include "common/NamesInTheirOrder.hpp"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
@@ -89,7 +90,6 @@ private:
     }
     QTemporaryDir mDir;
     std::shared_ptr<Core> mScriptsCore; // searchEveryScript's book, made by its first row
-    QStringList mOrder;                 // namesInTheLanguagesOrder's names in the expected order
 };
 
 void TalvioContactsTest::initTestCase() {
@@ -777,28 +777,24 @@ void TalvioContactsTest::searchEveryScript() {
     QCOMPARE(names(results), QStringList{expected});
 }
 
-// Names in the order of the user's language (the process's collation): letters with diacritics among the others,
-// other scripts after the Latin ones; a limited search takes the first ones of that order.
+// Names in the order of the user's language (the language of the process's LC_COLLATE): letters with diacritics among
+// the others, every script in the place that language gives it (in German, French and English the Latin names first,
+// then Greek, Cyrillic, Hebrew, Arabic, Devanagari, Thai, Hangul and Han; in Russian the Cyrillic ones first); a
+// limited search takes the first ones of that order.
 void TalvioContactsTest::namesInTheLanguagesOrder_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("limit");
-    const QStringList order{
-            QStringLiteral("Adam Öhlund"),  QStringLiteral("Ägidius Roth"),       QStringLiteral("anna Schmidt"),
-            QStringLiteral("Émile Zola"),   QStringLiteral("Eva Adams"),          QStringLiteral("Łukasz Nowak"),
-            QStringLiteral("Ödön Kiss"),    QStringLiteral("Oskar Berg"),         QStringLiteral("Václav Çelik"),
-            QStringLiteral("Václav Łęcki"), QStringLiteral("Václav Yılmaz"),      QStringLiteral("Zacharias Ek"),
-            QStringLiteral("Zoë Young"),    QStringLiteral("Νίκος Παπαδόπουλος"), QStringLiteral("Людмила Зайцева"),
-            QStringLiteral("欧阳明辉")};
-    QTest::newRow("German") << "de_DE.UTF-8" << 0;
-    QTest::newRow("German, the first ten") << "de_DE.UTF-8" << 10;
-    QTest::newRow("French") << "fr_FR.UTF-8" << 0;
-    QTest::newRow("French, the first ten") << "fr_FR.UTF-8" << 10;
-    mOrder = order;
+    QTest::addColumn<QStringList>("order");
+    for (const auto &[language, locale, order] : namesorder::rows()) {
+        QTest::newRow(language) << locale << 0 << order;
+        QTest::addRow("%s, the first ten", language) << locale << 10 << order;
+    }
 }
 
 void TalvioContactsTest::namesInTheLanguagesOrder() {
     QFETCH(QString, locale);
     QFETCH(int, limit);
+    QFETCH(QStringList, order);
     const std::string before = std::setlocale(LC_COLLATE, nullptr);
     if (!std::setlocale(LC_COLLATE, locale.toLatin1().constData()))
         QFAIL(qPrintable("the locale " + locale + " is missing (scripts/setup --tests generates it)"));
@@ -806,7 +802,7 @@ void TalvioContactsTest::namesInTheLanguagesOrder() {
     auto list = core->createFriendList();
     core->addFriendList(list);
     // Added in another order than the expected one, and not in byte order.
-    QStringList added = mOrder;
+    QStringList added = order;
     std::reverse(added.begin(), added.end());
     std::rotate(added.begin(), added.begin() + 5, added.end());
     int n = 0;
@@ -817,8 +813,14 @@ void TalvioContactsTest::namesInTheLanguagesOrder() {
     if (limit > 0) search->setSearchLimit(limit);
     const auto results =
             search->getContactsList("", "", int(MagicSearch::Source::Friends), MagicSearch::Aggregation::Friend);
+    // The key the lists that show the results sort them by gives the same order.
+    QStringList byKey = order;
+    std::sort(byKey.begin(), byKey.end(), [](const QString &a, const QString &b) {
+        return MagicSearch::collationKey(a.toStdString()) < MagicSearch::collationKey(b.toStdString());
+    });
     std::setlocale(LC_COLLATE, before.c_str());
-    QCOMPARE(names(results), limit > 0 ? mOrder.mid(0, limit) : mOrder);
+    QCOMPARE(names(results), limit > 0 ? order.mid(0, limit) : order);
+    QCOMPARE(byKey, order);
 }
 
 void TalvioContactsTest::searchResultsDuringIterate() {

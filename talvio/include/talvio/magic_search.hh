@@ -9,7 +9,8 @@
 // `FavoriteFriends` (starred), `ChatRooms` (peers; merged into the friend's result), `ConferencesInfo` (organizers and
 // participants of the accounts' meetings, the accounts' own identities left out; merged the same way), `Request` (the
 // filter itself as an address, last); aggregation `Friend` (one result per friend) or `None` (one per address or
-// number); ordered by weight, then name (collated as the process's LC_COLLATE orders it);
+// number); ordered by weight, then name (ICU's collation of the language of the process's LC_COLLATE, every script in
+// the place that language gives it: `collationKey`);
 // `setLimitedSearch`/`setSearchLimit` (default off, 30), a search that found more than its limit calling
 // `onResultsLimitReached` (source `All`) before its results
 //
@@ -78,6 +79,12 @@ public:
     bool getLimitedSearch() const;
     void setSearchLimit(unsigned int limit);
     unsigned int getSearchLimit() const;
+
+    /// The key by which results of one weight are ordered by their names, for the lists that show them in the
+    /// search's order: ICU's collation of the language and territory of the process's LC_COLLATE (the root collation,
+    /// CLDR's order of every script, for "C"); two keys compared byte by byte give the order of their names, names
+    /// the collation ties by their bytes. Any thread (each has a collator of its own).
+    static std::string collationKey(const std::string &name);
 
     void addListener(const std::shared_ptr<MagicSearchListener> &listener);
     void removeListener(const std::shared_ptr<MagicSearchListener> &listener);

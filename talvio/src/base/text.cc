@@ -1,6 +1,9 @@
 #include "base/text.hh"
+#include "talvio/logging.hh"
 
 #include <openssl/evp.h>
+#include <unicode/ucol.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +12,7 @@
 #include <cwctype>
 #include <locale.h>
 #include <utility>
+#include <vector>
 
 namespace talvio {
 
@@ -141,18 +145,84 @@ std::string foldCase(std::string_view text) {
     return out;
 }
 
-std::string collationKey(const std::string &text) {
-    // strxfrm's key, compared byte by byte, orders as strcoll does: by the process's LC_COLLATE.
-    std::string key(text.size() * 4 + 16, '\0');
-    size_t length = std::strxfrm(key.data(), text.c_str(), key.size());
-    if (length >= key.size()) {
-        key.assign(length + 1, '\0');
-        length = std::strxfrm(key.data(), text.c_str(), key.size());
+namespace {
+
+// The ICU locale of a C library locale's name: its language and territory ("de_DE.UTF-8" gives "de_DE"); the root
+// collation (the order of every script that CLDR gives, which English uses as it is) for "C" and "POSIX".
+std::string collationLocaleOf(const std::string &name) {
+    const std::string base = name.substr(0, name.find_first_of(".@"));
+    return base == "C" || base == "POSIX" ? std::string() : base;
+}
+
+// The collator of the calling thread, for the process's LC_COLLATE (opened again when that changes). ICU's collators
+// must not be used by two threads at once: the SIP core's thread and the GUI's each have their own.
+class ThreadCollator {
+public:
+    ~ThreadCollator() {
+        if (mCollator) ucol_close(mCollator);
     }
-    key.resize(std::min(length, key.size()));
-    // Texts the collation does not tell apart (it gives Hangul syllables no weight in German or French: every Korean
-    // name would tie) keep the order of their characters; the NUL before them, which no key holds, leaves the order of
-    // different keys as it was.
+    UCollator *get() {
+        const char *current = std::setlocale(LC_COLLATE, nullptr);
+        const std::string name = current ? current : "C";
+        if (mOpened && name == mName) return mCollator;
+        if (mCollator) ucol_close(mCollator);
+        mCollator = nullptr;
+        UErrorCode status = U_ZERO_ERROR;
+        const std::string locale = collationLocaleOf(name);
+        UCollator *collator = ucol_open(locale.c_str(), &status);
+        if (U_FAILURE(status)) {
+            if (collator) ucol_close(collator);
+            log::error("Names are ordered by their characters: no collation for the locale " + name + " (" +
+                       u_errorName(status) + ")");
+        } else {
+            mCollator = collator;
+        }
+        mName = name;
+        mOpened = true;
+        return mCollator;
+    }
+
+private:
+    UCollator *mCollator = nullptr;
+    std::string mName;
+    bool mOpened = false;
+};
+
+// The collator's key of the text, without its closing zero (no other byte of it is zero); empty when there is none.
+std::string sortKeyOf(UCollator *collator, const std::string &text) {
+    if (!collator) return {};
+    UChar stack[256];
+    std::vector<UChar> heap;
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    // As UTF-16, a byte that is not UTF-8 as U+FFFD.
+    u_strFromUTF8WithSub(stack, 256, &length, text.data(), int32_t(text.size()), 0xFFFD, nullptr, &status);
+    const UChar *chars = stack;
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        heap.resize(size_t(length));
+        status = U_ZERO_ERROR;
+        u_strFromUTF8WithSub(heap.data(), length, &length, text.data(), int32_t(text.size()), 0xFFFD, nullptr, &status);
+        chars = heap.data();
+    }
+    if (U_FAILURE(status)) return {};
+    std::string key(size_t(length) * 3 + 16, '\0');
+    int32_t size =
+            ucol_getSortKey(collator, chars, length, reinterpret_cast<uint8_t *>(key.data()), int32_t(key.size()));
+    if (size > int32_t(key.size())) {
+        key.resize(size_t(size));
+        size = ucol_getSortKey(collator, chars, length, reinterpret_cast<uint8_t *>(key.data()), size);
+    }
+    key.resize(size > 0 ? size_t(size - 1) : 0);
+    return key;
+}
+
+} // namespace
+
+std::string collationKey(const std::string &text) {
+    thread_local ThreadCollator collator;
+    std::string key = sortKeyOf(collator.get(), text);
+    // Texts the collation does not tell apart keep the order of their bytes; the zero before them, which no key holds,
+    // leaves the order of different keys as it was.
     key.push_back('\0');
     key += text;
     return key;

@@ -15,8 +15,9 @@ std::string toLower(std::string_view text);
 /// C library's Unicode tables whatever the process's locale; every other byte is kept, invalid UTF-8 and NUL bytes
 /// included.
 std::string foldCase(std::string_view text);
-/// The key that orders texts as the user's language does (the C library's collation of the process's LC_COLLATE,
-/// as strcoll): two keys compared byte by byte give the order of their texts, texts the collation ties by their bytes.
+/// The key that orders texts as the user's language does (ICU's collation of the language and territory of the
+/// process's LC_COLLATE, with its order of every script; the root collation for "C"): two keys compared byte by byte
+/// give the order of their texts, texts the collation ties by their bytes. Any thread.
 std::string collationKey(const std::string &text);
 /// Lower and upper case by the C library (std::tolower, std::toupper: single bytes, the current locale's case).
 std::string toLowerLocale(std::string text);

@@ -365,10 +365,11 @@ TestCase {
             undo = () => bookChanges.rename(address, name)
             realCores.turnDate()
         } else if (data.tag === "the chosen contact renamed out of the search") {
-            // Past the 500 contacts of the search (last in the order of code points), below the view.
+            // Past the 500 contacts of the search (a private-use character, which the collation puts after every
+            // script), below the view.
             const contact = list.highlightedContact.core
             const address = contact.defaultAddress, name = contact.fullName
-            bookChanges.rename(address, "\uFF5A\uFF5A " + name)
+            bookChanges.rename(address, "\uE000\uE000 " + name)
             undo = () => bookChanges.rename(address, name)
             realCores.turnDate()
         } else if (data.tag === "a book synchronised") {

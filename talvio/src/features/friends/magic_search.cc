@@ -358,6 +358,8 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::getContactsList(const std:
 
 std::list<std::shared_ptr<SearchResult>> MagicSearch::getLastSearch() const { return mLastSearch; }
 void MagicSearch::resetSearchCache() { mLastSearch.clear(); }
+
+std::string MagicSearch::collationKey(const std::string &name) { return ::talvio::collationKey(name); }
 void MagicSearch::setLimitedSearch(bool limited) { mLimited = limited; }
 bool MagicSearch::getLimitedSearch() const { return mLimited; }
 void MagicSearch::setSearchLimit(unsigned int limit) { mLimit = limit; }
