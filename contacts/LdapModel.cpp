@@ -1,6 +1,7 @@
 #include "contacts/LdapModel.hpp"
 
 #include "bridge/Thread.hpp"
+#include "contacts/PasswordStore.hpp"
 #include "platform/SecretStore.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "sipcore/CoreSettings.hpp"
@@ -22,31 +23,13 @@ namespace {
 // Negative numbers from the form are not meaningful for the SIP core's unsigned values.
 unsigned int toUnsigned(int value) { return static_cast<unsigned int>(std::max(0, value)); }
 
-// The secret store answers on the GUI thread; what follows runs on the SIP-core thread again.
-void onSipCoreThread(std::function<void()> work) {
-    if (auto model = CoreModel::getInstance()) QMetaObject::invokeMethod(model.get(), std::move(work));
-}
-void onGuiThread(std::function<void()> work) {
-    if (auto *application = QCoreApplication::instance()) QMetaObject::invokeMethod(application, std::move(work));
-}
+using passwordstore::onGuiThread;
+using passwordstore::onSipCoreThread;
 
 // The models of this run (SIP-core thread), which the secret store's late answers reach.
 std::vector<LdapModel *> &liveModels() {
     static std::vector<LdapModel *> models;
     return models;
-}
-
-// Stores (or, for an empty password, removes) the entry; then calls done with the outcome on the SIP-core thread.
-void storePassword(const QString &key, const std::string &password, std::function<void(bool stored)> done = {}) {
-    onGuiThread([key, password, done]() {
-        auto reply = [done](bool ok) {
-            if (done) onSipCoreThread([done, ok]() { done(ok); });
-        };
-        if (password.empty())
-            platform::secrets::remove(key, QCoreApplication::instance(), reply);
-        else
-            platform::secrets::write(key, QByteArray::fromStdString(password), QCoreApplication::instance(), reply);
-    });
 }
 
 // The entry of one key under another (SIP-core thread): read, written under the new key and given to the
@@ -95,12 +78,7 @@ void forgetFilePassword(const std::weak_ptr<talvio::LdapParams> &weak, const std
         if (directory->getLdapRemoteContactDirectory() != params) continue;
         if (config->getString(section, "password", "") != password) return;
         config->cleanEntry(section, "password");
-        if (CoreSettings::writeFile(config))
-            qInfo().noquote() << "[LdapModel] Moved an LDAP bind password to the secret store";
-        else
-            qWarning().noquote()
-                    << "[LdapModel] An LDAP bind password is in the secret store, but the configuration "
-                       "file still holds it: it could not be written (it goes with the next write of the file)";
+        passwordstore::writeFileWithout(config, QStringLiteral("LdapModel"), QStringLiteral("an LDAP bind password"));
         return;
     }
 }
@@ -128,7 +106,7 @@ void LdapModel::keepPasswordsInSecretStore() {
         if (!inFile.empty()) {
             // It leaves the file once the store has it, and only then.
             std::weak_ptr<talvio::LdapParams> weak = params;
-            storePassword(key, inFile, [weak, inFile](bool stored) {
+            passwordstore::store(key, inFile, [weak, inFile](bool stored) {
                 if (stored)
                     forgetFilePassword(weak, inFile);
                 else
@@ -138,14 +116,7 @@ void LdapModel::keepPasswordsInSecretStore() {
             continue;
         }
         if (!params->getPassword().empty()) continue;
-        onGuiThread([key]() {
-            platform::secrets::read(key, QCoreApplication::instance(),
-                                    [key](platform::secrets::ReadStatus status, const QByteArray &secret) {
-                                        if (status != platform::secrets::ReadStatus::Found) return;
-                                        const std::string password = secret.toStdString();
-                                        onSipCoreThread([key, password]() { giveStoredPassword(key, password); });
-                                    });
-        });
+        passwordstore::read(key, [key](const std::string &password) { giveStoredPassword(key, password); });
     }
 }
 
@@ -371,7 +342,7 @@ bool LdapModel::save() {
     const QString previousKey = mPasswordKey != key ? mPasswordKey : QString();
     QPointer<LdapModel> self(this);
     auto forgetEntry = [self](const QString &entry) {
-        storePassword(entry, {}, [self](bool deleted) {
+        passwordstore::store(entry, {}, [self](bool deleted) {
             if (deleted) return;
             qWarning().noquote() << "[LdapModel] A former LDAP bind password could not be deleted from the secret "
                                     "store";
@@ -380,7 +351,7 @@ bool LdapModel::save() {
     };
     std::weak_ptr<talvio::LdapParams> weak = mDirectory->getLdapRemoteContactDirectory();
     if (!password.empty() ? mPasswordChanged || !previousKey.isEmpty() : mPasswordChanged) {
-        storePassword(key, password, [self, weak, password, previousKey, forgetEntry](bool stored) {
+        passwordstore::store(key, password, [self, weak, password, previousKey, forgetEntry](bool stored) {
             if (!stored) {
                 qWarning().noquote() << "[LdapModel] The LDAP bind password could not be kept in the secret store";
                 if (self && password.empty())
@@ -450,7 +421,7 @@ void LdapModel::remove() {
     const auto params = mDirectory->getLdapRemoteContactDirectory();
     const bool bindsWithPassword =
             params && params->getAuthMethod() == talvio::Ldap::AuthMethod::Simple && !params->getBindDn().empty();
-    storePassword(mPasswordKey, {}, [self, bindsWithPassword](bool deleted) {
+    passwordstore::store(mPasswordKey, {}, [self, bindsWithPassword](bool deleted) {
         if (!deleted && bindsWithPassword) {
             qWarning().noquote() << "[LdapModel] An LDAP server was removed, but its bind password could not be "
                                     "deleted from the secret store";
