@@ -7,6 +7,7 @@
 #include "app/QmlTypes.hpp"
 #include "bridge/Thread.hpp"
 #include "calls/CallModel.hpp"
+#include "contacts/CarddavModel.hpp"
 #include "contacts/LdapModel.hpp"
 #include "platform/Autostart.hpp"
 #include "platform/DisplayLoss.hpp"
@@ -485,8 +486,10 @@ void App::initCore() {
                     coreModel->start();
                     // A new account left unlinked by a run that was killed keeps no credential.
                     AccountManager::forgetUnlinkedAccounts();
-                    // The LDAP bind passwords live in the secret store: the directories get theirs from it.
+                    // The LDAP bind passwords and the CardDAV books' passwords live in the secret store: the
+                    // directories and the books' credentials get theirs from it.
                     LdapModel::keepPasswordsInSecretStore();
+                    CarddavModel::keepPasswordsInSecretStore();
                     if (!settings) {
                         qDebug().noquote() << log().arg("Creating SettingsModel");
                         SettingsModel::create();

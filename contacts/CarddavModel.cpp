@@ -1,6 +1,7 @@
 #include "contacts/CarddavModel.hpp"
 
 #include "bridge/Thread.hpp"
+#include "contacts/PasswordStore.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "sipcore/CoreSettings.hpp"
@@ -12,6 +13,7 @@
 #include "talvio/factory.hh"
 
 #include <QUrl>
+#include <set>
 
 DEFINE_ABSTRACT_OBJECT(CarddavModel)
 
@@ -71,6 +73,49 @@ QString configPath(const std::shared_ptr<talvio::Core> &core) {
     return Utils::fromCoreString(core->getConfig()->getPath());
 }
 
+// SIP-core thread, once the secret store holds the password of a book's credential: the SIP core's credential of that
+// record, while it still has that password, keeps it in memory only from now on, and the file is written without it
+// (nor its digest).
+void keepOutOfFile(const std::string &record, const std::string &password) {
+    auto core = sipCore();
+    if (!core) return;
+    for (const auto &info : core->getAuthInfoList()) {
+        if (recordOf(*info) != record || info->getPassword() != password || info->isPasswordKeptElsewhere()) continue;
+        info->setPasswordKeptElsewhere(true);
+        core->addAuthInfo(info);
+        passwordstore::writeFileWithout(core->getConfig(), QStringLiteral("CarddavModel"),
+                                        QStringLiteral("a CardDAV address book's password"));
+        return;
+    }
+}
+
+// The password of a book's credential goes to the secret store (an empty one takes the entry out) and leaves the file
+// once stored, and only then; one that the store cannot take stays in the file as the SIP core keeps it, and
+// notStored is logged.
+void keepInSecretStore(const talvio::AuthInfo &credential, const char *notStored) {
+    const std::string record = recordOf(credential), password = credential.getPassword();
+    passwordstore::store(CarddavModel::passwordKey(credential), password, [record, password, notStored](bool stored) {
+        if (password.empty()) return;
+        if (stored)
+            keepOutOfFile(record, password);
+        else
+            qWarning().noquote() << "[CarddavModel]" << notStored;
+    });
+}
+
+// SIP-core thread: the secret store's password for the credential of that record, which it reaches while it has none.
+void giveStoredPassword(const std::string &record, const std::string &password) {
+    auto core = sipCore();
+    if (!core) return;
+    for (const auto &info : core->getAuthInfoList()) {
+        if (recordOf(*info) != record || !info->getPassword().empty()) continue;
+        info->setPassword(password);
+        info->setHa1({}); // made again from the password, where the realm is known
+        info->setPasswordKeptElsewhere(true);
+        core->addAuthInfo(info);
+    }
+}
+
 // Credentials travel in clear over plain http: they go only to https addresses, or to this very machine (the SIP
 // core's synchronisation draws the same line).
 bool credentialsWouldTravelInClear(const std::string &uri) {
@@ -80,6 +125,35 @@ bool credentialsWouldTravelInClear(const std::string &uri) {
     return host != QLatin1String("127.0.0.1") && host != QLatin1String("localhost") && host != QLatin1String("::1");
 }
 } // namespace
+
+QString CarddavModel::passwordKey(const talvio::AuthInfo &credential) {
+    return QStringLiteral("carddav/%1 %2")
+            .arg(Utils::fromCoreString(credential.getDomain()), Utils::fromCoreString(credential.getUsername()));
+}
+
+void CarddavModel::keepPasswordsInSecretStore() {
+    Thread::mustBeInTalvioThread(QStringLiteral("CarddavModel::keepPasswordsInSecretStore"));
+    auto core = sipCore();
+    if (!core) return;
+    // The books' own credentials, as their records name them: no other (a SIP account's, the provisioning user's,
+    // one an older version kept for a book's host that may be another service's) is touched.
+    auto config = core->getConfig();
+    std::set<std::string> records;
+    for (const auto &key : config->getKeysNamesList(talvio::CardDavCredentialsSection))
+        records.insert(config->getString(talvio::CardDavCredentialsSection, key, ""));
+    for (const auto &info : core->getAuthInfoList()) {
+        if (!records.count(recordOf(*info)) || info->isPasswordKeptElsewhere()) continue;
+        if (!info->getPassword().empty()) {
+            // The file holds it: it leaves the file once the store has it.
+            keepInSecretStore(*info, "An address book's password could not be moved to the secret store: it stays in "
+                                     "the configuration for now");
+            continue;
+        }
+        const std::string record = recordOf(*info);
+        passwordstore::read(passwordKey(*info),
+                            [record](const std::string &password) { giveStoredPassword(record, password); });
+    }
+}
 
 std::shared_ptr<CarddavModel> CarddavModel::create(const std::shared_ptr<talvio::FriendList> &list, QObject *parent) {
     // Released on the SIP-core thread whichever thread lets it go last.
@@ -174,6 +248,16 @@ void CarddavModel::save(std::string displayName, std::string uri, std::string us
         Q_EMIT saved(false, tr("carddav_configuration_not_written_error").arg(configPath(core)));
         return;
     }
+    if (!username.empty()) {
+        // The password to the secret store (the file has it meanwhile, as it had before); those of the book's former
+        // credentials, kept under another entry, leave it.
+        keepInSecretStore(*mCreatedAuthInfo,
+                          "An address book's password could not be kept in the secret store: the configuration keeps "
+                          "the book's credentials as before (without a realm the password, with one its digest alone)");
+        const QString key = passwordKey(*mCreatedAuthInfo);
+        for (const auto &info : removed)
+            if (passwordKey(*info) != key) passwordstore::store(passwordKey(*info), {});
+    }
     if (!mFriendList) {
         mFriendList = core->createFriendList();
         mFriendList->setType(talvio::FriendList::Type::CardDAV);
@@ -223,6 +307,18 @@ void CarddavModel::remove() {
     }
     core->removeFriendList(mFriendList);
     qInfo().noquote() << log().arg("Friend list removed:") << Utils::fromCoreString(mFriendList->getUri());
+    // Their passwords leave the secret store. One that the store held and cannot delete is told on the main window,
+    // where the user removed the book (the page has gone back to the list).
+    for (const auto &info : credentials) {
+        const bool inStore = info->isPasswordKeptElsewhere();
+        passwordstore::store(passwordKey(*info), {}, [inStore](bool deleted) {
+            if (deleted || !inStore) return;
+            qWarning().noquote() << "[CarddavModel] An address book was removed, but its password could not be "
+                                    "deleted from the secret store";
+            Utils::showInformationPopup(tr("information_popup_error_title"),
+                                        tr("settings_contacts_carddav_password_not_deleted"), false);
+        });
+    }
     Q_EMIT removed();
 }
 

@@ -34,8 +34,21 @@ public:
               bool storeNewFriendsInIt);
     // Takes the list out of the SIP core with its own credentials (those it was saved with, in this run or an earlier
     // one), once they are out of the configuration file: a file that cannot be written keeps the book and says so.
-    // Other credentials kept for its server stay.
+    // Their passwords then leave the secret store (one that the store held and cannot delete is told on the main
+    // window). Other credentials kept for its server stay.
     void remove();
+    // The password of a book's credentials is kept in the desktop's secret store, one entry per book address and
+    // user name (passwordKey), like the program's other secrets: once the store holds it, the SIP core keeps it in
+    // memory only and writes neither it nor its digest to its configuration; until then, and without a secret store
+    // (which is logged), the configuration keeps the credential as the SIP core keeps any (without a realm the
+    // password, with one its digest alone). SIP-core thread, once the core has started: a book's password that the
+    // configuration still holds (an earlier version's) moves into the secret store and leaves the file once stored;
+    // the others are read from the secret store into the books' credentials, so that a book synchronises with a
+    // server asking for Basic authentication as with one asking for Digest. A SIP account's credentials, and any
+    // other that no book's record names, are left as they are.
+    static void keepPasswordsInSecretStore();
+    // "carddav/<book address> <user name>": the credential's domain is its book's address.
+    static QString passwordKey(const talvio::AuthInfo &credential);
     bool isListForNewFriends() const;
     std::shared_ptr<talvio::FriendList> getFriendList() const { return mFriendList; }
 

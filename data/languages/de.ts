@@ -596,6 +596,10 @@
         <translation>Das Adressbuch wurde nicht gelöscht: Die Konfigurationsdatei %1 konnte nicht geschrieben werden.</translation>
     </message>
     <message>
+        <source>settings_contacts_carddav_password_not_deleted</source>
+        <translation>Das Adressbuch wurde entfernt, aber sein Passwort konnte nicht aus dem Schlüsselbund des Desktops gelöscht werden.</translation>
+    </message>
+    <message>
         <source>settings_contacts_carddav_remove_restarting</source>
         <translation>Das Adressbuch wurde nicht gelöscht: Die Telefonverbindung startet neu. Versuchen Sie es gleich noch einmal.</translation>
     </message>

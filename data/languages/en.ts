@@ -596,6 +596,10 @@
         <translation>The address book was not deleted: the configuration file %1 could not be written.</translation>
     </message>
     <message>
+        <source>settings_contacts_carddav_password_not_deleted</source>
+        <translation>The address book was removed, but its password could not be deleted from the desktop&apos;s secret store.</translation>
+    </message>
+    <message>
         <source>settings_contacts_carddav_remove_restarting</source>
         <translation>The address book was not deleted: the phone connection is restarting. Try again in a moment.</translation>
     </message>

@@ -596,6 +596,10 @@
         <translation>Le carnet d&apos;adresses n&apos;a pas été supprimé : le fichier de configuration %1 n&apos;a pas pu être écrit.</translation>
     </message>
     <message>
+        <source>settings_contacts_carddav_password_not_deleted</source>
+        <translation>Le carnet d&apos;adresses a été supprimé, mais son mot de passe n&apos;a pas pu être effacé du trousseau du bureau.</translation>
+    </message>
+    <message>
         <source>settings_contacts_carddav_remove_restarting</source>
         <translation>Le carnet d&apos;adresses n&apos;a pas été supprimé : la connexion téléphonique redémarre. Réessayez dans un instant.</translation>
     </message>

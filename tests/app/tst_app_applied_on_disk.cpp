@@ -4,8 +4,9 @@
 // the user does it, says so once the window shows it done, and is killed with SIGKILL at once; the test then reads
 // the configuration file (and the secret store) that the killed process left, and the next child starts from them.
 // The display name of My account (applied with Return, no Save), the password typed in the window's authentication
-// dialog, a CardDAV address book saved with its credentials and the "store new contacts here" choice, its removal,
-// and the removal of an LDAP server whose password is in the secret store.
+// dialog, a CardDAV address book saved with its credentials (its password in the secret store, out of the file) and
+// the "store new contacts here" choice, its synchronisation at the next start and its removal, and the removal of an
+// LDAP server whose password is in the secret store.
 #include "../view/SceneLookup.hpp"
 #include "AppSandbox.hpp"
 #include "app/App.hpp"
@@ -46,6 +47,23 @@ constexpr char LdapBindDn[] = "cn=reader,dc=test";
 const QString LdapKey = QStringLiteral("ldap/ldap://127.0.0.1:1 cn=reader,dc=test");
 
 QString environment(const char *name) { return qEnvironmentVariable(name); }
+// The address of the test's CardDAV book, and the secret-store entry of its password.
+QString bookAddress() { return environment(CarddavVariable) + QString::fromLatin1(radicale::Book); }
+QString bookKey() { return QStringLiteral("carddav/%1 user").arg(bookAddress()); }
+// The sections of the configuration that hold credentials for that user at that domain.
+QStringList credentialSections(const talvio::Config &config, const std::string &user, const std::string &domain) {
+    QStringList found;
+    for (int i = 0; config.hasSection("auth_info_" + std::to_string(i)); ++i) {
+        const std::string section = "auth_info_" + std::to_string(i);
+        if (config.getString(section, "username", "") == user && config.getString(section, "domain", "") == domain)
+            found << QString::fromStdString(section);
+    }
+    return found;
+}
+// Whether a section of the configuration keeps a password or its digest.
+bool keepsASecret(const talvio::Config &config, const QString &section) {
+    return config.hasEntry(section.toStdString(), "passwd") || config.hasEntry(section.toStdString(), "ha1");
+}
 } // namespace
 
 // One child: a step done in the program's window.
@@ -170,9 +188,32 @@ class AppliedStep : public QObject {
     static std::shared_ptr<const talvio::AuthInfo> bookCredentials() {
         std::shared_ptr<const talvio::AuthInfo> found;
         // Kept under the book's address.
-        const std::string book = (environment(CarddavVariable) + QString::fromLatin1(radicale::Book)).toStdString();
-        runOnSipThread([&]() { found = core()->findAuthInfo("contacts", "user", book); });
+        runOnSipThread([&]() { found = core()->findAuthInfo("contacts", "user", bookAddress().toStdString()); });
         return found;
+    }
+    // What the secret store holds under the key (empty for nothing), once it answers.
+    QByteArray secretOf(const QString &key) {
+        struct Answer {
+            bool given = false;
+            QByteArray secret;
+        };
+        auto answer = std::make_shared<Answer>();
+        platform::secrets::read(key, this, [answer](platform::secrets::ReadStatus status, const QByteArray &secret) {
+            answer->given = true;
+            if (status == platform::secrets::ReadStatus::Found) answer->secret = secret;
+        });
+        (void)QTest::qWaitFor([answer]() { return answer->given; }, brevane::test::WaitCeilingMs);
+        return answer->secret;
+    }
+    // The book's credential, on disk, keeps neither its password nor a digest of it.
+    static bool bookSecretLeftTheFile() {
+        return QTest::qWaitFor(
+                []() {
+                    const talvio::Config config(Paths::getConfigFilePath().toStdString(), std::string());
+                    const QStringList sections = credentialSections(config, "user", bookAddress().toStdString());
+                    return sections.size() == 1 && !keepsASecret(config, sections.first());
+                },
+                brevane::test::WaitCeilingMs);
     }
     static int carddavBooks() {
         int books = 0;
@@ -255,26 +296,34 @@ private Q_SLOTS:
         if (!store->property("checked").toBool()) clickWhenSettled(store->childItems().at(1));
         QTRY_VERIFY(store->property("checked").toBool());
         type("carddavNameField", QString::fromLatin1(BookName));
-        type("carddavUriField", environment(CarddavVariable) + QString::fromLatin1(radicale::Book));
+        type("carddavUriField", bookAddress());
         type("carddavUsernameField", QStringLiteral("user"));
         type("carddavPasswordField", QStringLiteral("secret"));
         type("carddavRealmField", QStringLiteral("contacts"));
         clickWhenSettled(onPage("settingsSaveButton"));
         QTRY_VERIFY(popups().contains(QStringLiteral("The CardDAV address book is synchronized.")));
+        // Its password is in the secret store, and neither it nor its digest in the file any more.
+        QTRY_COMPARE(secretOf(bookKey()), QByteArray("secret"));
+        QVERIFY(bookSecretLeftTheFile());
         applied();
     }
 
-    // After the kill the book is there with its credentials; deleted in its editor after the question, it leaves
-    // the list.
+    // After the kill the book is there with its credentials: saved again in its editor, its fields as they open, it
+    // synchronises with radicale (which asks for Basic authentication) with the password of the secret store. Deleted
+    // there after the question, it leaves the list.
     void carddavRemoved() {
         QTRY_COMPARE(carddavBooks(), 1);
         QVERIFY(bookCredentials());
         openContactsSettings();
         QTRY_COMPARE(rows("carddavRows"), 1);
         clickWhenSettled(onPage("editCarddavButton"));
+        clickWhenSettled(onPage("settingsSaveButton"));
+        QTRY_VERIFY(popups().contains(QStringLiteral("The CardDAV address book is synchronized.")));
         clickWhenSettled(onPage("deleteCarddavButton"));
         confirm();
         QTRY_COMPARE(rows("carddavRows"), 0);
+        // Its password left the secret store with it.
+        QTRY_COMPARE(secretOf(bookKey()), QByteArray());
         applied();
     }
 
@@ -413,16 +462,9 @@ class AppliedOnDiskTest : public QObject {
     // The sections of the file that hold credentials for that user at that domain.
     std::string bookAddress() const { return (mCarddav + QString::fromLatin1(radicale::Book)).toStdString(); }
     QStringList credentialSections(const std::string &user, const std::string &domain) const {
-        QStringList found;
-        auto config = onDisk();
-        for (int i = 0; config->hasSection("auth_info_" + std::to_string(i)); ++i) {
-            const std::string section = "auth_info_" + std::to_string(i);
-            if (config->getString(section, "username", "") == user &&
-                config->getString(section, "domain", "") == domain)
-                found << QString::fromStdString(section);
-        }
-        return found;
+        return ::credentialSections(*onDisk(), user, domain);
     }
+    QString bookKey() const { return QStringLiteral("carddav/%1 user").arg(QString::fromStdString(bookAddress())); }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -460,8 +502,12 @@ private Q_SLOTS:
     void carddavSavedOnDisk() {
         killedOnceApplied(QStringLiteral("carddavSaved"));
         if (QTest::currentTestFailed()) return;
-        // Kept under the book's address.
-        QCOMPARE(credentialSections("user", bookAddress()).size(), 1);
+        // Kept under the book's address, its password in the secret store alone.
+        const QStringList sections = credentialSections("user", bookAddress());
+        QCOMPARE(sections.size(), 1);
+        QVERIFY(!keepsASecret(*onDisk(), sections.first()));
+        const QByteArray stored = mSecrets.lookUp(bookKey());
+        QVERIFY(stored == "secret" || stored == QByteArray("secret").toBase64());
         QCOMPARE(onDisk()->getString("ui", "friend_list_to_store_newly_created_contacts", ""), std::string(BookName));
     }
 
@@ -469,6 +515,7 @@ private Q_SLOTS:
         killedOnceApplied(QStringLiteral("carddavRemoved"));
         if (QTest::currentTestFailed()) return;
         QCOMPARE(credentialSections("user", bookAddress()), QStringList());
+        QCOMPARE(mSecrets.lookUp(bookKey()), QByteArray());
     }
 
     void ldapRemovedOnDisk() {

@@ -7,6 +7,7 @@
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QQmlComponent>
@@ -15,9 +16,20 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTranslator>
+#include <functional>
 #include <memory>
 
 namespace contactstest {
+
+// The texts the user reads, in English: the program's translation installed for the test's life (false when it cannot
+// be read).
+inline bool readInEnglish(QObject *owner) {
+    auto translator = new QTranslator(owner);
+    if (!translator->load(QStringLiteral(":/data/languages/en.qm"))) return false;
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
 
 // The application as the contacts services see it in these tests: the SIP core started, the settings given (none by
 // default), and nothing else.
@@ -92,6 +104,17 @@ public:
     // Runs the function on the SIP-core thread and waits for it.
     template <class F> void run(F function) {
         QMetaObject::invokeMethod(mModel.get(), function, Qt::BlockingQueuedConnection);
+    }
+    // Stops the SIP core and starts it anew from its files, then runs afterStart there once it has started; false when
+    // it does not start.
+    bool restart(const std::function<void()> &afterStart = {}) {
+        bool started = false;
+        run([&]() {
+            mModel->stop();
+            started = mModel->start();
+            if (started && afterStart) afterStart();
+        });
+        return started;
     }
     const std::shared_ptr<CoreModel> &model() const { return mModel; }
 

@@ -31,3 +31,8 @@ brevane_add_test(tst_contacts_blf_presence
   SOURCES ${TEST_DIR}/tst_contacts_blf_presence.cpp
   LIBS ${CONTACTS_TEST_LIBS}
   TIMEOUT 120)
+# A CardDAV book's password in a Secret Service of the test's own, the book on radicale.
+brevane_add_test(tst_carddav_password
+  SOURCES ${TEST_DIR}/tst_carddav_password.cpp
+  LIBS ${CONTACTS_TEST_LIBS} brevane_platform
+  TIMEOUT 120)

@@ -22,7 +22,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTranslator>
 #include <QtTest>
 
 class TestContactsDirectories : public QObject {
@@ -60,9 +59,7 @@ class TestContactsDirectories : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         // The texts the user reads, in English.
-        auto translator = new QTranslator(this);
-        QVERIFY(translator->load(QStringLiteral(":/data/languages/en.qm")));
-        QCoreApplication::installTranslator(translator);
+        QVERIFY(contactstest::readInEnglish(this));
         QVERIFY(mDir.isValid());
         QVERIFY(mSip.start(mDir));
         QDir().mkpath(mDir.filePath("books"));

@@ -1,6 +1,7 @@
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/talvio.hh"
 
+#include <QCryptographicHash>
 #include <QtTest>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -207,6 +208,17 @@ void TalvioCoreTest::credentialsAndSettings() {
         // Same user, domain and realm: replaced, not duplicated.
         core->addAuthInfo(f->createAuthInfo("alice", "", "secret2", "", "example.org", "example.org"));
         QCOMPARE(core->getAuthInfoList().size(), size_t(2));
+        // Passwords that the application keeps elsewhere, with a realm and without: neither they nor a digest go to
+        // the file, the rest of the credential does.
+        for (const char *realm : {"dav", ""}) {
+            auto kept = f->createAuthInfo("dave", "", "elsewhere", "", realm,
+                                          std::string("https://dav.example.org/") + realm);
+            kept->setPasswordKeptElsewhere(true);
+            core->addAuthInfo(kept);
+        }
+        QCOMPARE(core->findAuthInfo("dav", "dave", "https://dav.example.org/dav")->getPassword(),
+                 std::string("elsewhere"));
+        QCOMPARE(core->getAuthInfoList().size(), size_t(4));
         auto found = core->findAuthInfo("example.org", "alice", "example.org");
         QVERIFY(found);
         // HA1 = MD5("alice:example.org:secret2")
@@ -229,9 +241,17 @@ void TalvioCoreTest::credentialsAndSettings() {
     const QByteArray content = file.readAll();
     QVERIFY(!content.contains("secret"));
     QVERIFY(content.contains("ha1=233d1dbb9bf506563dd2b7b66fe93225"));
+    QVERIFY(!content.contains("elsewhere"));
+    QVERIFY(!content.contains(QCryptographicHash::hash("dave:dav:elsewhere", QCryptographicHash::Md5).toHex()));
     auto core = Factory::get()->createCore(path.toStdString(), factoryPath(), nullptr);
-    QCOMPARE(core->getAuthInfoList().size(), size_t(2));
+    QCOMPARE(core->getAuthInfoList().size(), size_t(4));
     QVERIFY(core->findAuthInfo("", "bob", "example.org"));
+    for (const char *realm : {"dav", ""}) {
+        auto kept = core->findAuthInfo(realm, "dave", std::string("https://dav.example.org/") + realm);
+        QVERIFY(kept);
+        QCOMPARE(kept->getPassword(), std::string());
+        QCOMPARE(kept->getHa1(), std::string());
+    }
 }
 
 void TalvioCoreTest::interpretUrl_data() {

@@ -439,11 +439,20 @@ void TalvioProvisioningTest::fileUrl() {
     file.close();
     auto core = makeCore("talviorc-file");
     QCOMPARE(core->setProvisioningUri(QUrl::fromLocalFile(path).toString().toStdString()), 0);
+    // A password that the application keeps elsewhere outlives the document, after which the credentials are read
+    // from the configuration again.
+    auto kept = Factory::get()->createAuthInfo("carol", "", "elsewhere", "", "", "https://dav.example.org/");
+    kept->setPasswordKeptElsewhere(true);
+    core->addAuthInfo(kept);
     auto recorder = std::make_shared<EventRecorder>();
     core->addListener(recorder);
     startAndWait(core);
     QCOMPARE(recorder->configuring, std::vector<ConfiguringState>{ConfiguringState::Successful});
     QCOMPARE(core->getConfig()->getString("app", "untouched", ""), std::string("from document"));
+    auto found = core->findAuthInfo("", "carol", "https://dav.example.org/");
+    QVERIFY(found);
+    QCOMPARE(found->getPassword(), std::string("elsewhere"));
+    QVERIFY(found->isPasswordKeptElsewhere());
     core->stop();
 }
 

@@ -3,7 +3,8 @@
 // AuthInfo, BearerToken: how it behaves.
 //
 // **Built:** all fields and accessors; `clone`; `isEqualButAlgorithms` (user name, domain, realm when both have one; no
-// secrets compared)
+// secrets compared); `setPasswordKeptElsewhere` (the core keeps neither the password nor its HA1 digest in the
+// configuration file)
 //
 // **Not there yet:** —
 
@@ -70,6 +71,12 @@ public:
     std::string getClientSecret() const { return mClientSecret; }
     void setClientSecret(const std::string &v) { mClientSecret = v; }
 
+    /// Whether the password, and the HA1 digest made of it, stay out of the configuration file: the application keeps
+    /// the password elsewhere (the desktop's secret store) and gives it again after each start. The credential's other
+    /// values go to the file as usual; a credential read from the file has it false.
+    bool isPasswordKeptElsewhere() const { return mPasswordKeptElsewhere; }
+    void setPasswordKeptElsewhere(bool v) { mPasswordKeptElsewhere = v; }
+
     /// Same user name and domain, and same realm when both know one; secrets and algorithms are not compared,
     /// so that a server's request (which carries no secret) matches the stored credentials.
     bool isEqualButAlgorithms(const std::shared_ptr<const AuthInfo> &other) const;
@@ -80,6 +87,7 @@ private:
     std::string mTlsCertPath, mTlsKeyPath;
     std::shared_ptr<const BearerToken> mAccessToken, mRefreshToken;
     std::string mAuthorizationServer, mTokenEndpointUri, mClientId, mClientSecret;
+    bool mPasswordKeptElsewhere = false;
 };
 
 } // namespace talvio

@@ -13,7 +13,8 @@
 // `stop` (stack shutdown with a bounded wait, database closed, configuration synced); global states Startup →
 // (Configuring) → On, Shutdown → Off, Off again when the stack cannot start; credentials (`addAuthInfo`,
 // `removeAuthInfo`, `getAuthInfoList`, `findAuthInfo`, stored in `auth_info_N` with the HA1 digest instead of the
-// password when the realm is known; `abortAuthentication` only logs, as no request waits for credentials); remote
+// password when the realm is known, neither for a password kept elsewhere, `AuthInfo::setPasswordKeptElsewhere`;
+// `abortAuthentication` only logs, as no request waits for credentials); remote
 // provisioning (with a provisioning URI, `start` enters Configuring and fetches the http/https/file URL with libcurl
 // and the configured headers on a worker thread; `iterate` applies the document, reports `onConfiguringStatus`
 // Successful or Failed and finishes the start; the entries given to `setProvisioningKeptEntries` are not taken from
@@ -141,7 +142,8 @@ public:
     /// configuration ("[sip] default_proxy").
     void setDefaultAccount(const std::shared_ptr<Account> &account);
     /// Adds or replaces (same user, domain and realm) credentials; kept in the "auth_info_N" sections, with the
-    /// HA1 digest instead of the password when the realm is known.
+    /// HA1 digest instead of the password when the realm is known, and neither when the application keeps the
+    /// password elsewhere (AuthInfo::isPasswordKeptElsewhere).
     void addAuthInfo(const std::shared_ptr<const AuthInfo> &info);
     void removeAuthInfo(const std::shared_ptr<const AuthInfo> &info);
     void clearAllAuthInfo();

@@ -74,6 +74,11 @@ void Core::Private::deliver(Core &core) {
 }
 
 void Core::Private::loadAuthInfos() {
+    // A password that the application keeps elsewhere is not in the file: read again (after a provisioning), its
+    // credential keeps it, unless the file now gives one of its own.
+    std::list<std::shared_ptr<AuthInfo>> keptElsewhere;
+    for (const auto &info : authInfos)
+        if (info->isPasswordKeptElsewhere()) keptElsewhere.push_back(info);
     authInfos.clear();
     for (int i = 0;; ++i) {
         const std::string section = "auth_info_" + std::to_string(i);
@@ -85,6 +90,13 @@ void Core::Private::loadAuthInfos() {
         info->setAlgorithm(config->getString(section, "algorithm", ""));
         info->setTlsCertPath(config->getString(section, "client_cert_chain", ""));
         info->setTlsKeyPath(config->getString(section, "client_cert_key", ""));
+        for (const auto &kept : keptElsewhere)
+            if (info->getPassword().empty() && info->getHa1().empty() && kept->isEqualButAlgorithms(info) &&
+                kept->getAlgorithm() == info->getAlgorithm()) {
+                info->setPassword(kept->getPassword());
+                info->setHa1(kept->getHa1());
+                info->setPasswordKeptElsewhere(true);
+            }
         authInfos.push_back(info);
     }
 }
@@ -129,10 +141,12 @@ void Core::Private::saveAuthInfos() {
         if (!info->getDomain().empty()) config->setString(section, "domain", info->getDomain());
         if (!info->getAlgorithm().empty()) config->setString(section, "algorithm", info->getAlgorithm());
         // Known realm: keep only the HA1 digest on disk. Unknown realm: the password itself is needed to answer
-        // whatever realm the server names (the file is created readable by its owner only).
-        if (!info->getHa1().empty())
+        // whatever realm the server names (the file is created readable by its owner only). Neither for a password
+        // that the application keeps elsewhere.
+        const bool secretInFile = !info->isPasswordKeptElsewhere();
+        if (secretInFile && !info->getHa1().empty())
             config->setString(section, "ha1", info->getHa1());
-        else if (!info->getPassword().empty())
+        else if (secretInFile && !info->getPassword().empty())
             config->setString(section, "passwd", info->getPassword());
         if (!info->getTlsCertPath().empty()) config->setString(section, "client_cert_chain", info->getTlsCertPath());
         if (!info->getTlsKeyPath().empty()) config->setString(section, "client_cert_key", info->getTlsKeyPath());

@@ -30,8 +30,10 @@ TestCase {
         settingsTest.setMainWindow(null)
         mainWindow.destroy()
     }
+    // A book's password goes to the desktop's secret store, which this runner does not start: the store and the
+    // book's model say so (the configuration keeps it as before), and nothing else may warn.
     function init() {
-        failOnWarning(/.*/)
+        failOnWarning(/^(?!\[SecretStore\] |\[CarddavModel\] An address book's password could not be kept).*/)
         mainWindow.clear()
     }
 

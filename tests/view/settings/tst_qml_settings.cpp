@@ -12,6 +12,7 @@
 #include "common/RadicaleServer.hpp"
 #include "common/SlapdServer.hpp"
 #include "contacts/CarddavGui.hpp"
+#include "contacts/CarddavModel.hpp"
 #include "contacts/CarddavProxy.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
@@ -429,14 +430,16 @@ public:
         // secret-tool shows binary entries in base64.
         return !found.isEmpty() && (found == value.toUtf8() || found == value.toUtf8().toBase64());
     }
-    // A start of the SIP core anew, as the program's next start: its LDAP directories have their passwords once the
-    // secret store gives them.
+    // A start of the SIP core anew, as the program's next start: its LDAP directories and CardDAV books have their
+    // passwords once the secret store gives them.
     Q_INVOKABLE bool restartSipCore() {
         bool started = false;
         mCores.run([&]() {
             mCores.model()->stop();
             started = mCores.model()->start();
-            if (started) LdapModel::keepPasswordsInSecretStore();
+            if (!started) return;
+            LdapModel::keepPasswordsInSecretStore();
+            CarddavModel::keepPasswordsInSecretStore();
         });
         return started;
     }
