@@ -337,13 +337,17 @@ TestCase {
             mouseWheel(list, list.width / 2, list.height / 2, 0, -120)
         verify(settle(list))
         verify(list.contentY > 10 * section.rowHeight, "scrolled by " + list.contentY)
-        mouseClick(middleRow(list, section).item)
+        const clicked = middleRow(list, section).item
+        // Where the pointer stays from now on.
+        const pointer = clicked.mapToItem(list, clicked.width / 2, clicked.height / 2)
+        mouseClick(clicked)
         keyClick(Qt.Key_Down)
         keyClick(Qt.Key_Down)
         mouseWheel(list, list.width / 2, list.height / 2, 0, -40)
         verify(settle(list))
         const top = topRow(list), chosen = selectedName(list), firstRow = section.model.getAt(0).core
         verify(top !== "none", "no row in view")
+        snapshot(page, "place-before-" + data.tag)
         verify(chosen !== "none", "no contact chosen")
         const results = createTemporaryObject(spyComponent, testCase, {
                                                   "target": list.mainModel,
@@ -380,7 +384,16 @@ TestCase {
         tryVerify(() => results.count > before)
         // Once the list has taken the new rows in, the same row at its top, the contact chosen as it was.
         verify(settle(list))
+        snapshot(page, "place-after-" + data.tag)
         compare(topRow(list), top)
+        // The row marked as under the pointer is the one there, alone.
+        const pointed = rowItems(section).filter(row => row.item.isLastHovered)
+        verify(pointed.length <= 1, pointed.length + " rows marked as under the pointer")
+        for (const row of pointed) {
+            const y = row.mapToItem(list, 0, 0).y
+            verify(y <= pointer.y && y + row.height > pointer.y,
+                   "the row marked as under the pointer (" + pointer.y + ") at " + y)
+        }
         if (data.tag === "the chosen contact renamed out of the search") {
             compare(selectedName(list), "none")
             compare(section.currentIndex, -1)

@@ -43,7 +43,8 @@ ListView {
     // Counts the rows made and gone: a row reads the initial of the row above it again when that one is made later.
     property int _madeRows: 0
 
-    property int lastMouseContainsIndex: -1
+    // The row under the pointer, by its item: rows that a search run again brings above it give it another index.
+    property Item lastHoveredRow: null
     property bool _moveToIndex: false
 
     signal contactDeletionRequested(FriendGui contact)
@@ -228,7 +229,7 @@ ListView {
                         && mainItem.highlightedContact.core === rowLoader.rowData.core
             // A row can outlive its list by a moment while the page goes: its index still moves then, and the
             // list's id no longer resolves. A row taken out of the list (index -1) is no hovered one either.
-            isLastHovered: !!mainItem && rowLoader.rowIndex >= 0 && mainItem.lastMouseContainsIndex === rowLoader.rowIndex
+            isLastHovered: !!mainItem && rowLoader.rowIndex >= 0 && mainItem.lastHoveredRow === rowLoader
             previousInitial: {
                 var made = mainItem ? mainItem._madeRows : 0
                 var above = mainItem && rowLoader.rowIndex > 0 ? mainItem.itemAtIndex(rowLoader.rowIndex - 1) : null
@@ -238,9 +239,9 @@ ListView {
             onIsSelectedChanged: if (isSelected) mainItem.currentIndex = rowLoader.rowIndex
             onContainsMouseChanged: containsMouse => {
                 if (containsMouse)
-                    mainItem.lastMouseContainsIndex = rowLoader.rowIndex
-                else if (mainItem.lastMouseContainsIndex === rowLoader.rowIndex)
-                    mainItem.lastMouseContainsIndex = -1
+                    mainItem.lastHoveredRow = rowLoader
+                else if (mainItem.lastHoveredRow === rowLoader)
+                    mainItem.lastHoveredRow = null
             }
             onContactDeletionRequested: contact => mainItem.contactDeletionRequested(contact)
             onClicked: mouse => {
