@@ -166,16 +166,13 @@ Flickable {
                 break
             }
         }
-        if (highlightedContact && highlightedContact.core)
-            for (const section of _shownSections())
-                if (section.currentIndex >= 0) {
-                    chosen = {
-                        "section": section,
-                        "address": highlightedContact.core.defaultAddress,
-                        "core": highlightedContact.core
-                    }
-                    break
-                }
+        if (highlightedContact && highlightedContact.core) {
+            const shown = _shownSections()
+            chosen = {
+                "section": shown.find(section => section.currentIndex >= 0) || null,
+                "address": highlightedContact.core.defaultAddress
+            }
+        }
         return {
             "top": top,
             "chosen": chosen
@@ -184,18 +181,28 @@ Flickable {
     function _keepPlace(place) {
         if (!place)
             return
+        // The contact chosen, in its section, else in another one that lists it now.
         const chosen = place.chosen
-        const chosenRow = chosen && chosen.section.visible && chosen.section.model
-                        && typeof chosen.section.model.loadUntil === "function"
-                        ? chosen.section.model.loadUntil(chosen.address) : -1
-        if (chosenRow < 0) {
+        let chosenSection = null, chosenRow = -1
+        if (chosen) {
+            const sections = _shownSections().filter(section => typeof section.model.loadUntil === "function")
+            sections.sort((a, b) => (b === chosen.section) - (a === chosen.section))
+            for (const section of sections) {
+                chosenRow = section.model.loadUntil(chosen.address)
+                if (chosenRow >= 0) {
+                    chosenSection = section
+                    break
+                }
+            }
+        }
+        if (!chosenSection) {
             resetSelections()
         } else {
             for (const section of [favoritesList, contactsList, suggestionsList])
-                if (section !== chosen.section)
+                if (section !== chosenSection)
                     section.currentIndex = -1
-            chosen.section.currentIndex = chosenRow
-            const contact = chosen.section.model.getAt(chosenRow)
+            chosenSection.currentIndex = chosenRow
+            const contact = chosenSection.model.getAt(chosenRow)
             if (!highlightedContact || !contact || highlightedContact.core !== contact.core)
                 highlightedContact = contact
         }
