@@ -658,9 +658,9 @@ void App::onCurrentCallChanged() {
         // The calls window takes this call now: by the time the main window's layout asks for the window, a call
         // refused at once (an unknown address) has left the list, and a window that took the list's current call
         // would show an empty card without its reason.
-        auto gui = new CallGui(call);
-        QQmlEngine::setObjectOwnership(gui, QQmlEngine::JavaScriptOwnership); // QML owns it from then on
-        getOrCreateCallsWindow(QVariant::fromValue(gui));
+        // The call's shared handle, which the window holds for as long as it shows the call.
+        const auto gui = CallGui::of(call);
+        getOrCreateCallsWindow(QVariant::fromValue(gui.get()));
         auto window = getMainWindow();
         Utils::smartShowWindow(window);
         if (window) QMetaObject::invokeMethod(window, "callCreated");

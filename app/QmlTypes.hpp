@@ -18,6 +18,7 @@
 #include "calls/CallCore.hpp"
 #include "calls/CallGui.hpp"
 #include "calls/CallHistoryProxy.hpp"
+#include "calls/CallHolder.hpp"
 #include "calls/CallProxy.hpp"
 #include "calls/CameraGui.hpp"
 #include "chat/ChatQmlTypes.hpp"
@@ -93,6 +94,7 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterUncreatableType<CallCore>(uri, 1, 0, "CallCore", QStringLiteral("Uncreatable"));
     qmlRegisterType<CallHistoryProxy>(uri, 1, 0, "CallHistoryProxy");
     qmlRegisterType<CallGui>(uri, 1, 0, "CallGui");
+    qmlRegisterType<CallHolder>(uri, 1, 0, "CallHolder");
     qmlRegisterType<CallProxy>(uri, 1, 0, "CallProxy");
     qmlRegisterType<CameraGui>(uri, 1, 0, "CameraGui");
     registerChatTypes(uri);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class CallGui;
 class CallModel;
 class VideoSourceDescriptorCore;
 class ConferenceCore;
@@ -377,6 +378,9 @@ private:
     };
     std::vector<RemoteSearch> mRemoteSearches;
     bool mRemoteNamed = false;
+    // The call's shared handle while one of its holders keeps it (CallGui::of).
+    QWeakPointer<CallGui> mGui;
+    friend class CallGui;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -1,5 +1,6 @@
 #include "calls/CallGui.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 
 #include <QCoreApplication>
@@ -16,6 +17,18 @@ CallGui::CallGui(QSharedPointer<CallCore> core) : mCore(core) {
 }
 
 CallGui::~CallGui() { Thread::mustBeInMainThread(QStringLiteral("~") + getClassName()); }
+
+QSharedPointer<CallGui> CallGui::of(const QSharedPointer<CallCore> &core) {
+    Thread::mustBeInMainThread(QStringLiteral("CallGui::of"));
+    if (!core) return nullptr;
+    if (auto held = core->mGui.toStrongRef()) return held;
+    // Deleted on the next turn of the event loop once its last holder lets it go: a page that read it meanwhile (a
+    // binding evaluated in the same change) is not left with an object deleted under it.
+    QSharedPointer<CallGui> gui(new CallGui(core), &deleteLaterWhileRunning);
+    QJSEngine::setObjectOwnership(gui.get(), QJSEngine::CppOwnership);
+    core->mGui = gui;
+    return gui;
+}
 
 CallCore *CallGui::getCore() const { return mCore.get(); }
 

@@ -8,6 +8,10 @@
 #include <QSharedPointer>
 
 // QML handle of one call: shares the ownership of its CallCore.
+// The program's windows and lists hand the pages the call's one shared handle (of()): C++ owns it, so that the script
+// engine never collects it under a page or a window that still shows the call, and it lives for as long as one of its
+// holders keeps it (the call list while the call is listed, a window while it shows the call); then it is deleted, and
+// a page that still refers to it reads no call. A handle made with new is a script's own (the engine collects it).
 class CallGui : public QObject, public AbstractObject, public ConferenceHolder {
     Q_OBJECT
     Q_PROPERTY(CallCore *core READ getCore CONSTANT)
@@ -15,6 +19,8 @@ class CallGui : public QObject, public AbstractObject, public ConferenceHolder {
 public:
     explicit CallGui(QSharedPointer<CallCore> core);
     ~CallGui() override;
+    // The call's shared handle, the one held already or a new one (GUI thread); null without a call.
+    static QSharedPointer<CallGui> of(const QSharedPointer<CallCore> &core);
 
     CallCore *getCore() const;
     QSharedPointer<ConferenceCore> getConferenceCore() const override;

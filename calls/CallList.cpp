@@ -49,6 +49,7 @@ CallList::~CallList() {
     if (mModelConnection) mModelConnection->cut();
     mModelConnection = nullptr;
     mCurrentCall = nullptr;
+    mHandles.clear();
 }
 
 QString CallList::sessionText(const char *text) { return QCoreApplication::translate("CallList", text); }
@@ -192,11 +193,13 @@ void CallList::disconnectRows() {
 void CallList::resetData() {
     disconnectRows();
     ListProxy::resetData();
+    dropHandlesOfGoneCalls();
 }
 
 void CallList::resetData(QList<QSharedPointer<QObject>> items) {
     disconnectRows();
     ListProxy::resetData(std::move(items));
+    dropHandlesOfGoneCalls();
 }
 
 void CallList::onCallCoreStateChanged() {
@@ -230,6 +233,7 @@ void CallList::onCallCoreStateChanged() {
             disconnect(sender, nullptr, this, nullptr);
             remove(row);
             refreshCurrentCall(true);
+            dropHandlesOfGoneCalls();
             updateHaveNonAdminMeeting();
             break;
         }
@@ -306,11 +310,28 @@ bool CallList::isQuiet(const CallCore *call) const { return call && mQuietCalls.
 
 QSharedPointer<CallCore> CallList::getCurrentCallCore() const { return mCurrentCall; }
 
-CallGui *CallList::getCurrentCall() const { return mCurrentCall ? new CallGui(mCurrentCall) : nullptr; }
+CallGui *CallList::getCurrentCall() const { return handleOf(mCurrentCall); }
+
+CallGui *CallList::handleOf(const QSharedPointer<CallCore> &call) const {
+    if (!call) return nullptr;
+    auto &held = mHandles[call.get()];
+    if (!held) held = CallGui::of(call);
+    return held.get();
+}
+
+void CallList::dropHandlesOfGoneCalls() {
+    for (auto held = mHandles.begin(); held != mHandles.end();) {
+        if (held.key() == mCurrentCall.get() || get(const_cast<CallCore *>(held.key())))
+            ++held;
+        else
+            held = mHandles.erase(held);
+    }
+}
 
 void CallList::setCurrentCall(QSharedPointer<CallCore> call) {
     if (mCurrentCall.get() == call.get()) return;
     mCurrentCall = call;
+    dropHandlesOfGoneCalls();
     emit currentCallChanged();
 }
 
@@ -335,7 +356,7 @@ void CallList::setHaveNonAdminMeeting(bool have) {
 QVariant CallList::data(const QModelIndex &index, int role) const {
     const int row = index.row();
     if (!index.isValid() || row < 0 || index.column() < 0 || row >= getCount() || role != 0) return QVariant();
-    return QVariant::fromValue(new CallGui(getAt(row).objectCast<CallCore>()));
+    return QVariant::fromValue(handleOf(getAt(row).objectCast<CallCore>()));
 }
 
 // ---------------------------------------------------------------------------------------------------------------

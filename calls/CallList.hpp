@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 
@@ -150,6 +151,11 @@ private:
     bool mHaveNonAdminMeeting = false;
     QSharedPointer<CallCore> mCurrentCall;
     QSharedPointer<SafeConnection<CallList, CoreModel>> mModelConnection;
+    // The shared handles of the calls handed to the pages (the rows, the current call), held while the call is
+    // listed or current: a page reads the same handle at each read, and it is not collected under it.
+    mutable QHash<const CallCore *, QSharedPointer<CallGui>> mHandles;
+    CallGui *handleOf(const QSharedPointer<CallCore> &call) const;
+    void dropHandlesOfGoneCalls();
 
     DECLARE_ABSTRACT_OBJECT
 };

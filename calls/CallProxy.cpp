@@ -15,9 +15,7 @@ CallList *CallProxy::list() const { return qobject_cast<CallList *>(sourceModel(
 
 CallGui *CallProxy::getCurrentCall() {
     // The list's current call at once, never the one before while the list's notice of a change is on its way (a
-    // page reads it while it handles a call's end). A new handle at each read, the reader's own (QML owns it): a
-    // handle kept here for the next read may be one the script engine has collected meanwhile, which a page reads
-    // as no call until it is deleted.
+    // page reads it while it handles a call's end): the call's shared handle, which the list holds.
     auto calls = list();
     return calls ? calls->getCurrentCall() : nullptr;
 }

@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QKeyEvent>
-#include <QQmlEngine>
 #include <QQuickWindow>
 
 DEFINE_ABSTRACT_OBJECT(KeyboardShortcuts)
@@ -21,13 +20,6 @@ namespace {
 QSharedPointer<CallList> callList() {
     AppContext *app = AppContext::get();
     return app ? app->getCallList() : nullptr;
-}
-
-// A handle for the calls window; QML owns it from then on.
-CallGui *makeCallGui(const QSharedPointer<CallCore> &call) {
-    auto gui = new CallGui(call);
-    QQmlEngine::setObjectOwnership(gui, QQmlEngine::JavaScriptOwnership);
-    return gui;
 }
 } // namespace
 
@@ -101,7 +93,7 @@ void KeyboardShortcuts::onAcceptActivated() {
     auto call = findFirstIncomingCall(callList());
     if (!call) return;
     qInfo() << "Accept call with shortcut :" << call;
-    CallUtils::openCallsWindow(makeCallGui(call));
+    CallUtils::openCallsWindow(CallGui::of(call).get());
     emit call->lAccept(false);
 }
 
@@ -144,5 +136,5 @@ void KeyboardShortcuts::onShowCallsWindowActivated() {
     auto list = callList();
     auto call = list ? list->getCurrentCallCore() : nullptr;
     if (!call) return;
-    CallUtils::openCallsWindow(makeCallGui(call));
+    CallUtils::openCallsWindow(CallGui::of(call).get());
 }

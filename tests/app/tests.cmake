@@ -190,6 +190,14 @@ add_test(NAME tst_app_call_windows_desktop
 set_tests_properties(tst_app_call_windows_desktop PROPERTIES TIMEOUT 180 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;LC_ALL=C.UTF-8;LANGUAGE=;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};BREVANE_TEST_ON_A_DESKTOP=1")
 
+# The calls window's scenes with the script engine's garbage collected at each step, with baresip parties: a run of
+# its own, which would take the main run past its limit.
+add_test(NAME tst_app_calls_window_kept
+  COMMAND ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x1007x24" $<TARGET_FILE:tst_app_call_windows>
+          callsWindowShowsTheCallGoingOn)
+set_tests_properties(tst_app_calls_window_kept PROPERTIES TIMEOUT 240 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  ENVIRONMENT "QT_QPA_PLATFORM=xcb;LC_ALL=C.UTF-8;LANGUAGE=;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};BREVANE_TEST_CALLS_WINDOW_SCENES=1")
+
 # A user's years of data (the large data set of talvio_dataset: a CardDAV book on a radicale of the test, a call
 # history and conversations in the SIP core's database): the application object of this process registered at a
 # kamailio on 127.0.0.1 answers a MESSAGE soon after the registration, builds its lists and stays within its memory.

@@ -13,6 +13,7 @@
 #include "common/KamailioRegistrar.hpp"
 #include "common/PeerCore.hpp"
 #include "common/TestWaits.hpp"
+#include "conference/ConferenceCore.hpp"
 #include "notifications/NotificationServer.hpp"
 #include "platform/TrayIcon.hpp"
 #include "settings/SettingsCore.hpp"
@@ -25,6 +26,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -43,6 +46,9 @@ namespace {
 // Set for a run of this program on a desktop of the test's own (a session bus with a notification service and a
 // tray): the test entry of its own that runs the test of that desktop sets it.
 constexpr auto OnADesktop = "BREVANE_TEST_ON_A_DESKTOP";
+// Set for the run of the calls window's scenes with garbage collections (tst_app_calls_window_kept), which would
+// take the main run past its limit.
+constexpr auto CallsWindowScenes = "BREVANE_TEST_CALLS_WINDOW_SCENES";
 
 // Saves a picture of the window under the name when the run asks for pictures (BREVANE_APP_SNAPSHOT_DIR), once what
 // it shows has settled.
@@ -253,6 +259,26 @@ QStringList coveredInTheCallPanel(QQuickWindow *window) {
 }
 } // namespace
 
+// Each moment the calls window showed no call while a call went on: its call read as none as it changed.
+class NoCallWatch : public QObject {
+    Q_OBJECT
+
+public:
+    NoCallWatch(QQuickWindow *window, CallList *list) : mWindow(window), mList(list) {
+        QQmlProperty(window, QStringLiteral("call")).connectNotifySignal(this, SLOT(changed()));
+    }
+    int moments = 0;
+
+public Q_SLOTS:
+    void changed() {
+        if (mWindow && mList && !mWindow->property("call").value<QObject *>() && mList->getHaveCall()) ++moments;
+    }
+
+private:
+    QPointer<QQuickWindow> mWindow;
+    QPointer<CallList> mList;
+};
+
 class AppCallWindowsTest : public QObject {
     Q_OBJECT
 
@@ -397,6 +423,98 @@ private:
             }))
             return nullptr;
         return list->getCurrentCallCore();
+    }
+
+    // A collection of the script engine's garbage, as the engine makes one at any moment (a page built, a list
+    // scrolled), and the deletions it leaves to the event loop.
+    static void collectGarbage() {
+        app()->getEngine()->collectGarbage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    // The program's outgoing call to the user that goes on, or null.
+    static QSharedPointer<CallCore> runningCallTo(const QString &user) {
+        for (const auto &call : app()->getCallList()->itemsAs<CallCore>())
+            if (call && call->getState() == TalvioEnums::CallState::StreamsRunning &&
+                call->getDir() == TalvioEnums::CallDir::Outgoing &&
+                call->getRemoteAddress().contains(QStringLiteral("sip:%1@").arg(user)))
+                return call;
+        return nullptr;
+    }
+    // The user calls a party registered at the registrar: its address typed in the main window's search bar, then
+    // Enter; the call once the party (which answers at once) takes it, or null.
+    QSharedPointer<CallCore> userCalls(const QString &user) {
+        QSharedPointer<CallCore> running;
+        [&]() {
+            auto window = mainWindow();
+            QVERIFY(activate(window));
+            auto bar = item(window, "magicSearchBar");
+            auto field = bar ? visibleItem(bar, QStringLiteral("searchTextField")) : nullptr;
+            QVERIFY(field && settled(field));
+            click(window, field);
+            QTRY_VERIFY(field->hasActiveFocus());
+            for (const QChar c : mRegistrar.aor(user))
+                QTest::keyClick(window, c.toLatin1());
+            QTest::keyClick(window, Qt::Key_Return);
+            QTRY_VERIFY((running = runningCallTo(user)));
+        }();
+        return running;
+    }
+    // The calls window shows the call going on, once a garbage collection has run: the party's name (or the
+    // conference's) in its title and on what it shows, its End call enabled; and it never showed no call meanwhile.
+    // The End call shown, or null.
+    static QQuickItem *shownCall(QQuickWindow *calls, const QSharedPointer<CallCore> &call, const QString &name,
+                                 const NoCallWatch &watch, const QString &picture = {}) {
+        QQuickItem *end = nullptr;
+        [&]() {
+            collectGarbage();
+            QVERIFY(calls && calls->isVisible());
+            QCOMPARE(watch.moments, 0);
+            const bool conference = call->isConference();
+            QTRY_COMPARE(calls->property("callCore").value<QObject *>(), call.get());
+            if (conference) {
+                auto core = call->getConferenceCore();
+                QVERIFY(core);
+                QCOMPARE(calls->title(), core->getSubject());
+                QVERIFY(item(calls, "callLayout"));
+                QTRY_VERIFY2(withText(calls->contentItem(), name), qPrintable(name));
+            } else {
+                QCOMPARE(calls->title(), QStringLiteral("Call with ") + name);
+                auto party = item(calls, "partyName");
+                QVERIFY(party);
+                QCOMPARE(party->property("text").toString(), name);
+            }
+            end = item(calls, conference ? "endCallButton" : "cardEndCallButton");
+            QVERIFY(end);
+            QTRY_VERIFY(end->isEnabled());
+        }();
+        if (!picture.isEmpty()) snap(calls, QStringLiteral("calls-window-") + picture);
+        return QTest::currentTestFailed() ? nullptr : end;
+    }
+    // The tab of the main window opened with a click, as the user opens it.
+    static void openTab(const QString &name) {
+        auto window = mainWindow();
+        auto tabBar = item(window, "mainTabBar");
+        QVERIFY(tabBar);
+        auto button = withText(tabBar, name);
+        QVERIFY2(button && settled(button), qPrintable(name));
+        QVERIFY2(wheeledIntoSight(window, button), qPrintable(name));
+        click(window, button);
+        QTRY_VERIFY(button->property("checked").toBool() || tabBar->property("currentIndex").toInt() >= 0);
+    }
+    // The wheel turned over the middle of the main window's page, down and back up.
+    static void scrollThePage() {
+        auto window = mainWindow();
+        auto stack = item(window, "mainStackView");
+        QVERIFY(stack);
+        const QRectF area = PageFaults::sceneRect(stack);
+        const QPoint over = area.center().toPoint();
+        for (const int towards : {-120, -120, -120, 120, 120, 120}) {
+            QWheelEvent wheel(over, window->mapToGlobal(over), QPoint(), QPoint(0, towards), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(window, &wheel);
+            QTest::qWait(60);
+        }
     }
 
     // The calls window shown for the current call, as the call panel's corner button shows it.
@@ -1873,6 +1991,132 @@ Content-Length: 0
         QTRY_VERIFY(!call->getRecording());
         QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("callPanelRecordingSign")));
         QVERIFY(!visibleItem(calls->contentItem(), QStringLiteral("cardRecordingSign")));
+    }
+
+    // The calls window, open while calls go on, shows a call going on whatever the script engine's garbage collector
+    // does meanwhile (a collection forced at each step): the call the user placed; the first call again once a waiting
+    // call that the user answered is hung up by its caller; a conference merged here, through the tabs of the main
+    // window; the call left once one party of the conference hangs up. Judged by what it shows (the party's name, End
+    // call enabled) and by its End call, which ends the call at the party.
+    void callsWindowShowsTheCallGoingOn_data() {
+        QTest::addColumn<QString>("scene");
+        QTest::newRow("a call") << QStringLiteral("call");
+        QTest::newRow("a waiting call answered, then hung up by its caller") << QStringLiteral("waiting");
+        QTest::newRow("a conference merged, then the tabs") << QStringLiteral("merged");
+        QTest::newRow("a conference merged, then one party hangs up") << QStringLiteral("merged, a party leaves");
+    }
+    void callsWindowShowsTheCallGoingOn() {
+        QFETCH(QString, scene);
+        if (!coretest::BaresipPeer::installed()) QSKIP("baresip is not installed (scripts/setup installs it)");
+        if (!qEnvironmentVariableIsSet(CallsWindowScenes)) QSKIP("run by a test entry of its own");
+        QVERIFY(writeSilence(mBaresipDir.filePath(QStringLiteral("silence.wav"))));
+        // Erik and Frank, whom the user calls, registered at the registrar; Carol, who calls the user.
+        coretest::BaresipPeer erik, frank, carol;
+        auto cleanUp = qScopeGuard([&]() {
+            erik.stop();
+            frank.stop();
+            carol.stop();
+            endEveryCall();
+        });
+        const auto hungUp = [](const coretest::BaresipPeer &peer) { return peer.output().contains("terminated"); };
+        const auto startCalled = [&](coretest::BaresipPeer &peer, const QString &user) {
+            return peer.start(mBaresipDir.filePath(user), user, mBaresipDir.filePath(QStringLiteral("silence.wav")), {},
+                              {}, mRegistrar.aor(user), QString::fromLatin1(kamailio::Registrar::Password));
+        };
+        QVERIFY2(startCalled(erik, QStringLiteral("erik")), qPrintable(erik.error()));
+        auto first = userCalls(QStringLiteral("erik"));
+        QVERIFY(first);
+        const QString erikName = QStringLiteral("erik"), frankName = QStringLiteral("frank");
+        const QString carolName = QStringLiteral("Carol Baresip");
+        // The calls window comes with the call placed.
+        QTRY_VERIFY(app()->getCallsWindow() && app()->getCallsWindow()->isVisible());
+        auto calls = app()->getCallsWindow();
+        auto list = app()->getCallList();
+        const NoCallWatch watch(calls, list.get());
+        QVERIFY(shownCall(calls, first, erikName, watch));
+        auto shown = first;
+        QString shownName = erikName;
+        if (scene == QLatin1String("call")) {
+            openTab(QStringLiteral("Calls"));
+            QVERIFY(shownCall(calls, first, erikName, watch));
+            scrollThePage();
+        } else if (scene == QLatin1String("waiting")) {
+            // Carol calls meanwhile, and the user answers her on the window's card: Erik is held.
+            auto second = baresipCalls(carol, QStringLiteral("carol"), carolName);
+            QVERIFY(second);
+            QVERIFY(activate(calls));
+            collectGarbage();
+            QTRY_COMPARE(calls->property("callCore").value<QObject *>(), second.get());
+            auto answer = item(calls, "cardAnswerButton");
+            QVERIFY(answer && settled(answer));
+            click(calls, answer);
+            QTRY_COMPARE(second->getState(), TalvioEnums::CallState::StreamsRunning);
+            QTRY_COMPARE(first->getState(), TalvioEnums::CallState::Paused);
+            QVERIFY(shownCall(calls, second, carolName, watch));
+            // Carol hangs up: the first call goes on again, and the window shows it.
+            carol.stop();
+            QTRY_VERIFY(!list->get(second.get()));
+            QTRY_COMPARE(first->getState(), TalvioEnums::CallState::StreamsRunning);
+            QVERIFY(shownCall(calls, first, erikName, watch, QStringLiteral("first-call-again")));
+            openTab(QStringLiteral("Calls"));
+            QVERIFY(shownCall(calls, first, erikName, watch));
+        } else {
+            // Frank calls meanwhile, and the user answers him on the window's card; then merges both from its list of
+            // calls.
+            auto second = baresipCalls(frank, QStringLiteral("frank"), QString());
+            QVERIFY(second);
+            QVERIFY(activate(calls));
+            collectGarbage();
+            QTRY_COMPARE(calls->property("callCore").value<QObject *>(), second.get());
+            auto answer = item(calls, "cardAnswerButton");
+            QVERIFY(answer && settled(answer));
+            click(calls, answer);
+            QTRY_COMPARE(second->getState(), TalvioEnums::CallState::StreamsRunning);
+            QTRY_COMPARE(first->getState(), TalvioEnums::CallState::Paused);
+            QVERIFY(shownCall(calls, second, frankName, watch));
+            auto callsTile = item(calls, "callsTile");
+            QVERIFY(callsTile && settled(callsTile));
+            click(calls, callsTile);
+            auto merge = item(calls, "mergeCallsButton");
+            QVERIFY(merge && settled(merge));
+            click(calls, merge);
+            auto mergeAll = item(calls, "mergeAllCallsEntry");
+            QVERIFY(mergeAll && settled(mergeAll));
+            click(calls, mergeAll);
+            QTRY_VERIFY(list->getCurrentCallCore() && list->getCurrentCallCore()->isConference());
+            shown = list->getCurrentCallCore();
+            shownName = frankName;
+            QVERIFY(shownCall(calls, shown, frankName, watch, QStringLiteral("merged")));
+            if (scene == QLatin1String("merged")) {
+                for (const QString &tab : {QStringLiteral("Calls"), QStringLiteral("Contacts"), QStringLiteral("Chat"),
+                                           QStringLiteral("Calls")}) {
+                    openTab(tab);
+                    QVERIFY(shownCall(calls, shown, frankName, watch));
+                    scrollThePage();
+                    QVERIFY(shownCall(calls, shown, frankName, watch));
+                }
+            } else {
+                // Frank hangs up: the window shows what is left, with Erik.
+                frank.stop();
+                QTRY_VERIFY(hungUp(frank));
+                QTRY_COMPARE(programCalls().size(), size_t(1));
+                QTRY_VERIFY(list->getCount() == 1 && list->getCurrentCallCore());
+                shown = list->getCurrentCallCore();
+                shownName = erikName;
+                QVERIFY(shownCall(calls, shown, erikName, watch, QStringLiteral("conference-left")));
+                openTab(QStringLiteral("Calls"));
+                QVERIFY(shownCall(calls, shown, erikName, watch));
+            }
+        }
+        // Its End call ends the call at the party.
+        auto end = shownCall(calls, shown, shownName, watch);
+        QVERIFY(end);
+        QVERIFY(activate(calls));
+        QVERIFY(settled(end));
+        click(calls, end);
+        QTRY_VERIFY(programCalls().empty());
+        QTRY_VERIFY2(hungUp(erik), erik.output().constData());
+        if (scene == QLatin1String("merged")) QTRY_VERIFY2(hungUp(frank), frank.output().constData());
     }
 
     // The calls window of an audio call as low as the main window may be (the height a desktop that sizes the

@@ -56,13 +56,15 @@ int count(const QStringList &log, const QString &text) {
     return found;
 }
 
-// The application as the call shortcuts see it: its call list, and the calls window each shortcut asks for.
+// The application as the call shortcuts see it: its call list, and the calls window each shortcut asks for, with
+// the call given, which it holds as the window holds the call it shows.
 class ShortcutContext : public EmptyAppContext {
 public:
     QSharedPointer<CallList> list;
-    QList<QVariant> windowsAsked;
+    QList<QSharedPointer<CallGui>> windowsAsked;
     QQuickWindow *getOrCreateCallsWindow(QVariant call) override {
-        windowsAsked << call;
+        auto gui = qobject_cast<CallGui *>(call.value<QObject *>());
+        windowsAsked << CallGui::of(gui ? gui->mCore : nullptr);
         return nullptr;
     }
     QSharedPointer<CallList> getCallList() const override { return list; }
@@ -523,7 +525,7 @@ private Q_SLOTS:
 
         press(Qt::Key_C);
         QCOMPARE(context.windowsAsked.size(), 1);
-        auto gui = qobject_cast<CallGui *>(context.windowsAsked.first().value<QObject *>());
+        auto gui = context.windowsAsked.first();
         QVERIFY(gui && gui->getCore() == first.core.get());
 
         // A second call rings beside the connected one; its core joins the list.
@@ -562,7 +564,7 @@ private Q_SLOTS:
         press(Qt::Key_A);
         QTRY_COMPARE(thirdPeerCall->getState(), talvio::Call::State::StreamsRunning);
         QCOMPARE(context.windowsAsked.size(), 2);
-        auto answeredGui = qobject_cast<CallGui *>(context.windowsAsked.last().value<QObject *>());
+        auto answeredGui = context.windowsAsked.last();
         QVERIFY(answeredGui && answeredGui->getCore() == third.get());
 
         press(Qt::Key_E);
@@ -570,8 +572,6 @@ private Q_SLOTS:
         emit third->lTerminate();
         QTRY_COMPARE(thirdPeerCall->getState(), talvio::Call::State::Released);
         AppContext::install(nullptr);
-        delete gui;
-        delete answeredGui;
     }
 
     // What this SIP core cannot do in a call is refused in the log, and nothing pretends it happened.

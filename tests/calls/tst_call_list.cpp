@@ -6,6 +6,7 @@
 #include "calls/CallHistoryGui.hpp"
 #include "calls/CallHistoryList.hpp"
 #include "calls/CallHistoryProxy.hpp"
+#include "calls/CallHolder.hpp"
 #include "calls/CallList.hpp"
 #include "calls/CallProxy.hpp"
 #include "calls/KeyboardShortcuts.hpp"
@@ -239,17 +240,20 @@ private Q_SLOTS:
         QVERIFY(mList->getHaveCall());
         QTRY_VERIFY(proxy.getHaveCall());
         QTRY_COMPARE(haveCall.count(), 1);
-        std::unique_ptr<CallGui> first(mList->getCurrentCall());
-        std::unique_ptr<CallGui> second(mList->getCurrentCall());
-        QVERIFY(first.get() != second.get());
-        QCOMPARE(first->getCore(), second->getCore());
+        // The call's one handle at each read, its row's too, owned by the program (no script engine collects it).
+        QPointer<CallGui> handle = mList->getCurrentCall();
+        QVERIFY(handle);
+        QCOMPARE(handle->getCore(), call.get());
+        QCOMPARE(mList->getCurrentCall(), handle.data());
+        QCOMPARE(mList->data(mList->index(0, 0), 0).value<QObject *>(), handle.data());
+        QCOMPARE(QJSEngine::objectOwnership(handle), QJSEngine::CppOwnership);
         QCOMPARE(proxy.getCount(), 1);
         // The proxy's current call is the list's from the moment the list changes it, before the list's notice
         // reaches the proxy: a page that reads it meanwhile (a call's end, handled as it comes) never gets the call
         // before.
         auto currentOfProxy = [&proxy]() {
-            std::unique_ptr<CallGui> handle(proxy.getCurrentCall());
-            return handle ? handle->getCore() : nullptr;
+            auto current = proxy.getCurrentCall();
+            return current ? current->getCore() : nullptr;
         };
         QTRY_COMPARE(currentOfProxy(), call.get());
         mList->setCurrentCall(QSharedPointer<CallCore>());
@@ -278,10 +282,24 @@ private Q_SLOTS:
         QVERIFY(!mList->data(mList->index(1, 0), 0).isValid());
         QVERIFY(!mList->data(mList->index(0, 0), Qt::UserRole).isValid());
 
+        QCOMPARE(proxy.getCurrentCall(), handle.data());
+
+        // A window that shows the call holds its handle, given any handle of it: the call's once it has left the
+        // list, which lets it go; deleted once the window lets it go too.
+        CallHolder shown;
+        CallGui scriptsOwn(call);
+        shown.setCall(&scriptsOwn);
+        QCOMPARE(shown.getCall(), handle.data());
         peerCall->terminate();
         QTRY_COMPARE(mList->getCount(), 0);
         QVERIFY(!mList->getHaveCall());
         QVERIFY(!mList->getCurrentCallCore());
+        QTest::qWait(50);
+        QVERIFY(handle);
+        QCOMPARE(shown.getCall(), handle.data());
+        QCOMPARE(handle->getCore()->getState(), TalvioEnums::CallState::Released);
+        shown.setCall(nullptr);
+        QTRY_VERIFY(!handle);
     }
 
     // An added call holds the first caller, calls the second one and, ended, leaves the first caller held, whichever

@@ -30,9 +30,10 @@ public:
 
     // Starts it as the user in the folder, saying the sound file, under the display name when one is given; the
     // commands run once it is up (baresip's own, "/dial <address>" to call); false when it does not get ready
-    // (error() says why).
+    // (error() says why). Given a registrar's address of record for the user and its password, it registers there
+    // (and is ready once the registrar took it), so that a call through the registrar reaches it.
     bool start(const QString &folder, const QString &user, const QString &soundFile, const QStringList &commands = {},
-               const QString &displayName = {}) {
+               const QString &displayName = {}, const QString &registeredAs = {}, const QString &password = {}) {
         stop();
         mFolder = folder;
         mUser = user;
@@ -58,9 +59,11 @@ public:
         QFile accounts(folder + QStringLiteral("/accounts"));
         if (!accounts.open(QIODevice::WriteOnly)) return fail(QStringLiteral("its accounts cannot be written"));
         const QString name = displayName.isEmpty() ? QString() : QStringLiteral("\"%1\" ").arg(displayName);
-        accounts.write(QStringLiteral("%1<sip:%2@127.0.0.1>;regint=0;answermode=auto;audio_codecs=PCMU\n")
-                               .arg(name, user)
-                               .toUtf8());
+        const QString account =
+                registeredAs.isEmpty()
+                        ? QStringLiteral("<sip:%1@127.0.0.1>;regint=0").arg(user)
+                        : QStringLiteral("<%1>;auth_user=%2;auth_pass=%3;regint=60").arg(registeredAs, user, password);
+        accounts.write(QStringLiteral("%1%2;answermode=auto;audio_codecs=PCMU\n").arg(name, account).toUtf8());
         accounts.close();
         mPort->release();
         // What it prints goes to a file, line by line, so that it is there when a test fails.
@@ -74,7 +77,8 @@ public:
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 20000 && mProcess.state() == QProcess::Running) {
-            if (output().contains("baresip is ready")) return true;
+            if (output().contains("baresip is ready") && (registeredAs.isEmpty() || output().contains("200 OK")))
+                return true;
             QThread::msleep(20);
         }
         return fail(QStringLiteral("it did not get ready: ") + QString::fromLocal8Bit(output()));

@@ -36,6 +36,7 @@ void registerTypes(bool settingsStandIn, QObject *(*constants)(QQmlEngine *)) {
     qmlRegisterType<PayloadTypeProxy>("Talvio", 1, 0, "PayloadTypeProxy");
     qmlRegisterUncreatableType<PayloadTypeGui>("Talvio", 1, 0, "PayloadTypeGui", QStringLiteral("Uncreatable"));
     qmlRegisterUncreatableType<CallGui>("Talvio", 1, 0, "CallGui", QStringLiteral("Uncreatable"));
+    qmlRegisterType<CallHolder>("Talvio", 1, 0, "CallHolder");
     qmlRegisterType<CallProxy>("Talvio", 1, 0, "CallProxy");
     qmlRegisterType<CameraGui>("Talvio", 1, 0, "CameraGui");
     qmlRegisterType<AccountProxy>("Talvio", 1, 0, "AccountProxy");

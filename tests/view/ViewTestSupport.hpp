@@ -16,6 +16,7 @@
 #include "calls/CallGui.hpp"
 #include "calls/CallHistoryGui.hpp"
 #include "calls/CallHistoryProxy.hpp"
+#include "calls/CallHolder.hpp"
 #include "calls/CallProxy.hpp"
 #include "calls/CameraGui.hpp"
 #include "chat/ChatQmlTypes.hpp"

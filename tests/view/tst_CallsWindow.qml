@@ -228,7 +228,7 @@ TestCase {
         var requests = recordRequests(shown)
         var errors = window.popupList.length
         window.call = shown
-        compare(window.activeCallForControl(), shown)
+        compare(window.activeCallForControl().core, shown.core)
         // Dismissed first: once the party takes the transfer, the call ends.
         var answers = [false, true]
         for (var i = 0; i < answers.length; ++i) {
@@ -588,18 +588,12 @@ TestCase {
             { tag: "no at sign", address: "sip:300", number: "300" },
         ]
     }
-    // Addresses of peers that the loopback peer cannot have; a call of the SIP core has its own below.
-    Component {
-        id: addressedCallComponent
-        CallFromAddress {}
-    }
+    // Addresses of peers that the loopback peer cannot have (the window shows a call's handle, which only a call of
+    // the SIP core has); a call of the SIP core has its own below.
     function test_displayedRemoteNumber(data) {
         var window = createWindow()
         compare(window.displayedRemoteNumber(), "")
-        var call = addressedCallComponent.createObject(testCase)
-        call.core.remoteAddress = data.address
-        window.call = call
-        compare(window.displayedRemoteNumber(), data.number)
+        compare(window.remoteNumberOf(data.address), data.number)
         releaseWindow(window)
     }
     function test_displayedRemoteNumberOfACall_data() {

@@ -316,15 +316,22 @@ TestCase {
         compare(component.status, Component.Ready, component.errorString())
         var window = component.createObject(null)
         verify(window !== null)
-        var call = programObjects.callback()
-        window.call = call
-        compare(window.call, call)
+        compare(window.call, null)
+        // It shows a call's handle (the view tests give it the SIP core's calls): anything else is refused, and the
+        // window keeps no call.
+        var refused = false
+        try {
+            window.call = programObjects.callback()
+        } catch (error) {
+            refused = true
+        }
+        verify(refused)
+        compare(window.call, null)
         // An audio call shows on the card of the in-call surface.
         tryVerify(function() { return findChild(window.contentItem, "enterpriseAudioCard") !== null })
         verify(findChild(window.contentItem, "enterpriseAudioCard").visible)
         verify(typeof window.setupConference === "function")
         verify(typeof window.showInformationPopup === "function")
-        // The call outlives the window that showed it, as a call of the call list does.
         window.destroy()
     }
 

@@ -39,7 +39,12 @@ AbstractWindow {
     readonly property color callSecondaryForeground: "#c9ced4"
     readonly property color callDisabledForeground: "#8b9198"
 
-    property var call
+    // The call shown, whoever writes it (the window following the list's current call, the program giving it a call
+    // to show): held by the window for as long as it shows it.
+    property alias call: shownCall.call
+    CallHolder {
+        id: shownCall
+    }
     readonly property var callCore: call && call.core ? call.core : null
     property var conference: callCore && callCore.conference ? callCore.conference : null
     property bool isConference: !!(callCore && callCore.isConference)
@@ -114,9 +119,9 @@ AbstractWindow {
     function coreOf(aCall) {
         return aCall && aCall.core ? aCall.core : null
     }
-    // Shows the call list's current call, unless it is already the shown one
-    // (each handle on a call is a new object; the call is its core). The shown call is read from the window's call
-    // itself: called from a handler of a change of the call, callCore still names the call before.
+    // Shows the call list's current call, unless it is already the shown one (the call is its core: a handle a page
+    // made is another object). The shown call is read from the window's call itself: called from a handler of a
+    // change of the call, callCore still names the call before.
     function followCurrentCall() {
         var current = callsModel.currentCall
         if (current && coreOf(current) !== coreOf(call))
@@ -199,10 +204,11 @@ AbstractWindow {
         }
     }
     function displayedRemoteNumber() {
-        if (!call)
-            return ""
-        var text = callCore && callCore.remoteAddress ? String(callCore.remoteAddress) : ""
-        text = text.replace(/^sips?:/i, "")
+        return call ? remoteNumberOf(callCore && callCore.remoteAddress ? String(callCore.remoteAddress) : "") : ""
+    }
+    // The number (or user part) of an address as a peer sends it: "SIP:bob@pbx.test", "\"201\"", "sip:300".
+    function remoteNumberOf(address) {
+        var text = address.replace(/^sips?:/i, "")
         var at = text.indexOf("@")
         if (at >= 0)
             text = text.substring(0, at)
