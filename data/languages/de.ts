@@ -4068,6 +4068,10 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
         <translation>Zweiten Anruf beenden</translation>
     </message>
     <message>
+        <source>call_list_merge_menu_title</source>
+        <translation>Anrufe zusammenführen</translation>
+    </message>
+    <message>
         <source>Merge all calls</source>
         <translation>Alle Anrufe zusammenführen</translation>
     </message>

@@ -3403,6 +3403,10 @@ Install it now, or defer it until %3?</translation>
         <translation>End Second Call</translation>
     </message>
     <message>
+        <source>call_list_merge_menu_title</source>
+        <translation>Merge calls</translation>
+    </message>
+    <message>
         <source>Merge all calls</source>
         <translation>Merge all calls</translation>
     </message>

@@ -4072,6 +4072,10 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
         <translation>Terminer le second appel</translation>
     </message>
     <message>
+        <source>call_list_merge_menu_title</source>
+        <translation>Fusionner les appels</translation>
+    </message>
+    <message>
         <source>Merge all calls</source>
         <translation>Fusionner tous les appels</translation>
     </message>

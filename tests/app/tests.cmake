@@ -153,6 +153,12 @@ brevane_add_test(tst_app_call_accessibility
   TIMEOUT 180
   LAUNCHER ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x1007x24"
   ENV "QT_QPA_PLATFORM=xcb;LC_ALL=C.UTF-8;LANGUAGE=")
+# The calls window's controls where the tree says they lie, on a short screen, where its card scrolls.
+add_test(NAME tst_app_call_accessibility_short_screen
+  COMMAND ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x628x24" $<TARGET_FILE:tst_app_call_accessibility>
+          controlsLieWhereTheTreeSaysOnAShortScreen)
+set_tests_properties(tst_app_call_accessibility_short_screen PROPERTIES TIMEOUT 180
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} ENVIRONMENT "QT_QPA_PLATFORM=xcb;LC_ALL=C.UTF-8;LANGUAGE=")
 
 # A call followed in both windows of the program (the application object of this process registered at a kamailio
 # on 127.0.0.1 beside two peer SIP cores): the call shortcuts pressed in either window, what the main window's call

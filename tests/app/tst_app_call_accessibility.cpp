@@ -1,6 +1,6 @@
 // The controls of a call as a screen reader reads them: the application object of this process, registered at a
-// kamailio on 127.0.0.1 beside a peer SIP core (Bob), on an X server and a session bus of its own on which the
-// desktop's accessibility bus starts; the test reads the windows over that bus, as a screen reader does.
+// kamailio on 127.0.0.1 beside two peer SIP cores (Bob and Carol), on an X server and a session bus of its own on
+// which the desktop's accessibility bus starts; the test reads the windows over that bus, as a screen reader does.
 #include "../view/SceneLookup.hpp"
 #include "AppSandbox.hpp"
 #include "app/App.hpp"
@@ -13,12 +13,15 @@
 
 #include "talvio/talvio.hh"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 
@@ -52,7 +55,9 @@ class AppCallAccessibilityTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir mBobDir;
+    QTemporaryDir mCarolDir;
     coretest::PeerCore mBob;
+    coretest::PeerCore mCarol;
     kamailio::Registrar mRegistrar;
     std::shared_ptr<talvio::Account> mAccount;
     a11ytest::TreeReader mReader;
@@ -99,6 +104,71 @@ class AppCallAccessibilityTest : public QObject {
             if (spoken(each).isEmpty()) found << each.role + QStringLiteral(" \"") + each.name + QLatin1Char('"');
         return found;
     }
+    // The control that a click at the point of the window's scene reaches: the topmost item there that takes a click,
+    // as Qt Quick delivers it (an item outside an area that clips it takes none), or the control it belongs to (its
+    // nearest holder that is one); null when none. No popup of the window is modal while the test looks.
+    static bool isControl(QAccessible::Role role) {
+        return role == QAccessible::Button || role == QAccessible::CheckBox || role == QAccessible::RadioButton ||
+               role == QAccessible::ComboBox || role == QAccessible::PageTab || role == QAccessible::MenuItem ||
+               role == QAccessible::Slider || role == QAccessible::ButtonMenu || role == QAccessible::ButtonDropDown;
+    }
+    static QQuickItem *takerAt(QQuickItem *item, const QPointF &point) {
+        if (!item->isVisible()) return nullptr;
+        const QPointF local = item->mapFromScene(point);
+        if (item->clip() && !item->contains(local)) return nullptr;
+        QList<QQuickItem *> children = item->childItems();
+        std::stable_sort(children.begin(), children.end(),
+                         [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+        for (auto child = children.crbegin(); child != children.crend(); ++child)
+            if (auto found = takerAt(*child, point)) return found;
+        // The popups' layer takes a click only for a popup that is open (its items are looked at above).
+        if (item->inherits("QQuickOverlay")) return nullptr;
+        return (item->acceptedMouseButtons() & Qt::LeftButton) && item->contains(local) ? item : nullptr;
+    }
+    static QString controlClickedAt(QQuickWindow *window, const QPoint &onScreen) {
+        for (auto item = takerAt(window->contentItem(), window->mapFromGlobal(onScreen)); item;
+             item = item->parentItem())
+            if (auto face = QAccessible::queryAccessibleInterface(item); face && isControl(face->role()))
+                return face->text(QAccessible::Name);
+        return QString();
+    }
+    // What the tree says wrongly of where the window's controls lie: a control shown whose centre a click does not
+    // reach it (another control, or none, is there: it lies under another, or is scrolled out of sight), or whose
+    // centre lies within another control's extents. A control wholly inside another (a button of a row) is not
+    // counted as lying on it.
+    QStringList misplaced(QQuickWindow *window) {
+        QStringList faults;
+        QList<QPair<a11ytest::Seen, QRect>> placed;
+        const QList<a11ytest::Seen> shown = controls(window);
+        QList<a11ytest::Node> nodes;
+        for (const a11ytest::Seen &seen : shown)
+            nodes << seen.node;
+        const QList<QRect> boxes = mReader.extents(nodes);
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            placed.append({shown[i], boxes.value(i)});
+        for (const auto &[seen, box] : placed) {
+            const QPoint centre = box.center();
+            const QString reached = controlClickedAt(window, centre);
+            if (reached != seen.name)
+                faults << QStringLiteral("\"%1\" at %2,%3 %4x%5: a click at its centre reaches %6")
+                                  .arg(seen.name)
+                                  .arg(box.x())
+                                  .arg(box.y())
+                                  .arg(box.width())
+                                  .arg(box.height())
+                                  .arg(reached.isEmpty() ? QStringLiteral("nothing")
+                                                         : QLatin1Char('"') + reached + '"');
+            for (const auto &[other, otherBox] : placed)
+                if (!(other.node == seen.node) && otherBox.contains(centre) && !otherBox.contains(box) &&
+                    !box.contains(otherBox))
+                    faults << QStringLiteral("\"%1\" has its centre on \"%2\"").arg(seen.name, other.name);
+        }
+        return faults;
+    }
+    void placedWhereTheTreeSays(QQuickWindow *window) {
+        const QStringList faults = misplaced(window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
     // The names read once the tree holds every one of them (the tree follows the scene a moment later).
     QStringList namesOnceThere(QQuickWindow *window, const QStringList &expected) {
         QStringList read;
@@ -118,6 +188,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(mRegistrar.start(error), qPrintable(error));
         QVERIFY(mBob.start(mBobDir));
+        QVERIFY(mCarol.start(mCarolDir));
         // The user's account publishes its presence: its card in the account list shows the presence pill.
         onCore([&](const auto &core) {
             core->addAuthInfo(talvio::Factory::get()->createAuthInfo("alice", "", kamailio::Registrar::Password, "", "",
@@ -134,9 +205,11 @@ private Q_SLOTS:
         });
         QVERIFY(mAccount);
         auto bob = mRegistrar.addAccount(mBob.core(), QStringLiteral("bob"));
-        QVERIFY(bob);
+        auto carol = mRegistrar.addAccount(mCarol.core(), QStringLiteral("carol"));
+        QVERIFY(bob && carol);
         QTRY_VERIFY(mAccount->getState() == talvio::RegistrationState::Ok);
         QTRY_VERIFY(bob->getState() == talvio::RegistrationState::Ok);
+        QTRY_VERIFY(carol->getState() == talvio::RegistrationState::Ok);
         QTRY_COMPARE(mainWindow()->property("currentPageName").toString(), QStringLiteral("mainPage"));
         QVERIFY2(mReader.connect(), "the accessibility bus does not answer (package at-spi2-core)");
     }
@@ -205,12 +278,167 @@ private Q_SLOTS:
                      qPrintable(name + QStringLiteral(" not in: ") + read.join(QLatin1String(" | "))));
         QCOMPARE(unnamed(controls(calls)), QStringList());
         QCOMPARE(unnamed(controls(window)), QStringList());
+        placedWhereTheTreeSays(calls);
+        if (QTest::currentTestFailed()) return;
 
         // Held from its tile: the tile now resumes, and says so.
         click(calls, item(calls, "holdTile"));
         QTRY_COMPARE(call->getState(), TalvioEnums::CallState::Paused);
         read = namesOnceThere(calls, {QStringLiteral("Resume call")});
         QVERIFY2(read.contains(QStringLiteral("Resume call")), qPrintable(read.join(QLatin1String(" | "))));
+    }
+
+    // Bob's call and Carol's beside it: the calls window's list of calls, with its button that merges them, and the
+    // conference they make once merged, with its list of participants: no control shown goes without a name, and
+    // each lies where the tree says.
+    void callListAndConferenceControlsNamed() {
+        auto cleanUp = qScopeGuard([this]() {
+            mBob.core()->terminateAllCalls();
+            mCarol.core()->terminateAllCalls();
+            if (!QTest::qWaitFor([&]() { return programCalls() == 0 && !app()->getCallsWindow(); }))
+                QFAIL("calls are left after the test");
+        });
+        auto window = mainWindow();
+        auto list = app()->getCallList();
+        const auto ringsFrom = [&](coretest::PeerCore &peer) {
+            auto address = peer.core()->createAddress(mRegistrar.aor(QStringLiteral("alice")).toStdString());
+            if (!peer.core()->inviteAddressWithParams(address, peer.core()->createCallParams(nullptr)))
+                return QSharedPointer<CallCore>();
+            (void)QTest::qWaitFor([&]() {
+                auto current = list->getCurrentCallCore();
+                return current && current->getState() == TalvioEnums::CallState::IncomingReceived;
+            });
+            auto current = list->getCurrentCallCore();
+            return current && current->getState() == TalvioEnums::CallState::IncomingReceived
+                           ? current
+                           : QSharedPointer<CallCore>();
+        };
+        auto first = ringsFrom(mBob);
+        QVERIFY(first);
+        auto answer = item(window, "callAnswer");
+        QVERIFY(answer && settled(answer));
+        click(window, answer);
+        QTRY_COMPARE(first->getState(), TalvioEnums::CallState::StreamsRunning);
+        click(window, item(window, "openCallsWindowButton"));
+        QTRY_VERIFY(app()->getCallsWindow() && app()->getCallsWindow()->isVisible());
+        auto calls = app()->getCallsWindow();
+        auto second = ringsFrom(mCarol);
+        QVERIFY(second);
+        auto cardAnswer = item(calls, "cardAnswerButton");
+        QVERIFY(cardAnswer && settled(cardAnswer));
+        click(calls, cardAnswer);
+        QTRY_COMPARE(second->getState(), TalvioEnums::CallState::StreamsRunning);
+
+        // The list of calls, with the button of its header that merges them.
+        auto callsTile = item(calls, "callsTile");
+        QVERIFY(callsTile && settled(callsTile));
+        click(calls, callsTile);
+        auto merge = item(calls, "mergeCallsButton");
+        QVERIFY(merge && settled(merge));
+        QStringList read = namesOnceThere(calls, {QStringLiteral("Open Merge calls popup")});
+        QVERIFY2(read.contains(QStringLiteral("Open Merge calls popup")), qPrintable(read.join(QLatin1String(" | "))));
+        QCOMPARE(unnamed(controls(calls)), QStringList());
+        placedWhereTheTreeSays(calls);
+        if (QTest::currentTestFailed()) return;
+
+        // Merged: the conference, and its list of participants.
+        click(calls, merge);
+        auto mergeAll = item(calls, "mergeAllCallsEntry");
+        QVERIFY(mergeAll && settled(mergeAll));
+        click(calls, mergeAll);
+        QTRY_VERIFY(list->getCurrentCallCore() && list->getCurrentCallCore()->isConference());
+        auto participants = item(calls, "participantListButton");
+        QVERIFY(participants && settled(participants));
+        click(calls, participants);
+        QTRY_VERIFY(item(calls, "participantsShareButton"));
+        QVERIFY(settled(item(calls, "participantsShareButton")));
+        read = namesOnceThere(calls, {QStringLiteral("Open Share link popup")});
+        QVERIFY2(read.contains(QStringLiteral("Open Share link popup")), qPrintable(read.join(QLatin1String(" | "))));
+        QCOMPARE(unnamed(controls(calls)), QStringList());
+        placedWhereTheTreeSays(calls);
+        if (QTest::currentTestFailed()) return;
+    }
+
+    // On a short screen (a run of its own, on a screen of 628 lines) the calls window of an audio call scrolls its
+    // card above the call's buttons: every control the tree reports as showing has its centre on itself, where a
+    // click reaches it, and on no other control; the card scrolled as far as it goes, and back.
+    void controlsLieWhereTheTreeSaysOnAShortScreen() {
+        if (QGuiApplication::primaryScreen()->size().height() > 700)
+            QSKIP("run on a short screen by its own test entry");
+        auto cleanUp = qScopeGuard([this]() {
+            mBob.core()->terminateAllCalls();
+            if (!QTest::qWaitFor([&]() { return programCalls() == 0 && !app()->getCallsWindow(); }))
+                QFAIL("calls are left after the test");
+        });
+        auto window = mainWindow();
+        auto address = mBob.core()->createAddress(mRegistrar.aor(QStringLiteral("alice")).toStdString());
+        QVERIFY(mBob.core()->inviteAddressWithParams(address, mBob.core()->createCallParams(nullptr)));
+        auto list = app()->getCallList();
+        QTRY_VERIFY(list->getCurrentCallCore() &&
+                    list->getCurrentCallCore()->getState() == TalvioEnums::CallState::IncomingReceived);
+        auto call = list->getCurrentCallCore();
+        auto answer = item(window, "callAnswer");
+        QVERIFY(answer && settled(answer));
+        click(window, answer);
+        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
+        click(window, item(window, "openCallsWindowButton"));
+        QTRY_VERIFY(app()->getCallsWindow() && app()->getCallsWindow()->isVisible());
+        auto calls = app()->getCallsWindow();
+        auto scroll = item(calls, "cardScroll");
+        QVERIFY(scroll && settled(item(calls, "holdTile")));
+        // The card is lower than what it holds.
+        QTRY_VERIFY2(scroll->property("contentHeight").toReal() > scroll->height(),
+                     qPrintable(QStringLiteral("%1 in %2")
+                                        .arg(scroll->property("contentHeight").toReal())
+                                        .arg(scroll->height())));
+        (void)namesOnceThere(calls, {QStringLiteral("End call")});
+        placedWhereTheTreeSays(calls);
+        if (QTest::currentTestFailed()) return;
+        // The wheel turned over the card, a notch at a time, to its foot and back to its top.
+        const QPoint over = scroll->mapToScene(QPointF(scroll->width() / 2, scroll->height() / 2)).toPoint();
+        const auto turn = [&](int towards) {
+            const qreal before = scroll->property("contentY").toReal();
+            QWheelEvent wheel(over, calls->mapToGlobal(over), QPoint(), QPoint(0, towards), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(calls, &wheel);
+            (void)settled(scroll);
+            (void)QTest::qWaitFor([&]() { return !scroll->property("moving").toBool(); });
+            return scroll->property("contentY").toReal() != before;
+        };
+        for (const int towards : {-120, 120}) {
+            for (int notch = 0; notch < 10; ++notch) {
+                const bool moved = turn(towards);
+                placedWhereTheTreeSays(calls);
+                if (QTest::currentTestFailed()) return;
+                if (!moved) break;
+            }
+            // At the card's foot its last tiles are offered, where they lie.
+            if (towards < 0) {
+                const QStringList read = namesOnceThere(calls, {QStringLiteral("Enable video")});
+                QVERIFY2(read.contains(QStringLiteral("Enable video")), qPrintable(read.join(QLatin1String(" | "))));
+            }
+        }
+        // Reached with Tab, a tile scrolled away comes into view, and the tree offers it where it lies.
+        QVERIFY(calls->isActive() || (calls->requestActivate(), QTest::qWaitForWindowActive(calls)));
+        for (int step = 0; step < 40 && !(calls->activeFocusItem() &&
+                                          calls->activeFocusItem()->objectName() == QLatin1String("videoTile"));
+             ++step)
+            QTest::keyClick(calls, Qt::Key_Tab);
+        QVERIFY(calls->activeFocusItem() && calls->activeFocusItem()->objectName() == QLatin1String("videoTile"));
+        const QStringList reached = namesOnceThere(calls, {QStringLiteral("Enable video")});
+        QVERIFY2(reached.contains(QStringLiteral("Enable video")), qPrintable(reached.join(QLatin1String(" | "))));
+        placedWhereTheTreeSays(calls);
+        if (QTest::currentTestFailed()) return;
+        // The side panel beside the card: the list of calls, then the dial pad.
+        for (const char *tile : {"callsTile", "keypadTile"}) {
+            auto opener = item(calls, tile);
+            QVERIFY(opener && settled(opener));
+            click(calls, opener);
+            QTRY_VERIFY(item(calls, tile == QLatin1String("callsTile") ? "callListPanel" : "dialerPanel"));
+            QVERIFY(settled(item(calls, tile == QLatin1String("callsTile") ? "callListPanel" : "dialerPanel")));
+            placedWhereTheTreeSays(calls);
+            if (QTest::currentTestFailed()) return;
+        }
     }
 
     void noDocumentWarned() { QCOMPARE(gDocumentWarnings, QStringList()); }

@@ -12,9 +12,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRect>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace a11ytest {
 
@@ -121,9 +124,74 @@ public:
         return {QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/accessible/root")};
     }
 
-    QList<Node> children(const Node &node) {
+    QList<Node> children(const Node &node) { return childrenIn(ask(mBus, childrenAsked(node))); }
+    QString name(const Node &node) { return nameIn(ask(mBus, nameAsked(node))); }
+    QString role(const Node &node) {
+        const QDBusMessage reply = ask(mBus, method(node, QStringLiteral("GetRoleName")));
+        return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString() : QString();
+    }
+    // The object's states, as the two words of bits the protocol sends.
+    QList<uint> states(const Node &node) { return statesIn(ask(mBus, method(node, QStringLiteral("GetState")))); }
+    // Where the object lies on the screen, as the reader is told (its component's extents in screen coordinates).
+    QRect extents(const Node &node) { return extents(QList<Node>{node}).value(0); }
+    // The extents of each object, asked all at once.
+    QList<QRect> extents(const QList<Node> &nodes) {
+        QList<QDBusMessage> asked;
+        for (const Node &node : nodes) {
+            QDBusMessage get = QDBusMessage::createMethodCall(
+                    node.service, node.path, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"));
+            get << uint(0);
+            asked << get;
+        }
+        QList<QRect> found;
+        for (const QDBusMessage &reply : askAll(asked)) {
+            if (reply.type() != QDBusMessage::ReplyMessage) {
+                found << QRect();
+                continue;
+            }
+            const QDBusArgument box = reply.arguments().value(0).value<QDBusArgument>();
+            int x = 0, y = 0, width = 0, height = 0;
+            box.beginStructure();
+            box >> x >> y >> width >> height;
+            box.endStructure();
+            found << QRect(x, y, width, height);
+        }
+        return found;
+    }
+    Seen read(const Node &node) { return read(QList<Node>{node}).value(0); }
+    // Every object under the node (the node left out), read: a level of the tree at a time, its questions asked all
+    // at once (the application answers from this process's event loop, one turn for each batch).
+    QList<Seen> below(const Node &node, int depth = 60) {
+        QList<Seen> found;
+        QList<Node> level{node};
+        for (int down = 0; down < depth && !level.isEmpty(); ++down) {
+            QList<QDBusMessage> asked;
+            for (const Node &each : level)
+                asked << childrenAsked(each);
+            QList<Node> next;
+            for (const QDBusMessage &reply : askAll(asked))
+                next << childrenIn(reply);
+            found << read(next);
+            level = next;
+        }
+        return found;
+    }
+
+private:
+    static QString unique() { return QUuid::createUuid().toString(QUuid::Id128); }
+    static QDBusMessage method(const Node &node, const QString &name) {
+        return QDBusMessage::createMethodCall(node.service, node.path, QStringLiteral("org.a11y.atspi.Accessible"),
+                                              name);
+    }
+    static QDBusMessage childrenAsked(const Node &node) { return method(node, QStringLiteral("GetChildren")); }
+    static QDBusMessage nameAsked(const Node &node) {
+        QDBusMessage get = QDBusMessage::createMethodCall(
+                node.service, node.path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name");
+        return get;
+    }
+    static QList<Node> childrenIn(const QDBusMessage &reply) {
         QList<Node> found;
-        const QDBusMessage reply = call(node, QStringLiteral("GetChildren"));
         if (reply.type() != QDBusMessage::ReplyMessage) return found;
         const QDBusArgument list = reply.arguments().value(0).value<QDBusArgument>();
         list.beginArray();
@@ -138,22 +206,12 @@ public:
         list.endArray();
         return found;
     }
-    QString name(const Node &node) {
-        QDBusMessage get = QDBusMessage::createMethodCall(
-                node.service, node.path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-        get << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name");
-        const QDBusMessage reply = ask(mBus, get);
+    static QString nameIn(const QDBusMessage &reply) {
         return reply.type() == QDBusMessage::ReplyMessage
                        ? reply.arguments().value(0).value<QDBusVariant>().variant().toString()
                        : QString();
     }
-    QString role(const Node &node) {
-        const QDBusMessage reply = call(node, QStringLiteral("GetRoleName"));
-        return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString() : QString();
-    }
-    // The object's states, as the two words of bits the protocol sends.
-    QList<uint> states(const Node &node) {
-        const QDBusMessage reply = call(node, QStringLiteral("GetState"));
+    static QList<uint> statesIn(const QDBusMessage &reply) {
         QList<uint> words;
         if (reply.type() != QDBusMessage::ReplyMessage) return words;
         const QDBusArgument list = reply.arguments().value(0).value<QDBusArgument>();
@@ -166,33 +224,45 @@ public:
         list.endArray();
         return words;
     }
-    Seen read(const Node &node) {
-        // The protocol's state numbers: enabled 8, showing 25.
-        const QList<uint> bits = states(node);
-        const auto has = [&](int state) { return (bits.value(state / 32) >> (state % 32)) & 1u; };
-        return {node, name(node), role(node), bool(has(25)), bool(has(8))};
-    }
-    // Every object under the node (the node left out), read.
-    QList<Seen> below(const Node &node, int depth = 60) {
+    // The objects read, their questions asked all at once.
+    QList<Seen> read(const QList<Node> &nodes) {
+        QList<QDBusMessage> asked;
+        for (const Node &node : nodes)
+            asked << nameAsked(node) << method(node, QStringLiteral("GetRoleName"))
+                  << method(node, QStringLiteral("GetState"));
+        const QList<QDBusMessage> replies = askAll(asked);
         QList<Seen> found;
-        if (depth <= 0) return found;
-        for (const Node &child : children(node)) {
-            found.append(read(child));
-            found.append(below(child, depth - 1));
+        for (qsizetype i = 0; i < nodes.size(); ++i) {
+            const QDBusMessage &role = replies[3 * i + 1];
+            // The protocol's state numbers: enabled 8, showing 25.
+            const QList<uint> bits = statesIn(replies[3 * i + 2]);
+            const auto has = [&](int state) { return (bits.value(state / 32) >> (state % 32)) & 1u; };
+            found.append({nodes[i], nameIn(replies[3 * i]),
+                          role.type() == QDBusMessage::ReplyMessage ? role.arguments().value(0).toString() : QString(),
+                          bool(has(25)), bool(has(8))});
         }
         return found;
     }
-
-private:
-    static QString unique() { return QUuid::createUuid().toString(QUuid::Id128); }
+    // The replies to the questions, sent together, once all have come (30 s at most).
+    QList<QDBusMessage> askAll(const QList<QDBusMessage> &messages) {
+        QList<QDBusPendingCall> pending;
+        for (const QDBusMessage &message : messages)
+            pending << mBus.asyncCall(message);
+        (void)QTest::qWaitFor(
+                [&] {
+                    return std::all_of(pending.cbegin(), pending.cend(),
+                                       [](const QDBusPendingCall &each) { return each.isFinished(); });
+                },
+                30000);
+        QList<QDBusMessage> replies;
+        for (const QDBusPendingCall &each : pending)
+            replies << each.reply();
+        return replies;
+    }
     static QDBusMessage ask(const QDBusConnection &bus, const QDBusMessage &message) {
         QDBusPendingCall pending = bus.asyncCall(message);
         (void)QTest::qWaitFor([&] { return pending.isFinished(); }, 30000);
         return pending.reply();
-    }
-    QDBusMessage call(const Node &node, const QString &method) {
-        return ask(mBus, QDBusMessage::createMethodCall(node.service, node.path,
-                                                        QStringLiteral("org.a11y.atspi.Accessible"), method));
     }
     QDBusConnection mBus{QString()};
 };

@@ -265,6 +265,8 @@ QtObject {
         PopupButton {
             id: mergeCallsButton
             objectName: "mergeCallsButton"
+            //: "Merge calls": the menu that merges the calls of the list
+            popUpTitle: qsTranslate("CallsWindow", "call_list_merge_menu_title")
             visible: callsWindow.callsModel.count >= 2 && !callsWindow.callsModel.haveNonAdminMeeting
             popup.contentItem: IconLabelButton {
                 objectName: "mergeAllCallsEntry"

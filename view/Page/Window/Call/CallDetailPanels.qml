@@ -310,6 +310,7 @@ QtObject {
     property Component shareButtonComponent: Component {
         PopupButton {
             objectName: "participantsShareButton"
+            popUpTitle: qsTranslate("CallsWindow", "conference_share_link_title")
             popup.contentItem: IconLabelButton {
                 objectName: "shareLinkEntry"
                 icon.source: AppIcons.shareNetwork

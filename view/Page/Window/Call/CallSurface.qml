@@ -43,6 +43,10 @@ Item {
         // caption.
         property string accessibleName: actionText
         Accessible.name: accessibleName
+        // A tile scrolled out of the card, wholly or in part (a low window), is not offered to a screen reader: the
+        // accessibility tree would give it its whole extents, which reach over the call's buttons under the card (a
+        // click at the tile's centre there ended the call). Reached with Tab, it scrolls into view and is offered.
+        Accessible.ignored: !surface.wholeInCard(tile)
         enabled: surface.callLive
         Layout.fillWidth: true
         Layout.minimumWidth: Utils.getSizeWithScreenRatio(60)
@@ -78,6 +82,15 @@ Item {
                 elide: Text.ElideRight
             }
         }
+    }
+
+    // Whether the item of the card's scrolling content shows whole in the card, none of it scrolled away; followed
+    // as the card scrolls, changes its height or lays its content out again (each place read on the way up).
+    function wholeInCard(item) {
+        var top = 0
+        for (var up = item; up && up !== cardScroll.contentItem; up = up.parent)
+            top += up.y
+        return top >= cardScroll.contentY - 0.5 && top + item.height <= cardScroll.contentY + cardScroll.height + 0.5
     }
 
     readonly property var crm: callsWindow.crmModel()
@@ -284,7 +297,10 @@ Item {
                         font.weight: Font.DemiBold
                         font.letterSpacing: 0.8
                     }
-                    OpenRecordButton {}
+                    OpenRecordButton {
+                        // As a tile: not offered while scrolled out of the card.
+                        Accessible.ignored: !surface.wholeInCard(this)
+                    }
                 }
                 GridLayout {
                     id: actionGrid
