@@ -104,6 +104,34 @@ class AppCallAccessibilityTest : public QObject {
             if (spoken(each).isEmpty()) found << each.role + QStringLiteral(" \"") + each.name + QLatin1Char('"');
         return found;
     }
+    // The peer calls the user: the call once it rings in the program, or null.
+    QSharedPointer<CallCore> ringsFrom(coretest::PeerCore &peer) {
+        auto address = peer.core()->createAddress(mRegistrar.aor(QStringLiteral("alice")).toStdString());
+        if (!peer.core()->inviteAddressWithParams(address, peer.core()->createCallParams(nullptr))) return nullptr;
+        auto list = app()->getCallList();
+        const auto ringing = [&]() {
+            auto current = list->getCurrentCallCore();
+            return current && current->getState() == TalvioEnums::CallState::IncomingReceived ? current : nullptr;
+        };
+        (void)QTest::qWaitFor([&]() { return !ringing().isNull(); });
+        return ringing();
+    }
+    // The ringing call answered with the main window's call panel's Answer, then the calls window opened with the
+    // panel's corner button: the window, or null.
+    static QQuickWindow *answeredThenCallsWindow(const QSharedPointer<CallCore> &call) {
+        QQuickWindow *calls = nullptr;
+        [&]() {
+            auto window = mainWindow();
+            auto answer = item(window, "callAnswer");
+            QVERIFY(answer && settled(answer));
+            click(window, answer);
+            QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
+            click(window, item(window, "openCallsWindowButton"));
+            QTRY_VERIFY(app()->getCallsWindow() && app()->getCallsWindow()->isVisible());
+            calls = app()->getCallsWindow();
+        }();
+        return calls;
+    }
     // The control that a click at the point of the window's scene reaches: the topmost item there that takes a click,
     // as Qt Quick delivers it (an item outside an area that clips it takes none), or the control it belongs to (its
     // nearest holder that is one); null when none. No popup of the window is modal while the test looks.
@@ -224,12 +252,8 @@ private Q_SLOTS:
                 QFAIL("calls are left after the test");
         });
         auto window = mainWindow();
-        auto address = mBob.core()->createAddress(mRegistrar.aor(QStringLiteral("alice")).toStdString());
-        QVERIFY(mBob.core()->inviteAddressWithParams(address, mBob.core()->createCallParams(nullptr)));
-        auto list = app()->getCallList();
-        QTRY_VERIFY(list->getCurrentCallCore() &&
-                    list->getCurrentCallCore()->getState() == TalvioEnums::CallState::IncomingReceived);
-        auto call = list->getCurrentCallCore();
+        auto call = ringsFrom(mBob);
+        QVERIFY(call);
         auto answer = item(window, "callAnswer");
         QVERIFY(answer && settled(answer));
 
@@ -298,30 +322,11 @@ private Q_SLOTS:
             if (!QTest::qWaitFor([&]() { return programCalls() == 0 && !app()->getCallsWindow(); }))
                 QFAIL("calls are left after the test");
         });
-        auto window = mainWindow();
         auto list = app()->getCallList();
-        const auto ringsFrom = [&](coretest::PeerCore &peer) {
-            auto address = peer.core()->createAddress(mRegistrar.aor(QStringLiteral("alice")).toStdString());
-            if (!peer.core()->inviteAddressWithParams(address, peer.core()->createCallParams(nullptr)))
-                return QSharedPointer<CallCore>();
-            (void)QTest::qWaitFor([&]() {
-                auto current = list->getCurrentCallCore();
-                return current && current->getState() == TalvioEnums::CallState::IncomingReceived;
-            });
-            auto current = list->getCurrentCallCore();
-            return current && current->getState() == TalvioEnums::CallState::IncomingReceived
-                           ? current
-                           : QSharedPointer<CallCore>();
-        };
         auto first = ringsFrom(mBob);
         QVERIFY(first);
-        auto answer = item(window, "callAnswer");
-        QVERIFY(answer && settled(answer));
-        click(window, answer);
-        QTRY_COMPARE(first->getState(), TalvioEnums::CallState::StreamsRunning);
-        click(window, item(window, "openCallsWindowButton"));
-        QTRY_VERIFY(app()->getCallsWindow() && app()->getCallsWindow()->isVisible());
-        auto calls = app()->getCallsWindow();
+        auto calls = answeredThenCallsWindow(first);
+        QVERIFY(calls);
         auto second = ringsFrom(mCarol);
         QVERIFY(second);
         auto cardAnswer = item(calls, "cardAnswerButton");
@@ -370,20 +375,10 @@ private Q_SLOTS:
             if (!QTest::qWaitFor([&]() { return programCalls() == 0 && !app()->getCallsWindow(); }))
                 QFAIL("calls are left after the test");
         });
-        auto window = mainWindow();
-        auto address = mBob.core()->createAddress(mRegistrar.aor(QStringLiteral("alice")).toStdString());
-        QVERIFY(mBob.core()->inviteAddressWithParams(address, mBob.core()->createCallParams(nullptr)));
-        auto list = app()->getCallList();
-        QTRY_VERIFY(list->getCurrentCallCore() &&
-                    list->getCurrentCallCore()->getState() == TalvioEnums::CallState::IncomingReceived);
-        auto call = list->getCurrentCallCore();
-        auto answer = item(window, "callAnswer");
-        QVERIFY(answer && settled(answer));
-        click(window, answer);
-        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
-        click(window, item(window, "openCallsWindowButton"));
-        QTRY_VERIFY(app()->getCallsWindow() && app()->getCallsWindow()->isVisible());
-        auto calls = app()->getCallsWindow();
+        auto call = ringsFrom(mBob);
+        QVERIFY(call);
+        auto calls = answeredThenCallsWindow(call);
+        QVERIFY(calls);
         auto scroll = item(calls, "cardScroll");
         QVERIFY(scroll && settled(item(calls, "holdTile")));
         // The card is lower than what it holds.

@@ -1995,9 +1995,9 @@ Content-Length: 0
 
     // The calls window, open while calls go on, shows a call going on whatever the script engine's garbage collector
     // does meanwhile (a collection forced at each step): the call the user placed; the first call again once a waiting
-    // call that the user answered is hung up by its caller; a conference merged here, through the tabs of the main
-    // window; the call left once one party of the conference hangs up. Judged by what it shows (the party's name, End
-    // call enabled) and by its End call, which ends the call at the party.
+    // call that the user answered is hung up by its caller; the conference of both merged here, through the tabs of
+    // the main window; the call left once the caller leaves the conference. Judged by what it shows (the party's name,
+    // End call enabled) and by its End call, which ends the call at the party.
     void callsWindowShowsTheCallGoingOn_data() {
         QTest::addColumn<QString>("scene");
         QTest::newRow("a call") << QStringLiteral("call");
@@ -2010,23 +2010,21 @@ Content-Length: 0
         if (!coretest::BaresipPeer::installed()) QSKIP("baresip is not installed (scripts/setup installs it)");
         if (!qEnvironmentVariableIsSet(CallsWindowScenes)) QSKIP("run by a test entry of its own");
         QVERIFY(writeSilence(mBaresipDir.filePath(QStringLiteral("silence.wav"))));
-        // Erik and Frank, whom the user calls, registered at the registrar; Carol, who calls the user.
-        coretest::BaresipPeer erik, frank, carol;
+        // Erik, whom the user calls, registered at the registrar; Carol, who calls the user.
+        coretest::BaresipPeer erik, carol;
         auto cleanUp = qScopeGuard([&]() {
             erik.stop();
-            frank.stop();
             carol.stop();
             endEveryCall();
         });
         const auto hungUp = [](const coretest::BaresipPeer &peer) { return peer.output().contains("terminated"); };
-        const auto startCalled = [&](coretest::BaresipPeer &peer, const QString &user) {
-            return peer.start(mBaresipDir.filePath(user), user, mBaresipDir.filePath(QStringLiteral("silence.wav")), {},
-                              {}, mRegistrar.aor(user), QString::fromLatin1(kamailio::Registrar::Password));
-        };
-        QVERIFY2(startCalled(erik, QStringLiteral("erik")), qPrintable(erik.error()));
+        QVERIFY2(erik.start(mBaresipDir.filePath(QStringLiteral("erik")), QStringLiteral("erik"),
+                            mBaresipDir.filePath(QStringLiteral("silence.wav")), {}, {},
+                            mRegistrar.aor(QStringLiteral("erik")), QString::fromLatin1(kamailio::Registrar::Password)),
+                 qPrintable(erik.error()));
         auto first = userCalls(QStringLiteral("erik"));
         QVERIFY(first);
-        const QString erikName = QStringLiteral("erik"), frankName = QStringLiteral("frank");
+        const QString erikName = QStringLiteral("erik");
         const QString carolName = QStringLiteral("Carol Baresip");
         // The calls window comes with the call placed.
         QTRY_VERIFY(app()->getCallsWindow() && app()->getCallsWindow()->isVisible());
@@ -2040,7 +2038,7 @@ Content-Length: 0
             openTab(QStringLiteral("Calls"));
             QVERIFY(shownCall(calls, first, erikName, watch));
             scrollThePage();
-        } else if (scene == QLatin1String("waiting")) {
+        } else {
             // Carol calls meanwhile, and the user answers her on the window's card: Erik is held.
             auto second = baresipCalls(carol, QStringLiteral("carol"), carolName);
             QVERIFY(second);
@@ -2053,59 +2051,49 @@ Content-Length: 0
             QTRY_COMPARE(second->getState(), TalvioEnums::CallState::StreamsRunning);
             QTRY_COMPARE(first->getState(), TalvioEnums::CallState::Paused);
             QVERIFY(shownCall(calls, second, carolName, watch));
-            // Carol hangs up: the first call goes on again, and the window shows it.
-            carol.stop();
-            QTRY_VERIFY(!list->get(second.get()));
-            QTRY_COMPARE(first->getState(), TalvioEnums::CallState::StreamsRunning);
-            QVERIFY(shownCall(calls, first, erikName, watch, QStringLiteral("first-call-again")));
-            openTab(QStringLiteral("Calls"));
-            QVERIFY(shownCall(calls, first, erikName, watch));
-        } else {
-            // Frank calls meanwhile, and the user answers him on the window's card; then merges both from its list of
-            // calls.
-            auto second = baresipCalls(frank, QStringLiteral("frank"), QString());
-            QVERIFY(second);
-            QVERIFY(activate(calls));
-            collectGarbage();
-            QTRY_COMPARE(calls->property("callCore").value<QObject *>(), second.get());
-            auto answer = item(calls, "cardAnswerButton");
-            QVERIFY(answer && settled(answer));
-            click(calls, answer);
-            QTRY_COMPARE(second->getState(), TalvioEnums::CallState::StreamsRunning);
-            QTRY_COMPARE(first->getState(), TalvioEnums::CallState::Paused);
-            QVERIFY(shownCall(calls, second, frankName, watch));
-            auto callsTile = item(calls, "callsTile");
-            QVERIFY(callsTile && settled(callsTile));
-            click(calls, callsTile);
-            auto merge = item(calls, "mergeCallsButton");
-            QVERIFY(merge && settled(merge));
-            click(calls, merge);
-            auto mergeAll = item(calls, "mergeAllCallsEntry");
-            QVERIFY(mergeAll && settled(mergeAll));
-            click(calls, mergeAll);
-            QTRY_VERIFY(list->getCurrentCallCore() && list->getCurrentCallCore()->isConference());
-            shown = list->getCurrentCallCore();
-            shownName = frankName;
-            QVERIFY(shownCall(calls, shown, frankName, watch, QStringLiteral("merged")));
-            if (scene == QLatin1String("merged")) {
-                for (const QString &tab : {QStringLiteral("Calls"), QStringLiteral("Contacts"), QStringLiteral("Chat"),
-                                           QStringLiteral("Calls")}) {
-                    openTab(tab);
-                    QVERIFY(shownCall(calls, shown, frankName, watch));
-                    scrollThePage();
-                    QVERIFY(shownCall(calls, shown, frankName, watch));
-                }
-            } else {
-                // Frank hangs up: the window shows what is left, with Erik.
-                frank.stop();
-                QTRY_VERIFY(hungUp(frank));
-                QTRY_COMPARE(programCalls().size(), size_t(1));
-                QTRY_VERIFY(list->getCount() == 1 && list->getCurrentCallCore());
-                shown = list->getCurrentCallCore();
-                shownName = erikName;
-                QVERIFY(shownCall(calls, shown, erikName, watch, QStringLiteral("conference-left")));
+            if (scene == QLatin1String("waiting")) {
+                // Carol hangs up: the first call goes on again, and the window shows it.
+                carol.stop();
+                QTRY_VERIFY(!list->get(second.get()));
+                QTRY_COMPARE(first->getState(), TalvioEnums::CallState::StreamsRunning);
+                QVERIFY(shownCall(calls, first, erikName, watch, QStringLiteral("first-call-again")));
                 openTab(QStringLiteral("Calls"));
-                QVERIFY(shownCall(calls, shown, erikName, watch));
+                QVERIFY(shownCall(calls, first, erikName, watch));
+            } else {
+                // Both merged from the window's list of calls.
+                auto callsTile = item(calls, "callsTile");
+                QVERIFY(callsTile && settled(callsTile));
+                click(calls, callsTile);
+                auto merge = item(calls, "mergeCallsButton");
+                QVERIFY(merge && settled(merge));
+                click(calls, merge);
+                auto mergeAll = item(calls, "mergeAllCallsEntry");
+                QVERIFY(mergeAll && settled(mergeAll));
+                click(calls, mergeAll);
+                QTRY_VERIFY(list->getCurrentCallCore() && list->getCurrentCallCore()->isConference());
+                shown = list->getCurrentCallCore();
+                shownName = carolName;
+                QVERIFY(shownCall(calls, shown, carolName, watch, QStringLiteral("merged")));
+                if (scene == QLatin1String("merged")) {
+                    for (const QString &tab : {QStringLiteral("Calls"), QStringLiteral("Contacts"),
+                                               QStringLiteral("Chat"), QStringLiteral("Calls")}) {
+                        openTab(tab);
+                        QVERIFY(shownCall(calls, shown, carolName, watch));
+                        scrollThePage();
+                        QVERIFY(shownCall(calls, shown, carolName, watch));
+                    }
+                } else {
+                    // Carol hangs up: the window shows what is left, with Erik.
+                    carol.stop();
+                    QTRY_VERIFY(hungUp(carol));
+                    QTRY_COMPARE(programCalls().size(), size_t(1));
+                    QTRY_VERIFY(list->getCount() == 1 && list->getCurrentCallCore());
+                    shown = list->getCurrentCallCore();
+                    shownName = erikName;
+                    QVERIFY(shownCall(calls, shown, erikName, watch, QStringLiteral("conference-left")));
+                    openTab(QStringLiteral("Calls"));
+                    QVERIFY(shownCall(calls, shown, erikName, watch));
+                }
             }
         }
         // Its End call ends the call at the party.
@@ -2116,7 +2104,7 @@ Content-Length: 0
         click(calls, end);
         QTRY_VERIFY(programCalls().empty());
         QTRY_VERIFY2(hungUp(erik), erik.output().constData());
-        if (scene == QLatin1String("merged")) QTRY_VERIFY2(hungUp(frank), frank.output().constData());
+        if (scene == QLatin1String("merged")) QTRY_VERIFY2(hungUp(carol), carol.output().constData());
     }
 
     // The calls window of an audio call as low as the main window may be (the height a desktop that sizes the
