@@ -4163,6 +4163,34 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
 <context>
     <name>ChatDroppableTextArea</name>
     <message>
+        <source>chat_composer_attach_accessible_name</source>
+        <translation>Datei anhängen</translation>
+    </message>
+    <message>
+        <source>chat_composer_cancel_voice_accessible_name</source>
+        <translation>Sprachnachricht verwerfen</translation>
+    </message>
+    <message>
+        <source>chat_composer_edit_accessible_name</source>
+        <translation>Bearbeitete Nachricht speichern</translation>
+    </message>
+    <message>
+        <source>chat_composer_emoji_title</source>
+        <translation>Emoji-Auswahl</translation>
+    </message>
+    <message>
+        <source>chat_composer_record_accessible_name</source>
+        <translation>Sprachnachricht aufnehmen</translation>
+    </message>
+    <message>
+        <source>chat_composer_send_accessible_name</source>
+        <translation>Nachricht senden</translation>
+    </message>
+    <message>
+        <source>chat_composer_send_voice_accessible_name</source>
+        <translation>Sprachnachricht senden</translation>
+    </message>
+    <message>
         <source>cannot_record_while_in_call_tooltip</source>
         <translation>Während eines Anrufs kann keine Nachricht aufgenommen werden</translation>
     </message>

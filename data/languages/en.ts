@@ -3494,6 +3494,34 @@ Install it now, or defer it until %3?</translation>
 <context>
     <name>ChatDroppableTextArea</name>
     <message>
+        <source>chat_composer_attach_accessible_name</source>
+        <translation>Attach a file</translation>
+    </message>
+    <message>
+        <source>chat_composer_cancel_voice_accessible_name</source>
+        <translation>Discard the voice message</translation>
+    </message>
+    <message>
+        <source>chat_composer_edit_accessible_name</source>
+        <translation>Save the edited message</translation>
+    </message>
+    <message>
+        <source>chat_composer_emoji_title</source>
+        <translation>Emoji picker</translation>
+    </message>
+    <message>
+        <source>chat_composer_record_accessible_name</source>
+        <translation>Record a voice message</translation>
+    </message>
+    <message>
+        <source>chat_composer_send_accessible_name</source>
+        <translation>Send the message</translation>
+    </message>
+    <message>
+        <source>chat_composer_send_voice_accessible_name</source>
+        <translation>Send the voice message</translation>
+    </message>
+    <message>
         <source>cannot_record_while_in_call_tooltip</source>
         <translation>Cannot record a message while a call is ongoing</translation>
     </message>

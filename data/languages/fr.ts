@@ -4167,6 +4167,34 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
 <context>
     <name>ChatDroppableTextArea</name>
     <message>
+        <source>chat_composer_attach_accessible_name</source>
+        <translation>Joindre un fichier</translation>
+    </message>
+    <message>
+        <source>chat_composer_cancel_voice_accessible_name</source>
+        <translation>Abandonner le message vocal</translation>
+    </message>
+    <message>
+        <source>chat_composer_edit_accessible_name</source>
+        <translation>Enregistrer le message modifié</translation>
+    </message>
+    <message>
+        <source>chat_composer_emoji_title</source>
+        <translation>Sélecteur d&apos;émojis</translation>
+    </message>
+    <message>
+        <source>chat_composer_record_accessible_name</source>
+        <translation>Enregistrer un message vocal</translation>
+    </message>
+    <message>
+        <source>chat_composer_send_accessible_name</source>
+        <translation>Envoyer le message</translation>
+    </message>
+    <message>
+        <source>chat_composer_send_voice_accessible_name</source>
+        <translation>Envoyer le message vocal</translation>
+    </message>
+    <message>
         <source>cannot_record_while_in_call_tooltip</source>
         <translation>Impossible d&apos;enregistrer un message pendant un appel</translation>
     </message>

@@ -22,6 +22,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 #include <algorithm>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 
@@ -304,6 +305,21 @@ private Q_SLOTS:
         QCOMPARE(unnamed(controls(window)), QStringList());
         placedWhereTheTreeSays(calls);
         if (QTest::currentTestFailed()) return;
+
+        // Each side panel the card's tiles open: its controls named, each where the tree says.
+        for (const auto &[tile, panel] :
+             {std::pair{"transferTile", "callTransferPanel"}, std::pair{"addCallTile", "addCallPanel"},
+              std::pair{"keypadTile", "dialerPanel"}, std::pair{"chatTile", "chatPanel"}}) {
+            auto opener = item(calls, tile);
+            QVERIFY2(opener && settled(opener) && opener->isEnabled(), tile);
+            click(calls, opener);
+            QVERIFY2(item(calls, panel) && settled(item(calls, panel)), panel);
+            (void)namesOnceThere(calls, {end});
+            const QStringList nameless = unnamed(controls(calls));
+            QVERIFY2(nameless.isEmpty(), qPrintable(QLatin1String(panel) + QStringLiteral(": ") + nameless.join(", ")));
+            placedWhereTheTreeSays(calls);
+            if (QTest::currentTestFailed()) return;
+        }
 
         // Held from its tile: the tile now resumes, and says so.
         click(calls, item(calls, "holdTile"));

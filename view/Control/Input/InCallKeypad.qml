@@ -304,8 +304,10 @@ Rectangle {
             enabled: keypad.digits.trim().length > 0
             opacity: enabled ? 1 : 0.45
             onClicked: keypad.submit()
+            // Its text is its name for a screen reader too.
+            text: keypad.mode === "transfer" ? qsTr("Blind Transfer") : qsTr("Call")
             contentItem: Text {
-                text: keypad.mode === "transfer" ? qsTr("Blind Transfer") : qsTr("Call")
+                text: confirm.text
                 color: "#ffffff"
                 font.pixelSize: keypad.s(14)
                 font.weight: Font.DemiBold

@@ -165,6 +165,8 @@ Control.Control {
             PopupButton {
                 id: emojiPickerButton
                 objectName: "emojiPickerButton"
+                //: "Emoji picker", as a screen reader names its button
+                popUpTitle: qsTr("chat_composer_emoji_title")
                 visible: !mainItem.isEditing
                 style: ButtonStyle.noBackground
                 icon.source: checked ? AppIcons.closeX : AppIcons.smiley
@@ -182,6 +184,8 @@ Control.Control {
             }
             BigButton {
                 objectName: "attachButton"
+                //: "Attach a file"
+                Accessible.name: qsTr("chat_composer_attach_accessible_name")
                 style: ButtonStyle.noBackground
                 icon.source: AppIcons.paperclip
                 onClicked: Utils.openChooser(fileDialog, UtilsCpp)
@@ -290,6 +294,8 @@ Control.Control {
                             BigButton {
                                 id: recordButton
                                 objectName: "recordButton"
+                                //: "Record a voice message"
+                                Accessible.name: qsTr("chat_composer_record_accessible_name")
                                 anchors.fill: parent
                                 style: ButtonStyle.noBackground
                                 icon.source: AppIcons.microphone
@@ -305,6 +311,9 @@ Control.Control {
                         BigButton {
                             id: sendMessageButton
                             objectName: "sendMessageButton"
+                            //: "Send the message", or "Save the edited message" while a message is edited
+                            Accessible.name: mainItem.isEditing ? qsTr("chat_composer_edit_accessible_name")
+                                                                : qsTr("chat_composer_send_accessible_name")
                             style: ButtonStyle.noBackgroundOrange
                             icon.source: mainItem.isEditing ? AppIcons.pencil : AppIcons.paperPlaneRight
                             visible: mainItem.text.length > 0 || mainItem.selectedFilesCount > 0
@@ -340,6 +349,8 @@ Control.Control {
             }
             RoundButton {
                 objectName: "cancelVoiceButton"
+                //: "Discard the voice message"
+                Accessible.name: qsTr("chat_composer_cancel_voice_accessible_name")
                 style: ButtonStyle.player
                 shadowEnabled: true
                 padding: Utils.getSizeWithScreenRatio(4)
@@ -373,6 +384,8 @@ Control.Control {
             BigButton {
                 id: sendButton
                 objectName: "sendVoiceButton"
+                //: "Send the voice message"
+                Accessible.name: qsTr("chat_composer_send_voice_accessible_name")
                 style: ButtonStyle.noBackgroundOrange
                 icon.source: AppIcons.paperPlaneRight
                 icon.width: Utils.getSizeWithScreenRatio(22)
