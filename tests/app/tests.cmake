@@ -214,6 +214,17 @@ brevane_add_test(tst_app_large_data
   TIMEOUT 300)
 target_compile_definitions(tst_app_large_data PRIVATE TALVIO_DATASET_BINARY="$<TARGET_FILE:talvio_dataset>")
 add_dependencies(tst_app_large_data talvio_dataset)
+# The program behind a proxy with the stock anti-flood (kamailio's pike as its stock configuration loads it), on a book
+# of 1,000 contacts of a CardDAV server, for the 10 minutes of its start's presence wave and first refreshes; it waits
+# meanwhile, and starts first (tests/CMakeLists.txt).
+brevane_add_test(tst_app_proxy_anti_flood
+  SOURCES ${TEST_DIR}/tst_app_proxy_anti_flood.cpp ${TEST_DIR}/AppSandbox.hpp
+  LIBS brevane_app talvio
+  OWN_PROGRAM
+  TIMEOUT 720
+  ENV "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;LANGUAGE=;QTEST_FUNCTION_TIMEOUT=690000")
+target_compile_definitions(tst_app_proxy_anti_flood PRIVATE TALVIO_DATASET_BINARY="$<TARGET_FILE:talvio_dataset>")
+add_dependencies(tst_app_proxy_anti_flood talvio_dataset)
 # As a user of a language runs the program (a locale scripts/setup makes): the names sorted as that language sorts them.
 set_tests_properties(tst_app_large_data PROPERTIES ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen:configfile=${TEST_DIR}/large-screen.json;QT_QUICK_BACKEND=software;LC_ALL=;LANG=de_DE.UTF-8;LANGUAGE=")

@@ -2,12 +2,14 @@
 // A registrar for the tests: kamailio started on 127.0.0.1 with a configuration of its own (digest authentication
 // against Registrar::Password; a wrong password is answered 403). Requests to a registered user are relayed to its
 // contact, so an OPTIONS request through the registrar shows whether a binding exists (200 from the core) or not
-// (404).
+// (404). On demand it logs every request it receives, takes presence subscriptions (a few users', statelessly, or
+// every one's with kamailio's presence server), and runs the anti-flood of kamailio's stock configuration.
 
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kamailio {
 
@@ -131,7 +134,73 @@ struct RegistrarConfig {
     bool logBindings = false;        // a log line "bound <user>" for each REGISTER saved
     bool logSubscribes = false;      // a log line "SUBSCRIBE to <user> at <seconds.microseconds>" for each SUBSCRIBE
     bool refusePublish = false;      // PUBLISH answered 405 Method Not Allowed, as a server without presence does
+    int publishStatus = 0;           // PUBLISH answered with this status (and publishHeaders) instead
+    QString publishHeaders;          // header lines (each ending in \r\n) of that answer
+    bool logRequests = false;        // a log line "request <method> to <user> from <user> at <seconds>" for each one
+    QString acceptSubscribesTo;      // SUBSCRIBEs to users of this prefix answered 200 (Expires: 600) statelessly
+    QString presenceFolder;          // kamailio's presence server takes every SUBSCRIBE and PUBLISH (its db_text
+                                     // tables in this folder)
+    bool antiFlood = false;          // the stock configuration's anti-flood (see antiFloodStart)
+    int maxExpires = 0;              // the longest registration granted (0: as asked)
 };
+
+// The anti-flood of kamailio's stock configuration (its WITH_ANTIFLOOD: the pike module's 16 requests per 2 s from one
+// address, the address then banned for 300 s), at the start of the request route as the stock one has it. Two
+// differences only, both of the tests' machine: the program's address here is the proxy's own (127.0.0.1), which the
+// stock check exempts ("src_ip != myself"), so it is not exempted; and the tests' own probes (From user "prober",
+// kamailio::optionsStatus and the tests' MESSAGE and INVITE probes, the stock configuration's "trusted peers") are
+// neither counted nor banned. Each ban is logged ("pike blocking <method> from <user> at <seconds>"), each request
+// dropped meanwhile too ("banned <method> from <user> at <seconds>").
+inline const char *const AntiFloodModules = "loadmodule \"htable.so\"\nloadmodule \"pike.so\"\n";
+inline const char *const AntiFloodParameters = "modparam(\"pike\", \"sampling_time_unit\", 2)\n"
+                                               "modparam(\"pike\", \"reqs_density_per_unit\", 16)\n"
+                                               "modparam(\"pike\", \"remove_latency\", 4)\n"
+                                               "modparam(\"htable\", \"htable\", \"ipban=>size=8;autoexpire=300;\")\n";
+inline const char *const AntiFloodCheck =
+        "    if ($fU != \"prober\") {\n"
+        "        if ($sht(ipban=>$si) != $null) { xlog(\"L_NOTICE\", \"banned $rm from $fU at $TV(Sn)\\n\"); exit; }\n"
+        "        if (!pike_check_req()) {\n"
+        "            xlog(\"L_ALERT\", \"pike blocking $rm from $fU at $TV(Sn)\\n\");\n"
+        "            $sht(ipban=>$si) = 1;\n"
+        "            exit;\n"
+        "        }\n"
+        "    }\n";
+
+// The request log of logRequests: every request's method, request user, From user and time, in order.
+struct LoggedRequest {
+    QString method, to, from;
+    double at = 0;
+};
+inline std::vector<LoggedRequest> loggedRequests(const QString &log) {
+    std::vector<LoggedRequest> out;
+    static const QRegularExpression line(QStringLiteral("request (\\S+) to (\\S*) from (\\S*) at (\\d+\\.\\d+)"));
+    for (auto it = line.globalMatch(log); it.hasNext();) {
+        const auto match = it.next();
+        out.push_back({match.captured(1), match.captured(2), match.captured(3), match.captured(4).toDouble()});
+    }
+    return out;
+}
+
+// The most requests of the list within any span of the seconds given (the list in order of time).
+inline int densest(const std::vector<double> &at, double span) {
+    int most = 0;
+    for (size_t i = 0, j = 0; i < at.size(); ++i) {
+        while (at[i] - at[j] >= span)
+            ++j;
+        most = std::max(most, int(i - j + 1));
+    }
+    return most;
+}
+
+// The copy of kamailio's empty db_text tables that its presence server keeps its state in, made in the folder.
+inline bool makePresenceTables(const QString &folder) {
+    QDir().mkpath(folder);
+    for (const char *table : {"version", "presentity", "active_watchers", "watchers", "xcap"})
+        if (!QFile::copy(QStringLiteral("/usr/share/kamailio/dbtext/kamailio/%1").arg(QLatin1String(table)),
+                         folder + QLatin1Char('/') + QLatin1String(table)))
+            return false;
+    return true;
+}
 
 // A kamailio configuration: digest authentication of REGISTER against the password (a wrong one answered 403),
 // bindings saved in memory, and every other request to a registered user relayed to its contact (404 when there is
@@ -151,9 +220,53 @@ inline QString registrarConfig(const RegistrarConfig &c) {
     if (!c.digestAlgorithm.isEmpty())
         modparams += QStringLiteral("modparam(\"auth\", \"algorithm\", \"%1\")\n").arg(c.digestAlgorithm);
     if (c.nonceExpiry > 0) modparams += QStringLiteral("modparam(\"auth\", \"nonce_expire\", %1)\n").arg(c.nonceExpiry);
-    return configurationStart(1, c.tlsPort > 0, listen) +
+    if (c.maxExpires > 0)
+        modparams += QStringLiteral("modparam(\"registrar\", \"max_expires\", %1)\n").arg(c.maxExpires);
+    QString modules;
+    if (c.antiFlood) {
+        modules += QLatin1String(AntiFloodModules);
+        modparams += QLatin1String(AntiFloodParameters);
+    }
+    if (!c.presenceFolder.isEmpty()) {
+        modules += QStringLiteral(
+                "loadmodule \"db_text.so\"\nloadmodule \"presence.so\"\nloadmodule \"presence_xml.so\"\n");
+        modparams += QStringLiteral("modparam(\"presence\", \"db_url\", \"text://%1\")\n"
+                                    "modparam(\"presence\", \"server_address\", \"sip:127.0.0.1:%2\")\n"
+                                    "modparam(\"presence\", \"subs_db_mode\", 0)\n"
+                                    "modparam(\"presence_xml\", \"db_url\", \"text://%1\")\n"
+                                    "modparam(\"presence_xml\", \"force_active\", 1)\n")
+                             .arg(c.presenceFolder)
+                             .arg(c.udpPort);
+    }
+    QString first;
+    if (c.antiFlood) first += QLatin1String(AntiFloodCheck);
+    if (c.logRequests)
+        first += QStringLiteral("    xlog(\"L_NOTICE\", \"request $rm to $rU from $fU at $TV(Sn)\\n\");\n");
+    QString events;
+    if (c.publishStatus > 0)
+        events +=
+                QStringLiteral(
+                        "    if (is_method(\"PUBLISH\")) {%1 sl_send_reply(\"%2\", \"Refused by the test\"); exit; }\n")
+                        .arg(c.publishHeaders.isEmpty()
+                                     ? QString()
+                                     : QStringLiteral(" append_to_reply(\"%1\");")
+                                               .arg(QString(c.publishHeaders)
+                                                            .replace(QLatin1String("\r\n"), QLatin1String("\\r\\n"))))
+                        .arg(c.publishStatus);
+    if (!c.acceptSubscribesTo.isEmpty())
+        events +=
+                QStringLiteral("    if (is_method(\"SUBSCRIBE\") && $rU =~ \"^%1\") {\n"
+                               "        append_to_reply(\"Expires: 600\\r\\nContact: <sip:$rU@127.0.0.1:%2>\\r\\n\");\n"
+                               "        sl_send_reply(\"200\", \"OK\"); exit;\n"
+                               "    }\n")
+                        .arg(c.acceptSubscribesTo)
+                        .arg(c.udpPort);
+    if (!c.presenceFolder.isEmpty())
+        events += QStringLiteral("    if (is_method(\"PUBLISH\")) { handle_publish(); t_release(); exit; }\n"
+                                 "    if (is_method(\"SUBSCRIBE\")) { handle_subscribe(); t_release(); exit; }\n");
+    return configurationStart(1, c.tlsPort > 0, listen) + modules +
            QStringLiteral(R"(%1request_route {
-    if (!mf_process_maxfwd_header("10")) { sl_send_reply("483", "Too Many Hops"); exit; }
+@FIRST@    if (!mf_process_maxfwd_header("10")) { sl_send_reply("483", "Too Many Hops"); exit; }
     if (!sanity_check("1511", "7")) { exit; }
     if (is_method("REGISTER")) {
 %2        pv_www_authenticate("$td", "%3", "0");
@@ -163,7 +276,7 @@ inline QString registrarConfig(const RegistrarConfig &c) {
         if (!save("location")) { sl_reply_error(); exit; }
 %4        exit;
     }
-@SUBSCRIBES@@PUBLISH@@CALLS@@EVENTS@    if ($rU == $null) { sl_send_reply("200", "OK"); exit; }
+@SUBSCRIBES@@PUBLISH@@CALLS@@EVENTS@@ACCEPTED@    if ($rU == $null) { sl_send_reply("200", "OK"); exit; }
     if (!lookup("location")) { sl_send_reply("404", "Not Found"); exit; }
     if (!t_relay()) { sl_reply_error(); }
 }
@@ -175,6 +288,7 @@ inline QString registrarConfig(const RegistrarConfig &c) {
                                 : QString(),
                         c.password,
                         c.logBindings ? QStringLiteral("        xlog(\"L_NOTICE\", \"bound $tU\\n\");\n") : QString())
+                   .replace("@FIRST@", first)
                    .replace("@SUBSCRIBES@",
                             c.logSubscribes ? QStringLiteral("    if (is_method(\"SUBSCRIBE\")) { xlog(\"L_NOTICE\", "
                                                              "\"SUBSCRIBE to $rU at $TV(Sn)\\n\"); }\n")
@@ -220,7 +334,8 @@ inline QString registrarConfig(const RegistrarConfig &c) {
                                                                ? QStringLiteral("        if (lookup(\"location\")) "
                                                                                 "{ t_relay(); exit; }\n")
                                                                : QString())
-                                    : QString());
+                                    : QString())
+                   .replace("@ACCEPTED@", events);
 }
 
 // A kamailio process run with a configuration written in a folder, stopped by stop() or the destructor.
@@ -316,6 +431,19 @@ public:
     bool logSubscribes = false;
     /// PUBLISH is refused with 405 Method Not Allowed, as by a server without presence.
     bool refusePublish = false;
+    /// PUBLISH is answered with this status and these header lines (each ending in \r\n) instead.
+    int publishStatus = 0;
+    QString publishHeaders;
+    /// A log line for each request (requests() reads them).
+    bool logRequests = false;
+    /// SUBSCRIBEs to users of this prefix are answered 200 (Expires: 600) by the registrar itself.
+    QString acceptSubscribesTo;
+    /// kamailio's presence server takes every SUBSCRIBE and PUBLISH (a NOTIFY for each subscription).
+    bool presenceServer = false;
+    /// The anti-flood of kamailio's stock configuration (antiFloodStart); bans() reads its bans.
+    bool antiFlood = false;
+    /// The longest registration the registrar grants (0: as asked).
+    int maxExpires = 0;
 
     bool start(QString &error, int fixedPort = 0) {
         if (!QFileInfo(KamailioBinary).isExecutable()) {
@@ -333,6 +461,17 @@ public:
     void stop() { mProcess.stop(); }
 
     QString log() const { return mProcess.log(); }
+
+    /// With logRequests: every request the registrar received, in order.
+    std::vector<LoggedRequest> requests() const { return loggedRequests(mProcess.wholeLog()); }
+
+    /// With antiFlood: the log lines of the addresses banned (none while nothing came too fast).
+    QStringList bans() const {
+        QStringList out;
+        for (const QString &line : mProcess.wholeLog().split(QLatin1Char('\n')))
+            if (line.contains(QLatin1String("pike blocking"))) out << line.trimmed();
+        return out;
+    }
 
     /// With logSubscribes: each SUBSCRIBE the registrar received, in order: the user of its request URI and when it
     /// came (seconds).
@@ -391,6 +530,19 @@ private:
         config.logRegisters = logRegisters;
         config.logBindings = logBindings;
         config.logSubscribes = logSubscribes;
+        config.logRequests = logRequests;
+        config.publishStatus = publishStatus;
+        config.publishHeaders = publishHeaders;
+        config.acceptSubscribesTo = acceptSubscribesTo;
+        config.antiFlood = antiFlood;
+        config.maxExpires = maxExpires;
+        if (presenceServer) {
+            config.presenceFolder = mDir.filePath(QStringLiteral("dbtext"));
+            if (!QFileInfo::exists(config.presenceFolder) && !makePresenceTables(config.presenceFolder)) {
+                error = QStringLiteral("kamailio's db_text tables could not be copied");
+                return false;
+            }
+        }
         reservation.release();
         return mProcess.start(mDir.path(), registrarConfig(config), port, error);
     }

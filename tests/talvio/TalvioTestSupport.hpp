@@ -59,6 +59,25 @@ inline int settledCount(const Cores &cores, const std::function<int()> &count, i
     return last;
 }
 
+/// A request the core sends again after each wait in turn (a back-off), the clock of its waits moved past each one by
+/// advance(seconds) (nobody waits minutes): sent() counts what was sent so far (one, the first, before this is called);
+/// runFor(done, ms) iterates the core until done() or the time is up. Each time, the request comes neither a second
+/// before its wait is over nor later than a moment after it. "" when it does so each time, else what went wrong.
+inline QString sentAgainAfterEach(const std::vector<int> &waits, const std::function<size_t()> &sent,
+                                  const std::function<bool(const std::function<bool()> &, int)> &runFor,
+                                  const std::function<void(int)> &advance) {
+    for (size_t i = 0; i < waits.size(); ++i) {
+        runFor([] { return false; }, 500); // its answer reached the core
+        advance(waits[i] - 2);
+        runFor([] { return false; }, 1000);
+        if (sent() != i + 1) return QStringLiteral("sent again before %1 s").arg(waits[i]);
+        advance(3);
+        if (!runFor([&] { return sent() == i + 2; }, 10000))
+            return QStringLiteral("not sent again %1 s after answer %2").arg(waits[i] + 1).arg(i + 1);
+    }
+    return {};
+}
+
 /// Points the factory's data folder into the folder and writes there the factory configuration of the test cores
 /// (SIP on 127.0.0.1 only, random UDP and TCP ports, no TLS); its path, "" when it cannot be written.
 inline QString writeLoopbackFactory(const QString &folder) {

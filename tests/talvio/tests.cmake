@@ -7,7 +7,7 @@ brevane_add_test(talvio_provisioning SOURCES ${TEST_DIR}/tst_talvio_provisioning
 brevane_add_test(talvio_media_settings SOURCES ${TEST_DIR}/tst_talvio_media_settings.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_registration SOURCES ${TEST_DIR}/tst_talvio_registration.cpp LIBS talvio TIMEOUT 90)
 brevane_add_test(talvio_documents SOURCES ${TEST_DIR}/tst_talvio_documents.cpp LIBS talvio TIMEOUT 30)
-brevane_add_test(talvio_events SOURCES ${TEST_DIR}/tst_talvio_events.cpp LIBS talvio PkgConfig::SOFIA TIMEOUT 60)
+brevane_add_test(talvio_events SOURCES ${TEST_DIR}/tst_talvio_events.cpp LIBS talvio PkgConfig::SOFIA TIMEOUT 120)
 brevane_add_test(talvio_chat SOURCES ${TEST_DIR}/tst_talvio_chat.cpp LIBS talvio SQLite::SQLite3 TIMEOUT 180)
 brevane_add_test(talvio_chat_rich SOURCES ${TEST_DIR}/tst_talvio_chat_rich.cpp LIBS talvio SQLite::SQLite3 TIMEOUT 120)
 # Files and voice messages through a file server of the test (file_server.py, HTTP and HTTPS).
@@ -20,6 +20,9 @@ brevane_add_test(talvio_tls SOURCES ${TEST_DIR}/tst_talvio_tls.cpp LIBS talvio T
 brevane_add_test(talvio_presence SOURCES ${TEST_DIR}/tst_talvio_presence.cpp LIBS talvio PkgConfig::SOFIA TIMEOUT 240)
 # A subscription refreshed through kamailio's presence server over two of its 60 s grants.
 brevane_add_test(talvio_presence_refresh SOURCES ${TEST_DIR}/tst_talvio_presence_refresh.cpp LIBS talvio TIMEOUT 240)
+# Every request the core sends, as a proxy with the stock anti-flood counts them (kamailio logging each request).
+brevane_add_test(talvio_request_pacing SOURCES ${TEST_DIR}/tst_talvio_request_pacing.cpp LIBS talvio PkgConfig::SOFIA
+                 TIMEOUT 240)
 brevane_add_test(talvio_account_services SOURCES ${TEST_DIR}/tst_talvio_account_services.cpp LIBS talvio TIMEOUT 60)
 brevane_add_test(talvio_dialplan SOURCES ${TEST_DIR}/tst_talvio_dialplan.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_media SOURCES ${TEST_DIR}/tst_talvio_media.cpp LIBS talvio TIMEOUT 60)
@@ -87,10 +90,12 @@ foreach(media_test talvio_calls talvio_audio talvio_rtp talvio_playback talvio_b
     target_include_directories(${media_test} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../talvio/src)
   endif()
 endforeach()
-# The presence test moves the event channels' clock (features/events/event_channel.hh).
-if(TARGET talvio_presence)
-  target_include_directories(talvio_presence PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../talvio/src)
-endif()
+# The presence, pacing and events tests move the event channels' clock (features/events/event_channel.hh).
+foreach(clock_test talvio_presence talvio_request_pacing talvio_events)
+  if(TARGET ${clock_test})
+    target_include_directories(${clock_test} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../talvio/src)
+  endif()
+endforeach()
 if(DEFINED TEST_TARGET)
   target_include_directories(${TEST_TARGET} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../talvio/src)
 endif()

@@ -1,5 +1,7 @@
+#include "common/KamailioRegistrar.hpp"
 #include "common/SofiaPeer.hpp"
 #include "common/WarningRecorder.hpp"
+#include "features/events/event_channel.hh"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/talvio.hh"
 
@@ -168,6 +170,8 @@ private slots:
     void messageWaitingAndPresence();
     void subscriptionWithCredentials();
     void refusedPublication();
+    void refusedChannelsBackOff_data();
+    void refusedChannelsBackOff();
     void dialogSubscription();
     void dialogInfoDocuments_data();
     void dialogInfoDocuments();
@@ -405,6 +409,68 @@ void TalvioEventsTest::refusedPublication() {
     QCOMPARE(int(notifier.publishes.size()), 1);
     core->stop();
     notifier.stop();
+}
+
+void TalvioEventsTest::refusedChannelsBackOff_data() {
+    QTest::addColumn<QString>("method");   // what the account sends: PUBLISH, or SUBSCRIBE (message summary)
+    QTest::addColumn<int>("status");       // the registrar's answer to a PUBLISH (a SUBSCRIBE is answered 404)
+    QTest::addColumn<QString>("headers");  // of that answer
+    QTest::addColumn<QList<int>>("waits"); // seconds between the account's requests, in turn
+    QTest::newRow("PUBLISH refused 405") << QStringLiteral("PUBLISH") << 405 << QString()
+                                         << QList<int>{600, 1200, 2400};
+    QTest::newRow("PUBLISH refused 501") << QStringLiteral("PUBLISH") << 501 << QString() << QList<int>{600, 1200};
+    QTest::newRow("PUBLISH refused 603") << QStringLiteral("PUBLISH") << 603 << QString() << QList<int>{600, 1200};
+    QTest::newRow("PUBLISH unavailable for 40 s")
+            << QStringLiteral("PUBLISH") << 503 << QStringLiteral("Retry-After: 40\r\n") << QList<int>{40, 40};
+    QTest::newRow("PUBLISH failed 500") << QStringLiteral("PUBLISH") << 500 << QString() << QList<int>{30, 30};
+    QTest::newRow("PUBLISH timed out 408") << QStringLiteral("PUBLISH") << 408 << QString() << QList<int>{30, 30};
+    QTest::newRow("message summary refused 404")
+            << QStringLiteral("SUBSCRIBE") << 0 << QString() << QList<int>{600, 1200};
+}
+
+// The account's own channels at a registrar (kamailio) that refuses them: a refusal that will not change (403, 404,
+// 405, 489, 501, a 6xx without Retry-After) is asked again after 10 minutes, twice as long after each further one, as
+// a friend's refused subscription is; a passing failure after 30 s, or after the Retry-After the server gives. The
+// channels' clock is moved past each wait: the request comes neither a second before its time nor later than a moment
+// after it.
+void TalvioEventsTest::refusedChannelsBackOff() {
+    QFETCH(QString, method);
+    QFETCH(int, status);
+    QFETCH(QString, headers);
+    QFETCH(QList<int>, waits);
+    kamailio::Registrar registrar;
+    registrar.logRequests = true;
+    registrar.publishStatus = status;
+    registrar.publishHeaders = headers;
+    QString error;
+    QVERIFY2(registrar.start(error), qPrintable(error));
+    QTemporaryDir dir;
+    auto core = Factory::get()->createCore(QDir(dir.path()).filePath("talviorc").toStdString(),
+                                           mDir.filePath("talviorc-factory").toStdString(), nullptr);
+    QCOMPARE(core->start(), 0);
+    auto account = registrar.addAccount(core, "owner");
+    QVERIFY(account);
+    auto params = account->getParams()->clone();
+    if (method == QLatin1String("PUBLISH"))
+        params->enablePublish(true);
+    else
+        params->setMwiServerAddress(Address::parse(registrar.aor("voicemail").toStdString()));
+    QCOMPARE(account->setParams(params), 0);
+    auto sent = [&] {
+        size_t n = 0;
+        for (const auto &r : registrar.requests())
+            n += r.method == method && (method == QLatin1String("PUBLISH") || r.to == QLatin1String("voicemail"));
+        return n;
+    };
+    auto runFor = [&](const std::function<bool()> &done, int ms) {
+        return talvio_test::iterateUntil({core}, done, ms);
+    };
+    QVERIFY(runFor([&] { return sent() == 1; }, 30000));
+    const QString failed =
+            talvio_test::sentAgainAfterEach(std::vector<int>(waits.begin(), waits.end()), sent, runFor,
+                                            [](int s) { EventChannels::Clock::advance(std::chrono::seconds(s)); });
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    core->stop();
 }
 
 // A subscription of the application to the "dialog" package: the SUBSCRIBE carries the event, the headers given and

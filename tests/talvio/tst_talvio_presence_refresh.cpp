@@ -1,7 +1,8 @@
-// How often a presence subscription is refreshed, through kamailio's presence server: one SUBSCRIBE per time granted,
-// sent near its end and before it, however many NOTIFYs come meanwhile (a user with thousands of contacts sends that
-// many SUBSCRIBEs for each refresh). kamailio grants 60 s and notifies after every SUBSCRIBE; the test publishes the
-// friend's presence in the middle of each period, which brings a NOTIFY with the remaining time.
+// How often a presence subscription and the account's own publication are refreshed, through kamailio's presence
+// server: one SUBSCRIBE and one PUBLISH per time granted, sent near its end and before it, however many NOTIFYs come
+// meanwhile (a user with thousands of contacts sends that many SUBSCRIBEs for each refresh). kamailio grants 60 s and
+// notifies after every SUBSCRIBE; the test publishes the friend's presence in the middle of each period, which brings a
+// NOTIFY with the remaining time.
 #include "common/KamailioRegistrar.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/talvio.hh"
@@ -48,7 +49,10 @@ QString presenceConfig(int port, const QString &dbFolder) {
                    "modparam(\"presence_xml\", \"force_active\", 1)\n"
                    "request_route {\n"
                    "    if (!mf_process_maxfwd_header(\"10\")) { sl_send_reply(\"483\", \"Too Many Hops\"); exit; }\n"
-                   "    if (is_method(\"PUBLISH\")) { handle_publish(); t_release(); exit; }\n"
+                   "    if (is_method(\"PUBLISH\")) {\n"
+                   "        xlog(\"L_NOTICE\", \"PUBLISH of $fU at $TV(Sn)\\n\");\n"
+                   "        handle_publish(); t_release(); exit;\n"
+                   "    }\n"
                    "    if (is_method(\"SUBSCRIBE\")) {\n"
                    "        xlog(\"L_NOTICE\", \"SUBSCRIBE to $tU tag [$tt] expires [$hdr(Expires)] at $TV(Sn)\\n\");\n"
                    "        handle_subscribe(); t_release(); exit;\n"
@@ -85,6 +89,14 @@ private:
             QThread::msleep(5);
         }
         return done();
+    }
+    // The account's own PUBLISHes (alice's), when each came.
+    std::vector<double> publishes() const {
+        static const QRegularExpression line(QStringLiteral("PUBLISH of alice at (\\d+\\.\\d+)"));
+        std::vector<double> out;
+        for (auto it = line.globalMatch(mKamailio.wholeLog()); it.hasNext();)
+            out.push_back(it.next().captured(1).toDouble());
+        return out;
     }
     std::vector<Subscribe> subscribes() const {
         static const QRegularExpression line(
@@ -181,6 +193,7 @@ void TalvioPresenceRefreshTest::initTestCase() {
     auto params = mCore->createAccountParams();
     QCOMPARE(params->setIdentityAddress(Address::parse("sip:alice@127.0.0.1:" + std::to_string(mPort))), 0);
     params->enableRegister(false); // the presence server is no registrar: the subscriptions start at once
+    params->enablePublish(true);
     QCOMPARE(mCore->addAccount(mCore->createAccount(params)), 0);
 }
 
@@ -224,6 +237,18 @@ void TalvioPresenceRefreshTest::refreshedOncePerGrant() {
         const double gap = all[i].at - all[i - 1].at;
         // Near the end of the time granted (its last quarter at most, for a grant this short) and before it.
         QVERIFY2(gap >= GrantedS * 0.7 && gap < GrantedS, qPrintable("SUBSCRIBEs at (s):" + list));
+    }
+    // The account's publication, over the same span (it began a moment before the subscription): the first PUBLISH
+    // and two refreshes, each near the end of the time granted.
+    const auto own = publishes();
+    QString publishList;
+    for (const double at : own)
+        publishList += QStringLiteral(" %1").arg(at - start, 0, 'f', 1);
+    qInfo("PUBLISHes at (s):%s", qPrintable(publishList));
+    QVERIFY2(own.size() == 3, qPrintable("PUBLISHes at (s):" + publishList));
+    for (size_t i = 1; i < own.size(); ++i) {
+        const double gap = own[i] - own[i - 1];
+        QVERIFY2(gap >= GrantedS * 0.7 && gap < GrantedS, qPrintable("PUBLISHes at (s):" + publishList));
     }
 }
 

@@ -10,19 +10,19 @@
 // provisioned configuration wins); REGISTER through the stack over UDP or TCP (transport of the first route, else of
 // the server address; the Contact asks for TCP or TLS when registering over it) once the account is added and the core
 // is on; states Progress → Ok, Failed with `getError` (403 → Forbidden, 401/407 → Unauthorized, 404 NotFound, 408
-// NoResponse, 503 or a transport error IOError …) and the response as message; digest challenges answered from the
-// core's credentials (password: by the stack; HA1 only, MD5 or SHA-256: the answer is computed here, the password is
-// never needed on disk); missing or rejected credentials give `CoreListener::onAuthenticationRequested(core, authInfo,
-// HttpDigest)` (user name, domain, realm of the challenge) and Failed; `addAuthInfo` + `refreshRegisters` (or
-// `Account::refreshRegister`) try again; refresh before expiry by the stack (Ok stays; a failed refresh gives Failed);
-// Failed for want of an answer or by a server error is tried again after `[sip] register_retry_delay` seconds (30),
-// or at once by `retryRegistrationNow`;
-// un-REGISTER on removal, when registration is switched off and on `Core::stop` (stop waits up to 3 s for the answers),
-// state Cleared (with a reason when the registrar did not confirm); new parameters that change the binding register
-// again; `getContactAddress`; `getCallLogs` (the core's logs whose local address is the identity, whatever port the
-// caller dialled: `Address::sameUserAndDomain`, and the port too when another account has the same user and domain;
-// `ownsCallLog` asks it of one log) and `clearCallLogs` (only those, in memory and in the
-// database); `getMissedCallsCount` (its missed calls since `resetMissedCallsCount`, matched in the same way, kept in
+// NoResponse, 503 or a transport error IOError …), the answer's status as `getErrorStatus` and the response as message;
+// digest challenges answered from the core's credentials (password: by the stack; HA1 only, MD5 or SHA-256: the answer
+// is computed here, the password is never needed on disk); missing or rejected credentials give
+// `CoreListener::onAuthenticationRequested(core, authInfo, HttpDigest)` (user name, domain, realm of the challenge) and
+// Failed; `addAuthInfo` + `refreshRegisters` (or `Account::refreshRegister`) try again; refresh before expiry by the
+// stack (Ok stays; a failed refresh gives Failed); Failed for want of an answer or by a server error is tried again
+// after `[sip] register_retry_delay` seconds (30), or at once by `retryRegistrationNow`; un-REGISTER on removal, when
+// registration is switched off and on `Core::stop` (stop waits up to 3 s for the answers), state Cleared (with a reason
+// when the registrar did not confirm); new parameters that change the binding register again; `getContactAddress`;
+// `getCallLogs` (the core's logs whose local address is the identity, whatever port the caller dialled:
+// `Address::sameUserAndDomain`, and the port too when another account has the same user and domain; `ownsCallLog` asks
+// it of one log) and `clearCallLogs` (only those, in memory and in the database); `getMissedCallsCount` (its missed
+// calls since `resetMissedCallsCount`, matched in the same way, kept in
 // `[missed_calls]`, a key per account); `hasChatMessageWithAppdataPrefix` (one query of the stored histories of its
 // rooms); `getConferenceInformationList` (the meetings kept for the identity, by start) and
 // `AccountListener::onConferenceInformationUpdated` when one of them is received, changed or cancelled; listeners safe
@@ -198,6 +198,9 @@ public:
     RegistrationState getState() const { return mState; }
     /// Reason of the last failure (None after a success).
     Reason getError() const { return mError; }
+    /// The SIP status of the last failure's answer (408 when the server did not answer at all), 0 when the failure
+    /// came without one (no registrar address) and after a success.
+    int getErrorStatus() const { return mErrorStatus; }
     /// Contact address the account registered with (null before a successful registration).
     std::shared_ptr<const Address> getContactAddress() const { return mContact; }
     /// Credentials of the core that match the identity address (and the realm of the parameters when set).
@@ -267,6 +270,7 @@ private:
     std::shared_ptr<const AccountParams> mParams;
     RegistrationState mState = RegistrationState::None;
     Reason mError = Reason::None;
+    int mErrorStatus = 0;
     std::shared_ptr<const Address> mContact;
     std::list<std::shared_ptr<AccountListener>> listeners() const;
 

@@ -17,8 +17,15 @@
 // lowest of them (`None` without devices); presence (`friend_presence.cc`): while `Core::enableFriendListSubscription`
 // is on, every SIP address of each friend in a list with subscriptions on is subscribed (SUBSCRIBE, Event presence,
 // Accept application/pidf+xml, `[sip] subscribe_expires` 600) through the default account (registered, or with
-// registration off) and its routes or server; refreshed by the stack; un-SUBSCRIBEd when the friend, the address or the
-// list goes, when subscriptions go off, when the default account changes and at stop; a subscription the notifier ends
+// registration off) and its routes or server, at the pace of the core's background requests (what the user's and the
+// account's own requests leave of the window a proxy's anti-flood takes: sip/request_pacing.hh), favourites first, then
+// by name; refreshed once per expiry, by the core at that pace before the stack would (by the stack for a grant under
+// about two minutes); a refused one asked again after 10 minutes, twice as long at each refusal in a row, up to 4
+// hours; a server that refused 16 addresses in a row gets the others one every 5 s for 10 minutes (growing like a
+// refusal), then is probed at the full pace again, an acceptance ending that; un-SUBSCRIBEd (at the pace of the
+// core's bulk requests) when the friend, the address or the list goes, when subscriptions go off, when the default
+// account changes, and at stop as far as the pace has room there (the others left to expire at the notifier); a
+// subscription the notifier ends
 // is made again after 1 s (timeout, deactivated, no reason), after its retry-after or 30 s (probation, giveup), after
 // an hour (rejected, noresource, invariant); NOTIFY bodies read by the strict PIDF reader into the friend's presence
 // per address (`getPresenceModel`: of the first address that has one; `getPresenceModelForUriOrTel`;

@@ -8,7 +8,9 @@
 // or has registration off, the core SUBSCRIBEs to message-summary at that address (refreshed by the stack, started
 // again when the address, identity, routes or expiry change, un-SUBSCRIBEd when the address goes, the account goes or
 // the core stops; digest challenges answered from the core's credentials, a stored HA1 answer in a new SUBSCRIBE (or
-// PUBLISH) of a fresh handle; a refused or ended subscription is tried again after 30 s); each NOTIFY body of type
+// PUBLISH) of a fresh handle; a refusal that will not change (403, 404, 405, 489, 501, a 6xx without Retry-After, or
+// ended by the notifier as rejected or unknown) is tried again after 10 minutes, twice as long at each refusal in a
+// row, up to 4 hours, another failure after 30 s or the server's Retry-After); each NOTIFY body of type
 // application/simple-message-summary is read into the account's indication
 // (`Account::getLatestReceivedMessageWaitingIndication`) and reported through
 // `AccountListener::onMessageWaitingIndicationChanged` and `CoreListener::onMessageWaitingIndicationChanged` (event

@@ -9,7 +9,9 @@
 // (registered, or registration off) the core PUBLISHes its presence (else the core's, else open) as
 // application/pidf+xml to the identity address through the account's routes or server, publishes again on the same
 // handle when the document changes, and withdraws it (Expires 0) when publish goes off, the account goes or the core
-// stops; presence of friends: see `Friend`
+// stops; a publication refused in a way that will not change (403, 404, 405, 489, 501, a 6xx without Retry-After) is
+// sent again after 10 minutes, twice as long at each refusal in a row, up to 4 hours, another failure after 30 s or the
+// server's Retry-After; presence of friends: see `Friend`
 //
 // **Not there yet:** answering SUBSCRIBE requests for our own presence (left to a presence server)
 

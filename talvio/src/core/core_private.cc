@@ -111,6 +111,7 @@ Authenticator::Answer Core::Private::authenticate(Authenticator &authenticator, 
                               : nullptr;
     auto answer = authenticator.answer(status, sip, info, method, uri);
     if (answer.kind == Authenticator::Answer::Kind::Stack && nh) {
+        pacing.sent(); // the challenged request, sent again with the credentials
         nua_authenticate(nh, NUTAG_AUTH(answer.stackCredentials.c_str()), TAG_END());
     } else if (answer.kind == Authenticator::Answer::Kind::None && challenged) {
         log::message(method + " not authenticated: " + answer.why);

@@ -3,6 +3,7 @@
 #include "base/wakeup.hh"
 #include "sip/authenticator.hh"
 #include "sip/handle_owner.hh"
+#include "sip/request_pacing.hh"
 #include "store/database.hh"
 #include "talvio/account.hh"
 #include "talvio/auth_info.hh"
@@ -61,6 +62,7 @@ struct AccountRegistration : HandleOwner {
     bool learnRealm = false;    // credentials without realm answered it: keep the realm (and HA1) once accepted
     bool registered = false;    // the registrar accepted a binding that is not undone yet
     bool unregistering = false; // an un-REGISTER is in flight
+    bool ours = false; // a REGISTER of the core has no final answer yet (else an answer is to the stack's refresh)
     Authenticator unregisterAuth;
     bool silent = false; // replaced or dropped: its answers change no account state
 };
@@ -119,6 +121,9 @@ public:
     int udpPort = 0;
     int tcpPort = 0;
     int tlsPort = 0;
+    /// The pace of every request the core sends (sip/request_pacing.hh): counted as they leave, the ones that may wait
+    /// held until the window has room.
+    RequestPacing pacing;
     Database db;
     std::string databaseError; // why the database could not be opened at the last start
 
@@ -150,8 +155,9 @@ public:
     void reloadAccounts();
     void saveAccounts();
     bool hasAccount(const std::shared_ptr<Account> &account) const;
+    /// status: of the answer that made a failure (0 for none).
     void setAccountState(const std::shared_ptr<Account> &account, RegistrationState state, Reason reason,
-                         const std::string &message);
+                         const std::string &message, int status = 0);
     /// The accounts' REGISTER dialogs (registration.cc).
     std::shared_ptr<Registrations> registration;
 

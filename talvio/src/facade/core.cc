@@ -183,6 +183,7 @@ bool Core::Private::createStack() {
 }
 
 void Core::Private::destroyStack(bool wait, Core *core) {
+    pacing.clear(); // what waits for its turn is not sent any more
     if (nua) {
         shutdownDone = false;
         shuttingDown = true;

@@ -59,6 +59,10 @@ std::string registrarUri(const AccountParams &params) {
     return registrar->asStringUriOnly();
 }
 
+// The stack's mark on an answer it made itself, for want of one from the server (a time-out, a transport error): the
+// NTA_INTERNAL_MSG flag of its transaction layer, which its public headers do not declare.
+constexpr unsigned StackMadeAnswer = 1u << 15;
+
 // What the registration depends on; a change of it means registering again.
 std::string registrationKey(const AccountParams &params) {
     if (!params.getIdentityAddress()) return {};
@@ -214,9 +218,10 @@ bool Core::Private::hasAccount(const std::shared_ptr<Account> &account) const {
 // States
 
 void Core::Private::setAccountState(const std::shared_ptr<Account> &account, RegistrationState state, Reason reason,
-                                    const std::string &message) {
+                                    const std::string &message, int status) {
     account->mState = state;
     account->mError = reason;
+    account->mErrorStatus = state == RegistrationState::Failed ? status : 0;
     const auto identity = account->getParams()->getIdentityAddress();
     log::message("Account " + (identity ? identity->asStringUriOnly() : std::string("?")) + " registration state " +
                  stateName(state) + (message.empty() ? "" : ": " + message));
@@ -332,6 +337,8 @@ void Registrations::sendRegister(AccountRegistration *registration, const Accoun
     }
     const bool auth = !authorization.empty() && !proxyAuthorization;
     const bool proxyAuth = !authorization.empty() && proxyAuthorization;
+    d.pacing.sent(); // the account's registration never waits
+    registration->ours = true;
     nua_register(registration->nh, NUTAG_REGISTRAR(URL_STRING_MAKE(registrar.c_str())), NUTAG_M_USERNAME(user.c_str()),
                  TAG_IF(!display.empty(), NUTAG_M_DISPLAY(display.c_str())),
                  TAG_IF(!contactParams.empty(), NUTAG_M_PARAMS(contactParams.c_str())),
@@ -348,6 +355,7 @@ void Registrations::stopRegistration(const std::shared_ptr<Account> &account, bo
     if (registration->registered && d.nua && !registration->unregistering) {
         registration->unregistering = true;
         registration->silent = !report;
+        d.pacing.sent();
         nua_unregister(registration->nh, TAG_END());
     } else if (!registration->unregistering) {
         releaseRegistration(registration.get());
@@ -377,6 +385,8 @@ void Registrations::refreshRegistration(const std::shared_ptr<Account> &account)
     auto registration = account->mRegistration;
     if (registration && registration->registered && !registration->unregistering) {
         registration->auth.succeeded();
+        d.pacing.sent();
+        registration->ours = true;
         nua_register(registration->nh, TAG_END()); // same binding, sent again now
         return;
     }
@@ -460,7 +470,7 @@ bool Registrations::answerChallenge(AccountRegistration *registration, const std
                     ? statusText(status, sip->sip_status ? sip->sip_status->st_phrase : nullptr) +
                               " (credentials rejected)"
                     : "Authentication required for realm " + challenge.realm + " (" + answer.why + ")";
-    d.setAccountState(account, RegistrationState::Failed, Reason::Unauthorized, message);
+    d.setAccountState(account, RegistrationState::Failed, Reason::Unauthorized, message, status);
     releaseRegistration(registration); // last: frees the registration
     return true;
 }
@@ -489,7 +499,9 @@ void Registrations::onRegisterEvent(AccountRegistration *registration, int event
         return;
     }
 
-    // nua_r_register
+    // nua_r_register: the answer to a refresh the stack sent on its own counts in the pace now.
+    if (!registration->ours) d.pacing.sent();
+    if (status != 401 && status != 407) registration->ours = false;
     if (registration->silent || registration->unregistering || !account ||
         account->mRegistration.get() != registration) {
         if (status >= 300 && !registration->unregistering) releaseRegistration(registration);
@@ -535,6 +547,9 @@ void Registrations::onRegisterEvent(AccountRegistration *registration, int event
         requestAuthentication(account,
                               registration->realm.empty() ? account->getParams()->getRealm() : registration->realm);
     const Reason reason = reasonFromStatus(status);
+    // The status the account reports: 408 for an answer the stack made itself (none came from the server).
+    const bool answered = sip && !(sip->sip_flags & StackMadeAnswer);
+    const int reported = answered ? status : 408;
     // Without an answer, or with a server error, a later attempt may succeed; a refusal waits for the user.
     const bool retry = status == 408 || status >= 500 || reason == Reason::IOError;
     if (retry)
@@ -544,7 +559,8 @@ void Registrations::onRegisterEvent(AccountRegistration *registration, int event
                       retry ? text + " (new attempt in " +
                                       std::to_string(std::max(1, d.config->getInt("sip", "register_retry_delay", 30))) +
                                       " s)"
-                            : text);
+                            : text,
+                      reported);
     releaseRegistration(registration); // last: frees the registration
 }
 
@@ -601,6 +617,7 @@ bool Registrations::answerUnregisterChallenge(AccountRegistration *registration,
         contactParams = contactParams.empty() ? asked : asked + ";" + contactParams;
     }
     const bool proxy = answer.proxy;
+    d.pacing.sent();
     nua_unregister(fresh, NUTAG_REGISTRAR(URL_STRING_MAKE(registrar.c_str())), NUTAG_M_USERNAME(user0.c_str()),
                    TAG_IF(!contactParams.empty(), NUTAG_M_PARAMS(contactParams.c_str())),
                    TAG_IF(!routes.empty(), NUTAG_INITIAL_ROUTE_STR(routes.c_str())),

@@ -396,6 +396,7 @@ void Call::Private::sendReinvite() {
     offerRetryAt.reset();
     const std::string sdp = offerSdp(holding);
     // The stack sends nothing again by itself (a 5xx with Retry-After): a refusal goes to the call at once.
+    cd->pacing.sent(); // a call's requests never wait
     nua_invite(nh, NUTAG_AUTOACK(0), NUTAG_MAX_RETRY_AFTER(0), SIPTAG_CONTENT_TYPE_STR("application/sdp"),
                SIPTAG_PAYLOAD_STR(sdp.c_str()), TAG_END());
 }
@@ -870,6 +871,7 @@ void Call::Private::sendInvite(const std::string &authorization, bool proxy) {
     // A call placed for a transfer reports its progress to the transferer's party itself (tellTransferer): the
     // stack's own report gives every failure as 503, and a challenge to the INVITE as a failure.
     // The stack sends nothing again by itself (a 5xx with Retry-After): the answer goes to the call at once.
+    cd->pacing.sent(); // a call's requests never wait
     nua_invite(nh, NUTAG_AUTOACK(0), NUTAG_MAX_RETRY_AFTER(0),
                TAG_IF(!inviteReplaces.empty(), SIPTAG_REPLACES_STR(inviteReplaces.c_str())),
                TAG_IF(!inviteReferredBy.empty(), SIPTAG_REFERRED_BY_STR(inviteReferredBy.c_str())),
@@ -902,6 +904,7 @@ void Call::Private::tellTransferer(int status, const char *phrase) {
         if (static_cast<unsigned char>(c) >= 0x20) line.push_back(c);
     line += "\r\n";
     const std::string event = referEvent.empty() ? std::string("refer") : referEvent;
+    cd->pacing.sent();
     nua_notify(party->nh, NUTAG_SUBSTATE(final ? nua_substate_terminated : nua_substate_active),
                SIPTAG_EVENT_STR(event.c_str()), SIPTAG_CONTENT_TYPE_STR("message/sipfrag"),
                SIPTAG_PAYLOAD_STR(line.c_str()), TAG_END());
@@ -922,13 +925,16 @@ void Call::Private::sendEnd(const std::string &reasonHeader, const std::string &
     // Our INVITE's answer may cross the CANCEL, and our own answer may not be acknowledged yet: the dialog that then
     // stands is ended by a BYE as soon as it is ready.
     byePending = true;
-    if (dir == Dir::Outgoing)
+    if (dir == Dir::Outgoing) {
+        cd->pacing.sent();
         nua_cancel(nh, TAG_IF(!endReason.empty(), SIPTAG_REASON_STR(endReason.c_str())),
                    TAG_IF(!endWarning.empty(), SIPTAG_WARNING_STR(endWarning.c_str())), TAG_END());
+    }
 }
 
 void Call::Private::sendBye() {
     byePending = false;
+    cd->pacing.sent();
     nua_bye(nh, TAG_IF(!endReason.empty(), SIPTAG_REASON_STR(endReason.c_str())),
             TAG_IF(!endWarning.empty(), SIPTAG_WARNING_STR(endWarning.c_str())), TAG_END());
 }
@@ -965,6 +971,7 @@ void Call::Private::sendAck(nua_handle_s *h) {
     tellNow([ack](CallListener &l, const std::shared_ptr<Call> &subject) { l.onAckProcessing(subject, ack, false); });
     const std::string extra = ack->asText();
     ownOfferAcked = connected; // the answer to a new offer of ours during the call
+    cd->pacing.sent();
     nua_ack(h, TAG_IF(!extra.empty(), SIPTAG_HEADER_STR(extra.c_str())), TAG_END());
 }
 
@@ -1192,6 +1199,7 @@ int Call::sendDtmf(char dtmf) {
         return 0;
     }
     const std::string body = std::string("Signal=") + upper + "\r\nDuration=160\r\n";
+    d->cd->pacing.sent();
     nua_info(d->nh, SIPTAG_CONTENT_TYPE_STR("application/dtmf-relay"), SIPTAG_PAYLOAD_STR(body.c_str()), TAG_END());
     return 0;
 }
@@ -1561,6 +1569,7 @@ void Call::Private::onSipEvent(const SipEvent &e) {
                             p->failureStatus = 488;
                             p->log->setErrorInfo("488 " + p->mediaProblem);
                             p->setState(Call::State::Error, "Media negotiation failed: " + p->mediaProblem);
+                            p->cd->pacing.sent();
                             nua_bye(nh, TAG_END());
                             break;
                         }

@@ -250,6 +250,19 @@ void ChatEngine::sendRequest(const std::shared_ptr<ChatRoom> &room, const std::s
     outgoing->callId = messageId; // a message sent as plain text is known by its Call-ID
     outgoing->contentType = contentType;
     outgoing->body = body;
+    if (!outgoing->message) {
+        // A notification or an is-composing indication: at the pace of the core's bulk requests, so that a
+        // conversation read with many messages that asked to be told sends no burst; the user's messages go at once.
+        std::weak_ptr<ChatEngine> engine = weak_from_this();
+        d->pacing.queue([engine, outgoing] {
+            auto self = engine.lock();
+            if (!self || !self->d || !self->d->nua || !self->sendOn(*outgoing)) return false;
+            self->sending.push_back(outgoing);
+            return true;
+        });
+        return;
+    }
+    d->pacing.sent();
     if (!sendOn(*outgoing)) {
         if (outgoing->message) {
             setFailure(*outgoing->message, ChatMessage::Failure::NotSent);
@@ -292,8 +305,10 @@ void ChatEngine::onResponse(Outgoing *outgoing, int status, const char *phrase, 
                                                 account->getParams()->getIdentityAddress(), "MESSAGE", keep->target);
             if (answer.kind == Authenticator::Answer::Kind::Stack) return;
             if (answer.kind == Authenticator::Answer::Kind::Header && d->nua &&
-                sendOn(*keep, answer.header, answer.proxy))
+                sendOn(*keep, answer.header, answer.proxy)) {
+                d->pacing.sent();
                 return;
+            }
         }
     }
     sending.erase(it);

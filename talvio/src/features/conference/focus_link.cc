@@ -82,6 +82,7 @@ bool FocusRequest::send(const std::string &authorization, bool proxy) {
     }
     nh = fresh;
     const bool withAuth = !authorization.empty();
+    d->pacing.sent(); // what the user asked of a conference server never waits
     if (method == Method::Invite) {
         nua_invite(nh, NUTAG_URL(URL_STRING_MAKE(target.c_str())),
                    TAG_IF(!subject.empty(), SIPTAG_SUBJECT_STR(subject.c_str())),
@@ -141,7 +142,10 @@ void FocusRequest::onSipEvent(const SipEvent &e) {
     if (e.status < 300) {
         auth.succeeded();
         const std::string contact = contactOf(e.sip);
-        if (invite) nua_bye(nh, TAG_END()); // nothing stays open: the answer was all that was asked for
+        if (invite) {
+            d->pacing.sent();
+            nua_bye(nh, TAG_END()); // nothing stays open: the answer was all that was asked for
+        }
         finish(e.status, e.phrase ? e.phrase : "", contact);
         if (!invite) release();
         return;
@@ -181,6 +185,7 @@ bool FocusSubscription::send(const std::string &authorization, bool proxy) {
     roster.restart();
     const std::string expires = std::to_string(SubscriptionExpires);
     const bool withAuth = !authorization.empty();
+    d->pacing.sent();
     nua_subscribe(nh, NUTAG_URL(URL_STRING_MAKE(target.c_str())), SIPTAG_EVENT_STR("conference"),
                   SIPTAG_ACCEPT_STR("application/conference-info+xml"), SIPTAG_EXPIRES_STR(expires.c_str()),
                   TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())),
@@ -193,6 +198,7 @@ void FocusSubscription::close(bool politely) {
     if (!nh) return;
     if (politely && d->nua && active && !closing) {
         closing = true;
+        d->pacing.sent();
         nua_unsubscribe(nh, TAG_END()); // the handle goes with the answer
         return;
     }

@@ -117,7 +117,14 @@ int Event::sendSubscribe(const std::shared_ptr<const Content> &body) {
     mChannel = channel;
     log::message("Subscribing to " + mName + " of " + channel->target);
     setState(SubscriptionState::OutgoingProgress);
-    channel->send();
+    // At the pace of the core's bulk requests: an application subscribing to a whole team at once sends no burst.
+    std::weak_ptr<EventChannel> queued = channel;
+    d.pacing.queue([queued] {
+        auto waiting = queued.lock();
+        if (!waiting || !waiting->nh || waiting->closing) return false; // terminated before its turn
+        waiting->send();
+        return true;
+    });
     return 0;
 }
 

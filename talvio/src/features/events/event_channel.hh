@@ -40,7 +40,17 @@ struct EventChannel : HandleOwner {
     std::shared_ptr<const PresenceModel> bodyModel;
     Authenticator auth;
     bool closing = false;
+    // A request the core sent on the handle has no final answer yet: an answer that comes without one is to a refresh
+    // the stack sent on its own (counted in the core's pace then).
+    bool ours = false;
     bool unanswered = false; // FriendPresence: its first SUBSCRIBE has no final answer yet
+    // FriendPresence, once accepted: the core refreshes it itself, at the pace of the core's requests, from refreshAt
+    // on and before refreshBy, the moment the stack would refresh it on its own (which it still does if the pace
+    // leaves no room until then); refreshing while the core's refresh has no final answer. granted: the seconds the
+    // notifier granted last (0: none yet).
+    RequestPacing::Clock::time_point refreshAt{}, refreshBy{};
+    bool refreshing = false;
+    int granted = 0;
     // FriendPresence: the friends that have the address whose presence is subscribed (one subscription serves every
     // friend with that address), and the presence its notifier sent last (given to a friend that joins).
     std::vector<std::weak_ptr<Friend>> buddies;
@@ -59,23 +69,17 @@ struct EventChannel : HandleOwner {
     /// Sends the request again on a fresh handle with the authenticator's header: the stack keeps a challenged
     /// request waiting for credentials of its own. False when no handle could be made.
     bool resend(const std::string &authorization, bool proxy);
+    /// FriendPresence: refreshes the accepted subscription in its dialog (the same SUBSCRIBE, the same expiry).
+    void refresh();
 };
 
 /// The event dialogs of a core (message-summary subscriptions and presence publications of the accounts in
 /// subscriptions.cc, subscriptions to the presence of friends in friend_presence.cc, the application's own
 /// subscriptions in event.cc). Owned by Core::Private::events.
 struct EventChannels {
-    /// The steady clock of the channels' waits (back-offs, pacing, the stop's bound), which the SIP core's tests
-    /// move forward with advance() instead of waiting for it.
-    struct Clock {
-        using duration = std::chrono::steady_clock::duration;
-        using time_point = std::chrono::steady_clock::time_point;
-        static time_point now() { return std::chrono::steady_clock::now() + duration(offset().load()); }
-        static void advance(duration by) { offset() += by.count(); }
-
-    private:
-        static std::atomic<duration::rep> &offset(); // one for the process (subscriptions.cc)
-    };
+    /// The steady clock of the channels' waits (back-offs, pacing, the stop's bound), which the SIP core's tests move
+    /// forward with advance() instead of waiting for it: the core's pacing clock.
+    using Clock = RequestPacing::Clock;
     explicit EventChannels(Core::Private &core) : d(core) {}
     Core::Private &d;
     // The channels of the accounts and of the application; the friends' presence subscriptions are in friends.
@@ -84,15 +88,29 @@ struct EventChannels {
     std::deque<std::shared_ptr<EventChannel>> toClose; // closed politely: its un-SUBSCRIBE or un-PUBLISH not sent yet
     // A channel that failed is not opened again before this time (same account, kind and key).
     std::list<std::tuple<std::weak_ptr<Account>, EventChannel::Kind, std::string, Clock::time_point>> backoff;
+    // The refusals in a row of an account's channel of a kind (the back-off grows with them; an acceptance ends them).
+    std::list<std::tuple<std::weak_ptr<Account>, EventChannel::Kind, int>> refusals;
+    /// An account's channel failed: it is opened again after RetryAfterFailureS (or the server's Retry-After), or,
+    /// refused in a way that will not change, after RefusedRetryFirstS, doubled at each refusal in a row up to
+    /// RefusedRetryMaxS, as a friend's subscription. The wait in seconds.
+    int backOff(const std::shared_ptr<Account> &account, const std::shared_ptr<EventChannel> &channel, bool refused,
+                int retryAfter);
+    int &refusalsOf(const std::shared_ptr<Account> &account, EventChannel::Kind kind);
+    void forgetRefusals(const std::shared_ptr<Account> &account, EventChannel::Kind kind);
     Clock::time_point nextSync{};
 
     /// The subscriptions to the presence of friends' addresses (friend_presence.cc), each by its key (the account's
     /// identity, route set and expiry, and the address): made again from the friends only when they or the account
-    /// change, opened a few at a time, and a refused one asked again only after a back-off that grows.
+    /// change, opened at the pace of the core's background requests (favourites first, then by name), refreshed by the
+    /// core at that pace, and a refused one asked again only after a back-off that grows. A server that refuses them
+    /// outright (RefusalsBeforeTrickle addresses in a row) gets the others one every TrickleIntervalS for a back-off
+    /// (RefusedRetryFirstS, doubled each time it refuses again, up to RefusedRetryMaxS), then is probed again at the
+    /// full pace; an accepted subscription ends that at once.
     struct FriendPresence {
         struct Wanted {
             std::vector<std::weak_ptr<Friend>> buddies; // every friend with the address, in the lists' order
             std::string target;
+            std::string order; // where it stands in the wave: favourites first, then by name
         };
         // The next attempt of a key whose subscription was refused or failed, and how many times in a row it was.
         struct Retry {
@@ -102,9 +120,17 @@ struct EventChannels {
         };
         std::map<std::string, Wanted> wanted;
         std::map<std::string, std::shared_ptr<EventChannel>> channels; // open (or being opened) subscriptions
-        std::set<std::string> ready;                                   // wanted, neither open nor waiting
+        std::set<std::pair<std::string, std::string>> ready;           // (order, key): wanted, neither open nor waiting
         std::map<std::string, Retry> retries;
         std::multimap<Clock::time_point, std::string> due; // the retries by time (an entry of an older time is stale)
+        // The refreshes of accepted subscriptions by the time they come due (an entry that is not its channel's
+        // refreshAt is stale).
+        std::multimap<Clock::time_point, std::string> refreshes;
+        // The server's refusals: the addresses refused outright since the last acceptance, the end of the trickle
+        // (none before), the last SUBSCRIBE of the trickle and how many trickles began without an acceptance since.
+        std::set<std::string> refusedInARow;
+        Clock::time_point trickleUntil{}, lastTrickled{};
+        int trickles = 0;
         // What wanted was made from: the friends' version and the account's state ("" when nothing is subscribed).
         uint64_t version = 0;
         std::string state;
@@ -112,27 +138,29 @@ struct EventChannels {
         int unanswered = 0; // subscriptions whose first SUBSCRIBE has no final answer yet
     };
     FriendPresence friends;
-    /// At most this many first SUBSCRIBEs unanswered at a time, and this many sent per pass of sync.
-    static constexpr int MaxUnansweredSubscribes = 20;
-    static constexpr int MaxSubscribesPerPass = 20;
-    /// A refused subscription (404, 403, 405, 489, or ended "rejected" or "noresource" by the notifier) waits this
-    /// long before it is asked again, twice as long after each further refusal, up to RefusedRetryMaxS; another
+    /// At most this many first SUBSCRIBEs unanswered at a time (a server that answers none gets no more than their
+    /// retransmissions).
+    static constexpr int MaxUnansweredSubscribes = 4;
+    /// A refused subscription (404, 403, 405, 489, 501, or ended "rejected" or "noresource" by the notifier) waits
+    /// this long before it is asked again, twice as long after each further refusal, up to RefusedRetryMaxS; another
     /// failure waits RetryAfterFailureS, doubled likewise up to RefusedRetryFirstS.
     static constexpr int RefusedRetryFirstS = 600;
     static constexpr int RefusedRetryMaxS = 4 * 3600;
     static constexpr int RetryAfterFailureS = 30;
+    /// A server that refused this many addresses in a row, none accepted meanwhile, refuses presence outright.
+    static constexpr int RefusalsBeforeTrickle = 16;
+    static constexpr int TrickleIntervalS = 5;
+    /// Whether a friend's refusal (or an account's channel's) is one that will not change.
+    static bool refusedOutright(int status);
 
     /// Opens and closes the channels the accounts and friends ask for (called by iterate).
     void sync();
     void openChannel(const std::shared_ptr<Account> &account, EventChannel::Kind kind, const std::string &key);
     void close(const std::shared_ptr<EventChannel> &channel, bool politely);
-    /// At most this many un-SUBSCRIBEs and un-PUBLISHes unanswered at a time, and this many sent per fifth of a
-    /// second (sendCloses).
+    /// At most this many un-SUBSCRIBEs and un-PUBLISHes unanswered at a time; they leave at the pace of the core's
+    /// bulk requests (sendCloses).
     static constexpr int MaxUnansweredCloses = 20;
-    static constexpr int MaxClosesPerPass = 20;
-    Clock::time_point closesPassStart{};
-    int closesSentInPass = 0;
-    /// Sends the un-SUBSCRIBEs and un-PUBLISHes waiting, as many as the limits above leave room for.
+    /// Sends the un-SUBSCRIBEs and un-PUBLISHes waiting, as many as the limit above and the pace leave room for.
     void sendCloses();
     /// Releases the handles of the channels closing, answered or not, sent or not.
     void releaseClosing();
@@ -162,7 +190,7 @@ struct EventChannels {
     void givePresence(const std::shared_ptr<Friend> &buddy, const std::string &target,
                       const std::shared_ptr<const PresenceModel> &presence);
     /// The answer to a friend's presence SUBSCRIBE (or refresh): accepted, or refused or failed with its status.
-    void onFriendPresenceAnswer(const std::shared_ptr<EventChannel> &channel, int status);
+    void onFriendPresenceAnswer(const std::shared_ptr<EventChannel> &channel, int status, const sip_s *sip);
     /// The friend presence channel for a handle's owner, if it is one of them.
     std::shared_ptr<EventChannel> friendChannel(const EventChannel *channel) const;
 
@@ -170,6 +198,14 @@ private:
     void makeFriendPresenceWanted(const std::shared_ptr<Account> &account, const std::string &state,
                                   const std::string &base);
     void openFriendPresence(const std::shared_ptr<Account> &account, const std::string &key);
+    // The accepted friends' subscriptions whose refresh came due, as far as the pace has room.
+    void refreshFriendPresence(Clock::time_point now);
+    // Sets when the core refreshes an accepted subscription: before the stack would, remaining seconds from now.
+    void scheduleRefresh(const std::shared_ptr<EventChannel> &channel, int remaining);
+    // Whether the server refuses presence outright now: the wave goes on at a trickle.
+    bool trickling(Clock::time_point now) const { return now < friends.trickleUntil; }
+    // Counts a refusal that will not change towards the server's refusing presence outright.
+    void countRefusal(const std::string &target);
     // The key's next attempt after a refusal (refused) or another failure, delay seconds from now at least.
     void retryFriendPresence(const std::string &key, bool refused, int delay = 0);
 };

@@ -3,13 +3,20 @@
 // the default account, with the account's routes or server as loose routes, one subscription per address, whose
 // presence every friend with that address gets (one that joins gets the presence received already). The
 // subscriptions wanted are made again from the friends only when the lists, their friends or the account change
-// (sync runs every 200 ms and otherwise does nothing but open what waits): a few SUBSCRIBEs at a time, so that a
-// server is not sent one per friend at once. The stack refreshes a subscription once per expiry it granted. A
-// refused one (404, 403, 405, 489, or ended by the notifier as rejected or unknown) is asked again only after 10
-// minutes, twice as long after each further refusal, up to 4 hours; another failure after 30 s, doubled likewise up
-// to 10 minutes. A subscription ends (un-SUBSCRIBE) when its friend, address or list goes, when subscriptions are
-// switched off, when the default account changes and when the core stops. PIDF bodies of the NOTIFY requests are
-// read by the strict PIDF reader into the friend's presence; listeners hear of it during iterate.
+// (sync runs every 200 ms and otherwise does nothing but open what waits). They go out at the pace of the core's
+// background requests (sip/request_pacing.hh: what the requests of the user and the account, which never wait, leave
+// of a window that a proxy's stock anti-flood takes), favourites first, then by name (a list's first rows first), a
+// few unanswered at a time. An accepted one is refreshed by the core at the same pace, once per expiry granted,
+// a few seconds before the stack would do it on its own (the stack still does where the pace leaves no room, and
+// for a grant under about two minutes, which leaves no room before it). A refused one (404,
+// 403, 405, 489, 501, or ended by the notifier as rejected or unknown) is asked again only after 10 minutes, twice as
+// long after each further refusal, up to 4 hours; another failure after 30 s, doubled likewise up to 10 minutes. A
+// server that refused 16 addresses in a row, none accepted meanwhile, refuses presence outright: the others are asked
+// one every 5 s for 10 minutes (twice as long at each trickle that begins without an acceptance since, up to 4
+// hours), then at the full pace again, as a probe; an accepted subscription ends the trickle. A subscription ends
+// (un-SUBSCRIBE) when its friend, address or list goes, when subscriptions are switched off, when the default
+// account changes and when the core stops. PIDF bodies of the NOTIFY requests are read by the strict PIDF reader into
+// the friend's presence; listeners hear of it during iterate.
 
 #include "features/events/event_channel.hh"
 #include "features/friends/friend_private.hh"
@@ -94,19 +101,88 @@ void EventChannels::syncFriendPresence() {
         fp.due.erase(fp.due.begin());
         auto retry = fp.retries.find(key);
         if (retry == fp.retries.end() || retry->second.at > now) continue; // superseded by a later one
-        if (fp.wanted.count(key) && !fp.channels.count(key)) fp.ready.insert(key);
+        if (auto w = fp.wanted.find(key); w != fp.wanted.end() && !fp.channels.count(key))
+            fp.ready.emplace(w->second.order, key);
         if (!fp.wanted.count(key)) fp.retries.erase(retry); // nobody asks for it now: forgotten
     }
     if (state.empty()) return;
-    // A few at a time: a server is not sent a SUBSCRIBE for every friend at once.
-    int budget = std::min(MaxSubscribesPerPass, MaxUnansweredSubscribes - fp.unanswered);
-    while (budget > 0 && !fp.ready.empty()) {
-        const std::string key = *fp.ready.begin();
-        fp.ready.erase(fp.ready.begin());
-        if (fp.channels.count(key) || !fp.wanted.count(key)) continue;
-        openFriendPresence(account, key);
-        --budget;
+    if (fp.trickleUntil != Clock::time_point{} && !trickling(now)) {
+        fp.trickleUntil = {};
+        fp.refusedInARow.clear();
+        log::message("Friends: asking the presence of the others at the full pace again, as a probe of the server");
     }
+    // The subscriptions kept come first, then the new ones, as far as the pace has room: a server is never sent a
+    // SUBSCRIBE for every friend at once.
+    refreshFriendPresence(now);
+    while (!fp.ready.empty() && fp.unanswered < MaxUnansweredSubscribes) {
+        const std::string key = fp.ready.begin()->second;
+        if (fp.channels.count(key) || !fp.wanted.count(key)) {
+            fp.ready.erase(fp.ready.begin());
+            continue;
+        }
+        // A server that refuses presence outright gets the others at a trickle.
+        if (trickling(now) && now < fp.lastTrickled + std::chrono::seconds(TrickleIntervalS)) break;
+        if (!d.pacing.take(RequestPacing::Kind::Background, now)) break;
+        fp.ready.erase(fp.ready.begin());
+        if (trickling(now)) fp.lastTrickled = now;
+        openFriendPresence(account, key);
+    }
+}
+
+void EventChannels::refreshFriendPresence(Clock::time_point now) {
+    auto &fp = friends;
+    while (!fp.refreshes.empty() && fp.refreshes.begin()->first <= now) {
+        const auto [at, key] = *fp.refreshes.begin();
+        auto it = fp.channels.find(key);
+        if (it == fp.channels.end() || it->second->refreshAt != at || it->second->refreshing || !it->second->nh) {
+            fp.refreshes.erase(fp.refreshes.begin()); // stale: closed, refreshed or moved since
+            continue;
+        }
+        const auto channel = it->second;
+        if (now >= channel->refreshBy) { // too late: the stack refreshes it now, its answer comes as ours would
+            fp.refreshes.erase(fp.refreshes.begin());
+            channel->refreshAt = {};
+            continue;
+        }
+        if (!d.pacing.take(RequestPacing::Kind::Background, now)) return;
+        fp.refreshes.erase(fp.refreshes.begin());
+        channel->refreshAt = {};
+        channel->refreshing = true;
+        channel->refresh();
+    }
+}
+
+namespace {
+// The margin before the end of a grant at which the stack refreshes a subscription (talvio/sip-stack's
+// subscription-refresh-once.patch): the larger of 32 s and a tenth of the grant, at most a quarter of a short grant.
+int stackRefreshMargin(int granted) {
+    int margin = std::max(32, granted / 10);
+    margin = std::min(margin, granted / 4);
+    return std::max(margin, 1);
+}
+} // namespace
+
+void EventChannels::scheduleRefresh(const std::shared_ptr<EventChannel> &channel, int remaining) {
+    channel->refreshAt = channel->refreshBy = {};
+    if (remaining <= 0) return;
+    const int margin = stackRefreshMargin(std::max(channel->granted, remaining));
+    // A few seconds before the stack's own time (its timer counts whole seconds: it may come up to one early). A short
+    // grant (under about two minutes) leaves no such room: the stack refreshes it, and the pace counts it at its
+    // answer.
+    const int lead = margin / 16;
+    if (lead < 2) return;
+    const auto now = Clock::now();
+    const int by = remaining - margin - 1;
+    channel->refreshBy = now + std::chrono::seconds(by);
+    channel->refreshAt = now + std::chrono::seconds(by - lead);
+    friends.refreshes.emplace(channel->refreshAt, channel->key);
+}
+
+void EventChannel::refresh() {
+    if (!nh) return;
+    ours = true;
+    nua_subscribe(nh, SIPTAG_EVENT_STR("presence"), SIPTAG_ACCEPT_STR("application/pidf+xml"),
+                  SIPTAG_EXPIRES_STR(expires.c_str()), TAG_END());
 }
 
 void EventChannels::makeFriendPresenceWanted(const std::shared_ptr<Account> &account, const std::string &state,
@@ -125,6 +201,10 @@ void EventChannels::makeFriendPresenceWanted(const std::shared_ptr<Account> &acc
                     auto &w = wanted[base + target];
                     if (w.target.empty()) w.target = std::move(target);
                     w.buddies.push_back(f);
+                    // Favourites first, then by name: what the contacts list shows at its top, at the cost of a
+                    // string (the language's collation would cost every name's key at every change of a friend).
+                    std::string order = (f->d->starred ? "0" : "1") + f->getName();
+                    if (w.buddies.size() == 1 || order < w.order) w.order = std::move(order);
                 }
         }
     // Close the subscriptions nobody wants any more (or made through another account); those kept serve the friends
@@ -151,7 +231,7 @@ void EventChannels::makeFriendPresenceWanted(const std::shared_ptr<Account> &acc
     for (const auto &[key, w] : wanted) {
         if (fp.channels.count(key)) continue;
         auto retry = fp.retries.find(key);
-        if (retry == fp.retries.end() || retry->second.at <= now) fp.ready.insert(key);
+        if (retry == fp.retries.end() || retry->second.at <= now) fp.ready.emplace(w.order, key);
     }
     fp.wanted = std::move(wanted);
     fp.version = d.friendsVersion;
@@ -208,7 +288,7 @@ void EventChannels::retryFriendPresence(const std::string &key, bool refused, in
     wait = std::max(wait, delay);
     retry.at = Clock::now() + std::chrono::seconds(wait);
     fp.due.emplace(retry.at, key);
-    fp.ready.erase(key);
+    if (auto w = fp.wanted.find(key); w != fp.wanted.end()) fp.ready.erase({w->second.order, key});
 }
 
 std::shared_ptr<EventChannel> EventChannels::friendChannel(const EventChannel *channel) const {
@@ -217,20 +297,54 @@ std::shared_ptr<EventChannel> EventChannels::friendChannel(const EventChannel *c
     return it != friends.channels.end() && it->second.get() == channel ? it->second : nullptr;
 }
 
-void EventChannels::onFriendPresenceAnswer(const std::shared_ptr<EventChannel> &channel, int status) {
+bool EventChannels::refusedOutright(int status) {
+    return status == 403 || status == 404 || status == 405 || status == 489 || status == 501;
+}
+
+void EventChannels::countRefusal(const std::string &target) {
+    auto &fp = friends;
+    if (trickling(Clock::now())) return; // the probe after the trickle counts afresh
+    fp.refusedInARow.insert(target);
+    if (int(fp.refusedInARow.size()) < RefusalsBeforeTrickle) return;
+    int wait = RefusedRetryFirstS;
+    for (int i = 0; i < fp.trickles && wait < RefusedRetryMaxS; ++i)
+        wait *= 2;
+    wait = std::min(wait, RefusedRetryMaxS);
+    ++fp.trickles;
+    fp.trickleUntil = Clock::now() + std::chrono::seconds(wait);
+    fp.refusedInARow.clear();
+    log::warning("Friends: the server refused the presence of " + std::to_string(RefusalsBeforeTrickle) +
+                 " addresses in a row; the others are asked one every " + std::to_string(TrickleIntervalS) + " s for " +
+                 std::to_string(wait) + " s");
+}
+
+void EventChannels::onFriendPresenceAnswer(const std::shared_ptr<EventChannel> &channel, int status, const sip_s *sip) {
     auto &fp = friends;
     if (channel->unanswered) {
         channel->unanswered = false;
         --fp.unanswered;
     }
+    channel->refreshing = false;
     if (status < 300) {
         channel->auth.succeeded();
         fp.retries.erase(channel->key);
+        // The server takes presence subscriptions: the wave goes on at the full pace.
+        fp.refusedInARow.clear();
+        fp.trickles = 0;
+        if (fp.trickleUntil != Clock::time_point{}) {
+            fp.trickleUntil = {};
+            log::message("Friends: the server accepted a presence subscription; the others are asked at the full pace");
+        }
+        const int granted = sip && sip->sip_expires ? int(std::min<unsigned long>(sip->sip_expires->ex_delta, 86400))
+                                                    : std::atoi(channel->expires.c_str());
+        channel->granted = granted;
+        scheduleRefresh(channel, granted);
         return;
     }
     // Refused: the server has no such resource or will not have us subscribe to it; asked again after minutes.
-    const bool refused = status == 403 || status == 404 || status == 405 || status == 489;
+    const bool refused = refusedOutright(status);
     retryFriendPresence(channel->key, refused);
+    if (refused) countRefusal(channel->target);
     const auto &retry = fp.retries.at(channel->key);
     log::warning("Friends: presence subscription to " + channel->target + " failed: " + std::to_string(status) +
                  "; trying again in " +
@@ -244,6 +358,16 @@ void EventChannels::onFriendPresenceNotify(const std::shared_ptr<EventChannel> &
     const bool terminated = sip->sip_subscription_state && sip->sip_subscription_state->ss_substate &&
                             strcasecmp(sip->sip_subscription_state->ss_substate, "terminated") == 0;
     const std::string target = channel->target;
+    if (!terminated && channel->granted > 0 && !channel->refreshing && sip->sip_subscription_state &&
+        sip->sip_subscription_state->ss_expires) {
+        // The time left, as the notifier tells it: the core's refresh comes no later than the stack's would.
+        const int remaining = retryAfterSeconds(sip->sip_subscription_state->ss_expires);
+        const int margin = stackRefreshMargin(std::max(channel->granted, remaining));
+        const auto by = Clock::now() + std::chrono::seconds(remaining - margin - 1);
+        if (remaining > 0 && channel->refreshBy != Clock::time_point{} &&
+            by + std::chrono::seconds(1) < channel->refreshBy)
+            scheduleRefresh(channel, remaining);
+    }
     if (terminated) {
         // The notifier ended the subscription. Subscribe again: at once after a time-out or a deactivation, after the
         // time it asks for (else 30 s) on probation or give-up, and not for an hour when it refused us or has no

@@ -14,7 +14,9 @@
 #include "talvio/message_waiting.hh"
 #include "talvio/presence.hh"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -27,11 +29,6 @@
 namespace talvio {
 
 using Clock = EventChannels::Clock;
-
-std::atomic<EventChannels::Clock::duration::rep> &EventChannels::Clock::offset() {
-    static std::atomic<duration::rep> shared{0};
-    return shared;
-}
 
 /// Access to what an account keeps for its event channels.
 struct AccountEvents {
@@ -47,6 +44,12 @@ struct AccountEvents {
 namespace {
 
 constexpr int SyncPeriodMs = 200;
+
+// The delta-seconds of a Retry-After or a Subscription-State's retry-after parameter (range-checked), 0 for none.
+int retryAfterOf(const char *text) {
+    if (!text || !*text || std::strlen(text) > 9 || std::strspn(text, "0123456789") != std::strlen(text)) return 0;
+    return std::min(3600, int(std::strtol(text, nullptr, 10)));
+}
 
 bool usable(const Account &account) {
     const auto params = account.getParams();
@@ -114,24 +117,19 @@ void EventChannels::close(const std::shared_ptr<EventChannel> &channel, bool pol
 
 void EventChannels::sendCloses() {
     // Thousands of subscriptions ended at once (the default account changed, a large list went, the core stops) are
-    // not sent to a server at once: a few unanswered at a time, and a few each fifth of a second.
+    // not sent to a server at once: a few unanswered at a time, at the pace of the core's bulk requests.
     const auto now = Clock::now();
-    if (now - closesPassStart >= std::chrono::milliseconds(SyncPeriodMs)) {
-        closesPassStart = now;
-        closesSentInPass = 0;
-    }
-    int budget = std::min(MaxClosesPerPass - closesSentInPass, MaxUnansweredCloses - int(closing.size()));
-    while (budget > 0 && !toClose.empty()) {
+    while (!toClose.empty() && int(closing.size()) < MaxUnansweredCloses &&
+           d.pacing.hasRoom(RequestPacing::Kind::Bulk, now)) {
         auto channel = toClose.front();
         toClose.pop_front();
         if (!channel->nh) continue;
+        d.pacing.sent(now);
         closing.push_back(channel);
         if (channel->kind == EventChannel::Kind::Presence)
             nua_unpublish(channel->nh, TAG_END());
         else
             nua_unsubscribe(channel->nh, TAG_END());
-        --budget;
-        ++closesSentInPass;
     }
 }
 
@@ -141,6 +139,7 @@ void EventChannels::sync() {
     if (now < nextSync) return;
     nextSync = now + std::chrono::milliseconds(SyncPeriodMs);
     sendCloses();
+    d.pacing.pump(now);
     backoff.remove_if([&](const auto &b) { return std::get<3>(b) <= now || std::get<0>(b).expired(); });
 
     // Close what is no longer wanted or whose settings changed (the friends' presence: syncFriendPresence).
@@ -176,6 +175,8 @@ void EventChannels::sync() {
                 if (body != existing->body) { // the presence changed: publish it on the same handle
                     existing->body = body;
                     existing->auth.succeeded();
+                    existing->ours = true;
+                    d.pacing.sent();
                     nua_publish(existing->nh, SIPTAG_EVENT_STR("presence"),
                                 SIPTAG_CONTENT_TYPE_STR("application/pidf+xml"), SIPTAG_PAYLOAD_STR(body.c_str()),
                                 TAG_END());
@@ -222,12 +223,14 @@ void EventChannels::openChannel(const std::shared_ptr<Account> &account, EventCh
                      ": subscribing to the message summary of " + channel->target);
     else
         log::message("Account " + channel->target + ": publishing presence");
+    d.pacing.sent(); // the account's own channels never wait
     channel->send();
 }
 
 void EventChannel::send(const std::string &authorization, bool proxy) {
     if (!nh) return;
     const bool withAuth = !authorization.empty();
+    ours = true;
     if (kind == Kind::Presence) {
         nua_publish(nh, NUTAG_URL(URL_STRING_MAKE(target.c_str())), SIPTAG_EVENT_STR("presence"),
                     SIPTAG_CONTENT_TYPE_STR("application/pidf+xml"), SIPTAG_PAYLOAD_STR(body.c_str()),
@@ -266,6 +269,7 @@ bool EventChannel::resend(const std::string &authorization, bool proxy) {
         nua_handle_destroy(nh);
     }
     nh = fresh;
+    core->pacing.sent();
     send(authorization, proxy);
     return true;
 }
@@ -367,6 +371,12 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
         sendCloses(); // the next ones waiting
         return;
     }
+    if ((event == nua_r_subscribe || event == nua_r_publish) && status >= 200) {
+        // The final answer to a request of the core's own, or to a refresh the stack sent on its own: that one is
+        // counted in the pace now. (A challenge's answer is sent again by the core: still its own.)
+        if (!channel->ours) d.pacing.sent();
+        if (status != 401 && status != 407) channel->ours = false;
+    }
     if (channel->kind == EventChannel::Kind::Generic) {
         onGenericEvent(channel, event, status, phrase, sip);
         return;
@@ -387,9 +397,14 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
         const bool terminated = sip->sip_subscription_state && sip->sip_subscription_state->ss_substate &&
                                 strcasecmp(sip->sip_subscription_state->ss_substate, "terminated") == 0;
         if (terminated) { // the notifier ended the subscription: subscribe again later
-            log::message("Account " + who + ": the message-summary subscription was ended by the server");
-            backoff.emplace_back(account, channel->kind, channel->key,
-                                 Clock::now() + std::chrono::seconds(RetryAfterFailureS));
+            const char *reason = sip->sip_subscription_state->ss_reason;
+            const bool refused =
+                    reason && (strcasecmp(reason, "rejected") == 0 || strcasecmp(reason, "noresource") == 0 ||
+                               strcasecmp(reason, "invariant") == 0);
+            const int wait =
+                    backOff(account, channel, refused, retryAfterOf(sip->sip_subscription_state->ss_retry_after));
+            log::message("Account " + who + ": the message-summary subscription was ended by the server (" +
+                         (reason ? reason : "no reason") + "); subscribing again in " + std::to_string(wait) + " s");
             close(channel, false);
         }
         if (!sip->sip_payload || !sip->sip_payload->pl_data) return; // a NOTIFY without body reports no change
@@ -423,7 +438,7 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
     if (event != nua_r_subscribe && event != nua_r_publish) return;
     if (status < 200) return;
     if (channel->kind == EventChannel::Kind::FriendPresence && status != 401 && status != 407) {
-        onFriendPresenceAnswer(channel, status);
+        onFriendPresenceAnswer(channel, status, sip);
         return;
     }
     // The account's listeners hear how the server took its presence.
@@ -435,6 +450,7 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
     };
     if (status < 300) {
         channel->auth.succeeded();
+        forgetRefusals(account, channel->kind);
         if (event == nua_r_publish) published(true, {});
         return;
     }
@@ -446,16 +462,50 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
         if (answer.kind == Authenticator::Answer::Kind::Stack) return;
         if (answer.kind == Authenticator::Answer::Kind::Header && channel->resend(answer.header, answer.proxy)) return;
         if (channel->kind == EventChannel::Kind::FriendPresence) {
-            onFriendPresenceAnswer(channel, status);
+            onFriendPresenceAnswer(channel, status, sip);
             return;
         }
     }
+    // A refusal that will not change (the server has no such service, or will not have this account use it) waits
+    // minutes, longer at each refusal in a row; a passing failure is tried again soon, or when the server asks.
+    const bool refused = refusedOutright(status) || (status >= 600 && !(sip && sip->sip_retry_after));
+    const int retryAfter =
+            sip && sip->sip_retry_after ? int(std::min<unsigned long>(sip->sip_retry_after->af_delta, 3600)) : 0;
+    const int wait = backOff(account, channel, refused, retryAfter);
     log::warning("Account " + who + ": " + kindName(channel->kind) + " failed: " + std::to_string(status) + " " +
-                 (phrase ? phrase : "") + "; trying again in " + std::to_string(RetryAfterFailureS) + " s");
+                 (phrase ? phrase : "") + "; trying again in " + std::to_string(wait) + " s");
     if (event == nua_r_publish)
         published(false, std::to_string(status) + (phrase && *phrase ? " " : "") + (phrase ? phrase : ""));
-    backoff.emplace_back(account, channel->kind, channel->key, Clock::now() + std::chrono::seconds(RetryAfterFailureS));
     close(channel, false);
+}
+
+int EventChannels::backOff(const std::shared_ptr<Account> &account, const std::shared_ptr<EventChannel> &channel,
+                           bool refused, int retryAfter) {
+    int wait = std::max(RetryAfterFailureS, retryAfter);
+    if (refused) {
+        int &count = refusalsOf(account, channel->kind);
+        wait = RefusedRetryFirstS;
+        for (int i = 0; i < count && wait < RefusedRetryMaxS; ++i)
+            wait *= 2;
+        wait = std::max(std::min(wait, RefusedRetryMaxS), retryAfter);
+        ++count;
+    }
+    backoff.emplace_back(account, channel->kind, channel->key, Clock::now() + std::chrono::seconds(wait));
+    return wait;
+}
+
+int &EventChannels::refusalsOf(const std::shared_ptr<Account> &account, EventChannel::Kind kind) {
+    refusals.remove_if([](const auto &r) { return std::get<0>(r).expired(); });
+    for (auto &r : refusals)
+        if (std::get<0>(r).lock() == account && std::get<1>(r) == kind) return std::get<2>(r);
+    refusals.emplace_back(account, kind, 0);
+    return std::get<2>(refusals.back());
+}
+
+void EventChannels::forgetRefusals(const std::shared_ptr<Account> &account, EventChannel::Kind kind) {
+    refusals.remove_if([&](const auto &r) {
+        return std::get<0>(r).expired() || (std::get<0>(r).lock() == account && std::get<1>(r) == kind);
+    });
 }
 
 // ------------------------------------------------------------------------------------------------------------
