@@ -90,6 +90,7 @@ AccountCore::AccountCore(const std::shared_ptr<talvio::Account> &account) : QObj
     mIdentityAddress = uriOnlyOf(identity);
     mPictureUri = params ? Utils::fromCoreString(params->getPictureUri()) : QString();
     mRegistrationState = TalvioEnums::fromTalvio(account->getState());
+    mRegistrationErrorStatus = account->getErrorStatus();
     mIsDefaultAccount = core && core->getDefaultAccount() == account;
     // The conversations the user can open: a hidden alias conversation's unread messages are read in its home one.
     mUnreadNotifications = account->getMissedCallsCount() +
@@ -154,6 +155,8 @@ AccountCore::AccountCore(const AccountCore &other) : QObject(nullptr), AbstractO
     mRegisterEnabled = other.mRegisterEnabled;
     mIsDefaultAccount = other.mIsDefaultAccount;
     mRegistrationState = other.mRegistrationState;
+    mRegistrationErrorStatus = other.mRegistrationErrorStatus;
+    mRegistrationErrorText = other.mRegistrationErrorText;
     mUnreadNotifications = other.mUnreadNotifications;
     mUnreadCallNotifications = other.mUnreadCallNotifications;
     mUnreadMessageNotifications = other.mUnreadMessageNotifications;
@@ -241,12 +244,15 @@ void AccountCore::connectModel() {
             });
         });
     };
-    connection->makeConnectToModel(
-            &AccountModel::registrationStateChanged,
-            [this, toCore](const std::shared_ptr<talvio::Account> &account, talvio::RegistrationState state,
-                           const std::string &message) {
-                toCore([this, account, state, message]() { onRegistrationStateChanged(account, state, message); });
-            });
+    connection->makeConnectToModel(&AccountModel::registrationStateChanged,
+                                   [this, toCore](const std::shared_ptr<talvio::Account> &account,
+                                                  talvio::RegistrationState state, const std::string &message) {
+                                       // Read on the SIP core's thread, where the account is.
+                                       const int status = account ? account->getErrorStatus() : 0;
+                                       toCore([this, account, state, message, status]() {
+                                           onRegistrationStateChanged(account, state, message, status);
+                                       });
+                                   });
     connection->makeConnectToModel(&AccountModel::conferenceInformationUpdated, [this, toCore](auto &&...) {
         toCore([this]() { emit conferenceInformationUpdated(); });
     });
@@ -448,6 +454,16 @@ QString AccountCore::getHumaneReadableRegistrationState() const {
                                 QT_TRANSLATE_NOOP("AccountCore", "drawer_menu_account_connection_status_progress"),
                                 "Connecting…");
         case TalvioEnums::RegistrationState::Failed:
+            // Why, where the server's answer tells it: none came, or it refused with its status.
+            if (mRegistrationErrorStatus == 408)
+                return translatedOr("AccountCore",
+                                    QT_TRANSLATE_NOOP("AccountCore", "drawer_menu_account_connection_status_no_answer"),
+                                    "No answer from server");
+            if (mRegistrationErrorStatus >= 300)
+                return translatedOr("AccountCore",
+                                    QT_TRANSLATE_NOOP("AccountCore", "drawer_menu_account_connection_status_refused"),
+                                    "Refused (%1)")
+                        .arg(mRegistrationErrorStatus);
             return translatedOr("AccountCore",
                                 QT_TRANSLATE_NOOP("AccountCore", "drawer_menu_account_connection_status_failed"),
                                 "Error");
@@ -467,6 +483,15 @@ QString AccountCore::getHumaneReadableRegistrationStateExplained() const {
                                 QT_TRANSLATE_NOOP("AccountCore", "manage_account_status_connected_summary"),
                                 "You are online and reachable.");
         case TalvioEnums::RegistrationState::Failed:
+            if (mRegistrationErrorStatus == 408)
+                return translatedOr("AccountCore",
+                                    QT_TRANSLATE_NOOP("AccountCore", "manage_account_status_no_answer_summary"),
+                                    "The server does not answer: check its address and your network.");
+            if (mRegistrationErrorStatus >= 300 && !mRegistrationErrorText.isEmpty())
+                return translatedOr("AccountCore",
+                                    QT_TRANSLATE_NOOP("AccountCore", "manage_account_status_refused_summary"),
+                                    "The server refused the registration: %1.")
+                        .arg(mRegistrationErrorText);
             return translatedOr("AccountCore", QT_TRANSLATE_NOOP("AccountCore", "manage_account_status_failed_summary"),
                                 "Connection error, check your settings.");
         case TalvioEnums::RegistrationState::None:
@@ -548,8 +573,13 @@ void AccountCore::setPresenceNote(const QString &note) {
 }
 
 void AccountCore::onRegistrationStateChanged(const std::shared_ptr<talvio::Account> &, talvio::RegistrationState state,
-                                             const std::string &message) {
+                                             const std::string &message, int errorStatus) {
     mRegistrationState = TalvioEnums::fromTalvio(state);
+    mRegistrationErrorStatus = state == talvio::RegistrationState::Failed ? errorStatus : 0;
+    // The answer's status and phrase, without what the SIP core adds after them ("(new attempt in 30 s)").
+    mRegistrationErrorText = mRegistrationErrorStatus > 0
+                                     ? Utils::fromCoreString(message).section(QLatin1String(" ("), 0, 0)
+                                     : QString();
     qDebug().noquote() << log().arg(QString::fromUtf8(Q_FUNC_INFO)) << mRegistrationState;
     emit registrationStateChanged(Utils::fromCoreString(message));
 }

@@ -167,8 +167,9 @@ public:
     void setPresenceNote(const QString &note);
 
     // Updates reported by the account model (GUI thread).
+    // errorStatus: the SIP status of the answer that made a failure (408 when the server did not answer), 0 for none.
     void onRegistrationStateChanged(const std::shared_ptr<talvio::Account> &account, talvio::RegistrationState state,
-                                    const std::string &message);
+                                    const std::string &message, int errorStatus = 0);
     void setUnreadNotifications(int unread);
     void setUnreadCallNotifications(int unread);
     void setUnreadMessageNotifications(int unread);
@@ -262,6 +263,9 @@ private:
     bool mRegisterEnabled = false;
     bool mIsDefaultAccount = false;
     TalvioEnums::RegistrationState mRegistrationState = TalvioEnums::RegistrationState::None;
+    // Why the registration failed: the status of the server's answer (408: no answer), 0 when unknown.
+    int mRegistrationErrorStatus = 0;
+    QString mRegistrationErrorText; // the answer as the SIP core reported it ("403 Forbidden")
     int mUnreadNotifications = 0;
     int mUnreadCallNotifications = 0;
     int mUnreadMessageNotifications = 0;

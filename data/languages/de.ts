@@ -5511,6 +5511,14 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <translation>Fehler</translation>
     </message>
     <message>
+        <source>drawer_menu_account_connection_status_no_answer</source>
+        <translation>Keine Antwort vom Server</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_refused</source>
+        <translation>Abgelehnt (%1)</translation>
+    </message>
+    <message>
         <source>drawer_menu_account_connection_status_cleared</source>
         <translation>Deaktiviert</translation>
     </message>
@@ -5521,6 +5529,14 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
     <message>
         <source>manage_account_status_failed_summary</source>
         <translation>Verbindungsfehler, prüfen Sie Ihre Einstellungen.</translation>
+    </message>
+    <message>
+        <source>manage_account_status_no_answer_summary</source>
+        <translation>Der Server antwortet nicht: Prüfen Sie seine Adresse und Ihr Netzwerk.</translation>
+    </message>
+    <message>
+        <source>manage_account_status_refused_summary</source>
+        <translation>Der Server hat die Anmeldung abgelehnt: %1.</translation>
     </message>
     <message>
         <source>manage_account_status_cleared_summary</source>

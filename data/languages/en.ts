@@ -5511,6 +5511,14 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <translation>Error</translation>
     </message>
     <message>
+        <source>drawer_menu_account_connection_status_no_answer</source>
+        <translation>No answer from server</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_refused</source>
+        <translation>Refused (%1)</translation>
+    </message>
+    <message>
         <source>drawer_menu_account_connection_status_cleared</source>
         <translation>Disabled</translation>
     </message>
@@ -5521,6 +5529,14 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     <message>
         <source>manage_account_status_failed_summary</source>
         <translation>Connection error, check your settings.</translation>
+    </message>
+    <message>
+        <source>manage_account_status_no_answer_summary</source>
+        <translation>The server does not answer: check its address and your network.</translation>
+    </message>
+    <message>
+        <source>manage_account_status_refused_summary</source>
+        <translation>The server refused the registration: %1.</translation>
     </message>
     <message>
         <source>manage_account_status_cleared_summary</source>

@@ -5535,6 +5535,14 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <translation>Erreur</translation>
     </message>
     <message>
+        <source>drawer_menu_account_connection_status_no_answer</source>
+        <translation>Pas de réponse du serveur</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_refused</source>
+        <translation>Refusé (%1)</translation>
+    </message>
+    <message>
         <source>drawer_menu_account_connection_status_cleared</source>
         <translation>Désactivé</translation>
     </message>
@@ -5545,6 +5553,14 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     <message>
         <source>manage_account_status_failed_summary</source>
         <translation>Erreur de connexion, vérifiez vos paramètres.</translation>
+    </message>
+    <message>
+        <source>manage_account_status_no_answer_summary</source>
+        <translation>Le serveur ne répond pas : vérifiez son adresse et votre réseau.</translation>
+    </message>
+    <message>
+        <source>manage_account_status_refused_summary</source>
+        <translation>Le serveur a refusé l&apos;enregistrement : %1.</translation>
     </message>
     <message>
         <source>manage_account_status_cleared_summary</source>

@@ -271,12 +271,49 @@ public:
         settle();
         return registered ? new AccountGui(core) : nullptr;
     }
+    // An account of the core whose registration fails, not waited for: "refused" at the account registrar with a
+    // password it does not take (403), "closed" at a port of 127.0.0.1 where nobody listens, "silent" at a server that
+    // takes the REGISTER and never answers. dropAccountRegistrar() takes them away.
+    Q_INVOKABLE AccountGui *failingAccount(const QString &user, const QString &kind) {
+        QString error;
+        if (kind == QLatin1String("refused") && !mAccountRegistrarRunning &&
+            !(mAccountRegistrarRunning = mAccountRegistrar.start(error))) {
+            qWarning("failingAccount: %s", qPrintable(error));
+            return nullptr;
+        }
+        int port = mAccountRegistrar.port;
+        if (kind == QLatin1String("closed")) port = kamailio::freePort();
+        if (kind == QLatin1String("silent")) {
+            if (mSilentSocket < 0) mSilentSocket = talvio_test::loopbackUdpSocket(mSilentPort);
+            port = mSilentPort;
+        }
+        QSharedPointer<AccountCore> core;
+        mSip.run([&]() {
+            auto sip = mSip.core();
+            sip->addAuthInfo(talvio::Factory::get()->createAuthInfo(user.toStdString(), "", "not-the-password", "", "",
+                                                                    "127.0.0.1"));
+            auto params = sip->createAccountParams();
+            params->setIdentityAddress(
+                    sip->createAddress(QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(port).toStdString()));
+            params->setServerAddress(sip->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(port).toStdString()));
+            params->enablePublish(false);
+            auto previous = sip->getDefaultAccount();
+            auto account = sip->createAccount(params);
+            if (sip->addAccount(account) != 0) return;
+            sip->setDefaultAccount(previous);
+            mRegistrarAccounts.append(account);
+            core = AccountCore::create(account);
+        });
+        return core ? new AccountGui(core) : nullptr;
+    }
     Q_INVOKABLE void dropAccountRegistrar() {
         mSip.run([this]() {
             for (const auto &account : std::as_const(mRegistrarAccounts))
                 mSip.core()->removeAccount(account);
         });
         mRegistrarAccounts.clear();
+        if (mSilentSocket >= 0) ::close(mSilentSocket);
+        mSilentSocket = -1;
         mAccountRegistrar.stop();
         mAccountRegistrarRunning = false;
         settle();
@@ -1470,6 +1507,8 @@ private:
     kamailio::Registrar mAccountRegistrar;
     bool mAccountRegistrarRunning = false;
     QList<std::shared_ptr<talvio::Account>> mRegistrarAccounts;
+    int mSilentSocket = -1; // failingAccount's server that never answers
+    int mSilentPort = 0;
     int mCorePort = 0;
     int mCallCount = 0;
     bool isWrapped(const std::shared_ptr<talvio::Call> &call) const {

@@ -326,6 +326,30 @@ TestCase {
         realCores.dropAccountRegistrar()
     }
 
+    // A registration that fails says why on the card: a refusal with the server's status, a server that does not
+    // answer as such (a port where nobody listens, at once; a server that takes the REGISTER and never answers, once
+    // the stack gives up on it, about 32 s later), not only "Error".
+    function test_registrationFailureSaysWhy() {
+        const refused = realCores.failingAccount("mallory", "refused")
+        const refusedCard = createTemporaryObject(cardComponent, testCase, { account: refused })
+        tryCompare(findChild(refusedCard, "registrationStateText"), "text", "Refused (403)")
+        compare(refused.core.humaneReadableRegistrationStateExplained,
+                "The server refused the registration: 403 Wrong password.")
+        snapshot(refusedCard, "account-card-registration-refused")
+        const closed = realCores.failingAccount("nobody", "closed")
+        const closedCard = createTemporaryObject(cardComponent, testCase, { account: closed })
+        tryCompare(findChild(closedCard, "registrationStateText"), "text", "No answer from server")
+        compare(closed.core.humaneReadableRegistrationStateExplained,
+                "The server does not answer: check its address and your network.")
+        snapshot(closedCard, "account-card-registration-no-answer")
+        const silent = realCores.failingAccount("waiting", "silent")
+        const silentCard = createTemporaryObject(cardComponent, testCase, { account: silent })
+        tryCompare(findChild(silentCard, "registrationStateText"), "text", "Connecting…")
+        // The stack's time for a request that gets no answer (64 times its 500 ms), with room for a busy machine.
+        tryCompare(findChild(silentCard, "registrationStateText"), "text", "No answer from server", 60000)
+        realCores.dropAccountRegistrar()
+    }
+
     // The card's pill opens the menu, whose Set turns it into the editor; every opening starts at the list.
     function test_pillMenu() {
         const card = createTemporaryObject(cardComponent, testCase)
