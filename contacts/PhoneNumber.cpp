@@ -5,6 +5,7 @@
 #include "utils/Utils.hpp"
 
 #include "talvio/dial_plan.hh"
+#include "talvio/magic_search.hh"
 
 #include <QCoreApplication>
 #include <QJSEngine>
@@ -26,6 +27,8 @@ PhoneNumber::PhoneNumber(const std::shared_ptr<talvio::DialPlan> &dialPlan) : QO
     mIsoCountryCode = Utils::fromCoreString(dialPlan->getIsoCountryCode());
     mInternationalCallPrefix = Utils::fromCoreString(dialPlan->getInternationalCallPrefix());
     mCountry = Utils::fromCoreString(dialPlan->getCountry());
+    const std::string order = talvio::MagicSearch::collationKey(dialPlan->getCountry());
+    mCountryOrder = QByteArray(order.data(), qsizetype(order.size()));
 }
 
 PhoneNumber::~PhoneNumber() { Thread::mustBeInMainThread(QStringLiteral("PhoneNumber")); }

@@ -2,6 +2,7 @@
 
 #include "bridge/AbstractObject.hpp"
 
+#include <QByteArray>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
@@ -28,6 +29,8 @@ public:
     ~PhoneNumber() override;
 
     QString getCountry() const { return mCountry; }
+    // The key that orders the countries by name as the user's language orders names (as the contacts are ordered).
+    const QByteArray &getCountryOrder() const { return mCountryOrder; }
     QString getCountryCallingCode() const { return mCountryCallingCode; }
 
 private:
@@ -37,6 +40,7 @@ private:
     QString mIsoCountryCode;
     QString mInternationalCallPrefix;
     QString mCountry;
+    QByteArray mCountryOrder;
 
     DECLARE_ABSTRACT_OBJECT
 };

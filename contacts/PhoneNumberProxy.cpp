@@ -59,5 +59,5 @@ bool PhoneNumberProxy::SortFilterList::lessThan(const QModelIndex &left, const Q
     auto l = phoneNumberAt(sourceModel(), left.row());
     auto r = phoneNumberAt(sourceModel(), right.row());
     if (!l || !r) return left.row() < right.row();
-    return l->getCountry() < r->getCountry();
+    return l->getCountryOrder() < r->getCountryOrder();
 }

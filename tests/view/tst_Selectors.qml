@@ -132,9 +132,18 @@ TestCase {
         compare(proxy.findIndexByCountryCallingCode("33"), -1)
         tryVerify(function () { return proxy.count > 0 })
         var all = proxy.count
-        // Sorted by country name.
-        for (var i = 1; i < all; ++i)
-            verify(proxy.getAt(i - 1).country <= proxy.getAt(i).country)
+        // Sorted by country name as the language orders names (the tests' C.UTF-8: the common order of every
+        // language), a letter with a diacritic among the others: each name between the two it stands between.
+        var countries = []
+        for (var i = 0; i < all; ++i)
+            countries.push(proxy.getAt(i).country)
+        const between = [["Afghanistan", "\u00C5land Islands", "Albania"],
+                         ["Costa Rica", "C\u00F4te d'Ivoire", "Croatia"],
+                         ["Qatar", "R\u00E9union", "Romania"],
+                         ["San Marino", "S\u00E3o Tom\u00E9 and Pr\u00EDncipe", "Saudi Arabia"]]
+        for (const names of between)
+            compare(countries.slice(countries.indexOf(names[0]), countries.indexOf(names[0]) + 3), names)
+        compare(countries[all - 1], "Zimbabwe")
         var france = proxy.findIndexByCountryCallingCode("33")
         verify(france >= 0)
         compare(proxy.getAt(france).countryCallingCode, "33")
