@@ -159,8 +159,8 @@ private:
     QTimer mTimer;
 };
 
-const QByteArray Team = "<?xml version=\"1.0\"?><XXXIPPhoneDirectory><DirectoryEntry><Name>Zoe Park</Name>"
-                        "<Telephone>201</Telephone></DirectoryEntry></XXXIPPhoneDirectory>";
+const QByteArray TeamDirectory = "<?xml version=\"1.0\"?><XXXIPPhoneDirectory><DirectoryEntry><Name>Zoe Park</Name>"
+                                 "<Telephone>201</Telephone></DirectoryEntry></XXXIPPhoneDirectory>";
 
 } // namespace
 
@@ -248,7 +248,7 @@ private Q_SLOTS:
 
         mDirectory.start([](int connection) {
             loopback::readHttpRequest(connection);
-            loopback::sendHttpResponse(connection, "HTTP/1.1", "200 OK", "", "application/xml", Team);
+            loopback::sendHttpResponse(connection, "HTTP/1.1", "200 OK", "", "application/xml", TeamDirectory);
         });
         QVERIFY(mSip.start(mDir, QStringLiteral("[brevane_blf]\nenabled=1\ndirectory_url=http://127.0.0.1:%1/team.xml\n"
                                                 "tenant_code=acme\nsip_domain=127.0.0.1:%2\n"
