@@ -44,11 +44,17 @@ bool recordedByAnotherBook(const std::shared_ptr<talvio::Core> &core, const std:
     return false;
 }
 
+// Whether a book may take the credential its record names: not a SIP account's, which an earlier version's record of
+// a book on the account's host, with the account's user name, may name (talvio::isSipAccountCredential).
+bool ofTheBook(const std::shared_ptr<talvio::Core> &core, const talvio::AuthInfo &info) {
+    return !talvio::isSipAccountCredential(*core, info);
+}
+
 // The book's own credentials: those it was saved with (in this run, or recorded by an earlier one), unless another
-// book was saved with them too; none for a book saved without any. A book saved by a version that kept no record has
-// none that can be told its own: whatever the SIP core keeps for its host may be another service's (an upload
-// service's, the provisioning user's), so all of it stays. A credential left behind is harmless; one taken from the
-// service it belongs to is lost.
+// book was saved with them too, or they are a SIP account's; none for a book saved without any. A book saved by a
+// version that kept no record has none that can be told its own: whatever the SIP core keeps for its host may be
+// another service's (an upload service's, the provisioning user's), so all of it stays. A credential left behind is
+// harmless; one taken from the service it belongs to is lost.
 std::list<std::shared_ptr<const talvio::AuthInfo>>
 ownCredentials(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::FriendList> &book,
                const std::shared_ptr<const talvio::AuthInfo> &created) {
@@ -58,7 +64,7 @@ ownCredentials(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<
     if (record.empty() || record == talvio::CardDavNoCredentials || recordedByAnotherBook(core, book, record))
         return found;
     for (const auto &info : core->getAuthInfoList())
-        if (recordOf(*info) == record) found.push_back(info);
+        if (recordOf(*info) == record && ofTheBook(core, *info)) found.push_back(info);
     return found;
 }
 
@@ -142,7 +148,7 @@ void CarddavModel::keepPasswordsInSecretStore() {
     for (const auto &key : config->getKeysNamesList(talvio::CardDavCredentialsSection))
         records.insert(config->getString(talvio::CardDavCredentialsSection, key, ""));
     for (const auto &info : core->getAuthInfoList()) {
-        if (!records.count(recordOf(*info)) || info->isPasswordKeptElsewhere()) continue;
+        if (!records.count(recordOf(*info)) || info->isPasswordKeptElsewhere() || !ofTheBook(core, *info)) continue;
         if (!info->getPassword().empty()) {
             // The file holds it: it leaves the file once the store has it.
             keepInSecretStore(*info, "An address book's password could not be moved to the secret store: it stays in "
@@ -213,7 +219,8 @@ void CarddavModel::save(std::string displayName, std::string uri, std::string us
         for (const auto &info : core->getAuthInfoList()) {
             const bool same = info->isEqualButAlgorithms(created);
             exists = exists || same;
-            if (same || (formerOwn && recordOf(*info) == recordBefore)) removed.push_back(info);
+            if (same || (formerOwn && recordOf(*info) == recordBefore && ofTheBook(core, *info)))
+                removed.push_back(info);
         }
         if (exists)
             qWarning().noquote() << log().arg("Auth info with username " + Utils::fromCoreString(username) +

@@ -436,6 +436,63 @@ private Q_SLOTS:
         });
     }
 
+    // A book on the SIP account's host whose record, written by an earlier version that kept a book's credential for
+    // its host, names the account's credential (the account's user name and realm): it is the account's, which the
+    // account's registration and services take. Neither the book's removal nor its save with another user name takes
+    // it from the account.
+    void carddavRecordOfTheAccountsCredential_data() {
+        QTest::addColumn<bool>("removed"); // else saved with another user name
+        QTest::newRow("removed") << true;
+        QTest::newRow("saved with another user name") << false;
+    }
+    void carddavRecordOfTheAccountsCredential() {
+        QFETCH(bool, removed);
+        const std::string uri = (mUrl + QStringLiteral("own/")).toStdString();
+        runOnSipThread([&]() {
+            auto sip = mSip.model()->getCore();
+            auto params = sip->createAccountParams();
+            QCOMPARE(params->setIdentityAddress(talvio::Factory::get()->createAddress("sip:erin@127.0.0.1")), 0);
+            params->enableRegister(false);
+            QCOMPARE(sip->addAccount(sip->createAccount(params)), 0);
+            auto account = talvio::Factory::get()->createAuthInfo("erin", "", "sip-secret", "", "PBX", "127.0.0.1");
+            sip->addAuthInfo(account);
+            auto list = sip->createFriendList();
+            list->setType(talvio::FriendList::Type::CardDAV);
+            list->setDisplayName("Own");
+            list->setUri(uri);
+            sip->addFriendList(list);
+            sip->getConfig()->setString(talvio::CardDavCredentialsSection, talvio::cardDavCredentialsKey(uri),
+                                        talvio::cardDavCredentialsRecord(*account));
+        });
+        CarddavProxy proxy;
+        QTRY_COMPARE(proxy.getCount(), 1);
+        std::unique_ptr<CarddavGui> row(proxy.data(proxy.index(0, 0)).value<CarddavGui *>());
+        if (removed) {
+            row->getCore()->remove();
+            QTRY_COMPARE(proxy.getCount(), 0);
+        } else {
+            auto core = row->getCore();
+            core->setProperty("username", "own");
+            core->setProperty("password", "secret");
+            QSignalSpy saved(core, &CarddavCore::saved);
+            core->save();
+            QTRY_COMPARE(saved.count(), 1);
+        }
+        QString kept = QStringLiteral("(none)");
+        runOnSipThread([&]() {
+            auto sip = mSip.model()->getCore();
+            if (const auto info = sip->findAuthInfo("PBX", "erin", "127.0.0.1"))
+                kept = QString::fromStdString(info->getPassword());
+            for (const auto &account : sip->getAccountList())
+                sip->removeAccount(account);
+            for (const auto &info : sip->getAuthInfoList())
+                if (ofTheServer(*info)) sip->removeAuthInfo(info);
+            if (auto list = sip->getFriendListByName("Own")) sip->removeFriendList(list);
+            sip->getConfig()->cleanEntry(talvio::CardDavCredentialsSection, talvio::cardDavCredentialsKey(uri));
+        });
+        QCOMPARE(kept, QStringLiteral("sip-secret"));
+    }
+
     // A save that the configuration file does not take gives back what that save replaced, and nothing else: after
     // two saves with new passwords (whatever the server says of them), a save without credentials on a file that
     // cannot be written leaves the book's credentials as the last save gave them, not those of the first.

@@ -277,7 +277,8 @@ private slots:
     // A book on its SIP account's host with the account's user name (a PBX serving its users' phone book, the
     // extension as user name), the account's credentials added first: the book's server is sent the book's own
     // credentials, as recorded by its address, or none; never the account's password, which it was not given (it
-    // would refuse it, and know it). A book saved before records were kept (no record) takes a credential of its host
+    // would refuse it, and know it), also where an earlier version's record, which named a credential of the book's
+    // host, names the account's. A book saved before records were kept (no record) takes a credential of its host
     // that is no account's: none where the book's has the account's user name too, as they cannot be told apart.
     void bookOnTheAccountsHost_data() {
         QTest::addColumn<QString>("realm");     // of the book's credential
@@ -292,6 +293,8 @@ private slots:
         QTest::newRow("recorded as without") << contacts << int(Host) << true << int(NoneRecord) << user << false;
         QTest::newRow("recorded, gone since")
                 << QString() << int(BookAddress) << false << int(OwnRecord) << user << false;
+        QTest::newRow("recorded at the host, the account's")
+                << QString("127.0.0.1") << int(Host) << false << int(OwnRecord) << user << false;
         QTest::newRow("no record, the host's")
                 << contacts << int(Host) << true << int(NoRecord) << QString("alice") << true;
         QTest::newRow("no record, as the account's") << contacts << int(Host) << true << int(NoRecord) << user << false;

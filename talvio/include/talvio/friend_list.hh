@@ -106,15 +106,20 @@ public:
 /// adding it replaces none of an account's; it is recorded by the book's address in the configuration: section
 /// `CardDavCredentialsSection`, key `cardDavCredentialsKey(uri)`, value `cardDavCredentialsRecord(info)`, or
 /// `CardDavNoCredentials` for a book saved without any. A synchronisation sends the recorded credential alone: none for
-/// a book recorded without, nor for one whose recorded credential is gone. A book with no record (saved before records
-/// were kept) gets a credential kept for its host that is no account's (no account's identity has its user name and
-/// domain) and no other book's; none when its host has no other.
+/// a book recorded without, nor for one whose recorded credential is gone or is a SIP account's
+/// (`isSipAccountCredential`). A book with no record (saved before records were kept) gets a credential kept for its
+/// host that is no account's and no other book's; none when its host has no other.
 inline constexpr char CardDavCredentialsSection[] = "carddav_credentials";
 inline constexpr char CardDavNoCredentials[] = "-";
 /// The key of a book's record: its address percent-encoded (every byte but ASCII letters, digits and "-._~").
 std::string cardDavCredentialsKey(const std::string &uri);
 /// The record of a credential: its user name, realm and domain, each percent-encoded as the key is, joined by spaces.
 std::string cardDavCredentialsRecord(const AuthInfo &info);
+/// Whether the credential is a SIP account's, as the account's look-ups find it: the user name and domain of an
+/// account's identity. An earlier version kept a book's credential for the book's host, so that a book's record may
+/// name the credential of an account of the same user name there: such a credential is never sent to the book, nor
+/// taken or replaced with it.
+bool isSipAccountCredential(const Core &core, const AuthInfo &info);
 
 /// A phone number as the look-ups by number compare it: its digits, after a leading '+' ("00" read as "+"), spaces,
 /// dashes, dots, slashes and brackets dropped; empty for a text with letters (no number).

@@ -548,29 +548,24 @@ std::shared_ptr<const AuthInfo> bookCredential(const Core &core, const std::stri
     const auto infos = core.getAuthInfoList();
     if (record == CardDavNoCredentials) return nullptr;
     if (!record.empty()) {
-        for (const auto &info : infos)
-            if (cardDavCredentialsRecord(*info) == record) return info;
+        for (const auto &info : infos) {
+            if (cardDavCredentialsRecord(*info) != record) continue;
+            // An earlier version's record names a credential of the book's host, which may be the account's.
+            if (!isSipAccountCredential(core, *info)) return info;
+            why = "the credentials it was saved with are a SIP account's";
+            return nullptr;
+        }
         why = "the credentials it was saved with are no longer kept";
         return nullptr;
     }
     const std::string host = hostOf(uri);
-    const auto accounts = core.getAccountList();
-    const auto ofAnAccount = [&accounts](const AuthInfo &info) {
-        for (const auto &account : accounts) {
-            const auto identity = account->getParams() ? account->getParams()->getIdentityAddress() : nullptr;
-            if (identity && identity->getUsername() == info.getUsername() &&
-                lowerText(identity->getDomain()) == lowerText(info.getDomain()))
-                return true;
-        }
-        return false;
-    };
     std::set<std::string> otherBooks;
     for (const auto &key : config->getKeysNamesList(CardDavCredentialsSection))
         otherBooks.insert(config->getString(CardDavCredentialsSection, key, ""));
     bool othersOnly = false;
     for (const auto &info : infos) {
         if (info->getDomain().empty() || lowerText(info->getDomain()) != host) continue;
-        if (!ofAnAccount(*info) && !otherBooks.count(cardDavCredentialsRecord(*info))) return info;
+        if (!isSipAccountCredential(core, *info) && !otherBooks.count(cardDavCredentialsRecord(*info))) return info;
         othersOnly = true;
     }
     if (othersOnly)
@@ -585,6 +580,16 @@ std::string cardDavCredentialsKey(const std::string &uri) { return http::percent
 std::string cardDavCredentialsRecord(const AuthInfo &info) {
     return http::percentEncoded(info.getUsername()) + ' ' + http::percentEncoded(info.getRealm()) + ' ' +
            http::percentEncoded(info.getDomain());
+}
+
+bool isSipAccountCredential(const Core &core, const AuthInfo &info) {
+    for (const auto &account : core.getAccountList()) {
+        const auto identity = account->getParams() ? account->getParams()->getIdentityAddress() : nullptr;
+        if (identity && identity->getUsername() == info.getUsername() &&
+            lowerText(identity->getDomain()) == lowerText(info.getDomain()))
+            return true;
+    }
+    return false;
 }
 
 void FriendList::synchronizeFriendsFromServer() {
