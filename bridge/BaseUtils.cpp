@@ -2,6 +2,8 @@
 
 #include "bridge/AppAccess.hpp"
 
+#include "talvio/magic_search.hh"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
@@ -28,6 +30,11 @@ std::string BaseUtils::toCoreString(const QString &str) { return str.toStdString
 
 QString BaseUtils::fromCoreString(const std::string &str) {
     return QString::fromUtf8(str.data(), qsizetype(str.size()));
+}
+
+QByteArray BaseUtils::collationKey(const QString &name) {
+    const std::string key = talvio::MagicSearch::collationKey(toCoreString(name));
+    return QByteArray(key.data(), qsizetype(key.size()));
 }
 
 void BaseUtils::showInformationPopup(const QString &title, const QString &description, bool isSuccess,

@@ -2,6 +2,7 @@
 
 #include "bridge/DeleteLater.hpp"
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <string>
@@ -27,6 +28,10 @@ public:
     // Text exchanged with the SIP core is UTF-8 (any thread).
     static std::string toCoreString(const QString &str);
     static QString fromCoreString(const std::string &str);
+    // The key that orders a name as the user's language orders names, the order of the contacts' search
+    // (talvio::MagicSearch::collationKey, of the process's LC_COLLATE): two keys compared byte by byte give the order
+    // of their names. Any thread; a list makes the key of each row once, where it makes the row, not at each compare.
+    static QByteArray collationKey(const QString &name);
 
     // A shared pointer whose last release hands the object to its thread's event loop.
     template <class T, class... Args> static std::shared_ptr<T> makeQObject_ptr(Args &&...args) {

@@ -27,6 +27,7 @@ CarddavCore::CarddavCore(const std::shared_ptr<talvio::FriendList> &list) : QObj
     mCarddavModel = CarddavModel::create(list);
     if (list) {
         mDisplayName = Utils::fromCoreString(list->getDisplayName());
+        mDisplayNameOrder = Utils::collationKey(mDisplayName);
         mUri = Utils::fromCoreString(list->getUri());
     }
     mStoreNewFriendsInIt = mCarddavModel->isListForNewFriends();

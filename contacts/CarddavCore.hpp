@@ -3,6 +3,7 @@
 #include "bridge/AbstractObject.hpp"
 #include "bridge/SafeConnection.hpp"
 
+#include <QByteArray>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
@@ -39,6 +40,9 @@ public:
     Q_INVOKABLE void remove();
 
     QString getDisplayName() const { return mDisplayName; }
+    // The key that orders the books by the name they were loaded with as the user's language orders names (made once,
+    // with the core, on the SIP-core thread).
+    const QByteArray &getDisplayNameOrder() const { return mDisplayNameOrder; }
     QString getUri() const { return mUri; }
 
 Q_SIGNALS:
@@ -53,6 +57,7 @@ Q_SIGNALS:
 
 private:
     QString mDisplayName, mUri, mUsername, mPassword, mRealm;
+    QByteArray mDisplayNameOrder;
     bool mStoreNewFriendsInIt = false;
     std::shared_ptr<CarddavModel> mCarddavModel;
     QSharedPointer<SafeConnection<CarddavCore, CarddavModel>> mCarddavModelConnection;

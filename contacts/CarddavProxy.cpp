@@ -43,5 +43,5 @@ bool CarddavProxy::SortFilterList::lessThan(const QModelIndex &left, const QMode
     auto l = list->getAt(left.row()).objectCast<CarddavCore>();
     auto r = list->getAt(right.row()).objectCast<CarddavCore>();
     if (!l || !r) return false;
-    return l->getDisplayName().compare(r->getDisplayName(), Qt::CaseSensitive) < 0;
+    return l->getDisplayNameOrder() < r->getDisplayNameOrder();
 }

@@ -8,7 +8,7 @@
 
 class CarddavList;
 
-// The CardDAV address books for QML, sorted by display name (case-sensitive, by UTF-16 code units).
+// The CardDAV address books for QML, sorted by display name as the user's language orders names (the contacts' order).
 class CarddavProxy : public LimitProxy, public AbstractObject {
     Q_OBJECT
 public:

@@ -3,7 +3,7 @@
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
 #include "contacts/MagicSearchList.hpp"
-#include "talvio/magic_search.hh"
+#include "utils/Utils.hpp"
 
 #include <QRegularExpression>
 #include <clocale>
@@ -263,6 +263,5 @@ QByteArray MagicSearchProxy::SortFilterList::collationKey(const QString &name) c
     auto found = mKeys.constFind(name);
     if (found != mKeys.cend()) return *found;
     // The SIP core's own key: the rows in the order of its search.
-    const std::string key = talvio::MagicSearch::collationKey(name.toStdString());
-    return *mKeys.insert(name, QByteArray(key.data(), qsizetype(key.size())));
+    return *mKeys.insert(name, Utils::collationKey(name));
 }

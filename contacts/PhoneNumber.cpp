@@ -5,7 +5,6 @@
 #include "utils/Utils.hpp"
 
 #include "talvio/dial_plan.hh"
-#include "talvio/magic_search.hh"
 
 #include <QCoreApplication>
 #include <QJSEngine>
@@ -27,8 +26,7 @@ PhoneNumber::PhoneNumber(const std::shared_ptr<talvio::DialPlan> &dialPlan) : QO
     mIsoCountryCode = Utils::fromCoreString(dialPlan->getIsoCountryCode());
     mInternationalCallPrefix = Utils::fromCoreString(dialPlan->getInternationalCallPrefix());
     mCountry = Utils::fromCoreString(dialPlan->getCountry());
-    const std::string order = talvio::MagicSearch::collationKey(dialPlan->getCountry());
-    mCountryOrder = QByteArray(order.data(), qsizetype(order.size()));
+    mCountryOrder = Utils::collationKey(mCountry);
 }
 
 PhoneNumber::~PhoneNumber() { Thread::mustBeInMainThread(QStringLiteral("PhoneNumber")); }

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+#include <clocale>
 
 class TestContactsDirectories : public QObject {
     Q_OBJECT
@@ -211,29 +212,57 @@ private Q_SLOTS:
         });
     }
 
-    // The books listed in display-name order (case-sensitive: capitals first); removing what the proxy shows takes
-    // every book out of the SIP core.
+    // The books listed by display name as the language of LC_COLLATE orders names, the contacts' order: a small
+    // letter, a capital and a letter with a diacritic among the others, every script in its place (in Russian the
+    // Cyrillic name first); removing what the proxy shows takes every book out of the SIP core.
+    void carddavBooksSortedAndRemoved_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("order");
+        const QStringList latin{"alpha", "Alpha", "Ärzte", "beta", "Équipe", "personal", "Work", "Zeta"};
+        const QString cyrillic = QStringLiteral("Команда");
+        QTest::newRow("German") << "de_DE.UTF-8" << latin + QStringList{cyrillic};
+        QTest::newRow("French") << "fr_FR.UTF-8" << latin + QStringList{cyrillic};
+        QTest::newRow("English") << "en_US.UTF-8" << latin + QStringList{cyrillic};
+        QTest::newRow("Russian") << "ru_RU.UTF-8" << QStringList{cyrillic} + latin;
+    }
     void carddavBooksSortedAndRemoved() {
-        runOnSipThread([this]() {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, order);
+        const std::string before = std::setlocale(LC_COLLATE, nullptr);
+        // A row that fails leaves the next one no book of its own.
+        auto restore = qScopeGuard([&] {
+            std::setlocale(LC_COLLATE, before.c_str());
+            runOnSipThread([this]() {
+                auto core = mSip.model()->getCore();
+                for (const auto &list : core->getFriendsLists())
+                    if (list->getType() == talvio::FriendList::Type::CardDAV) core->removeFriendList(list);
+            });
+        });
+        if (!std::setlocale(LC_COLLATE, locale.toLatin1().constData()))
+            QFAIL(qPrintable("the locale " + locale + " is missing (scripts/setup --tests generates it)"));
+        runOnSipThread([&]() {
             auto core = mSip.model()->getCore();
-            for (const char *name : {"beta", "Alpha", "alpha"}) {
+            // Added in another order than the expected one.
+            for (int i = 0; i < order.size(); ++i) {
                 auto list = core->createFriendList();
                 list->setType(talvio::FriendList::Type::CardDAV);
-                list->setDisplayName(name);
+                list->setDisplayName(order[(i * 4 + 3) % order.size()].toStdString());
                 core->addFriendList(list);
             }
-            auto other = core->createFriendList();
-            other->setDisplayName("not a book");
-            core->addFriendList(other);
+            if (!core->getFriendListByName("not a book")) {
+                auto other = core->createFriendList();
+                other->setDisplayName("not a book");
+                core->addFriendList(other);
+            }
         });
         CarddavProxy proxy;
-        QTRY_COMPARE(proxy.getCount(), 3);
+        QTRY_COMPARE(proxy.getCount(), order.size());
         QStringList names;
         for (int i = 0; i < proxy.rowCount(); ++i) {
             std::unique_ptr<CarddavGui> row(proxy.data(proxy.index(i, 0)).value<CarddavGui *>());
             names << row->getCore()->getDisplayName();
         }
-        QCOMPARE(names, (QStringList{"Alpha", "alpha", "beta"}));
+        QCOMPARE(names, order);
         proxy.removeEntriesWithFilter();
         QCOMPARE(proxy.getCount(), 0);
         runOnSipThread([this]() {
