@@ -9,8 +9,10 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QThread>
+#include <QUrl>
 
 QString BaseUtils::getOsProduct() {
     QString type = QSysInfo::productType();
@@ -27,6 +29,17 @@ QString BaseUtils::getAppProductToken() {
 }
 
 std::string BaseUtils::toCoreString(const QString &str) { return str.toStdString(); }
+
+QString BaseUtils::addressForLog(const QString &address) {
+    const QUrl url(address);
+    if (!url.isValid() || url.scheme().isEmpty()) {
+        // Not read as an address: what would be its user information and query is dropped all the same.
+        const QString shown = address.left(address.indexOf(QRegularExpression(QStringLiteral("[?#]"))));
+        const qsizetype at = shown.left(shown.indexOf(QLatin1Char('/'))).lastIndexOf(QLatin1Char('@'));
+        return at < 0 ? shown : shown.mid(at + 1);
+    }
+    return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+}
 
 QString BaseUtils::fromCoreString(const std::string &str) {
     return QString::fromUtf8(str.data(), qsizetype(str.size()));

@@ -33,6 +33,10 @@ public:
     // of their names. Any thread; a list makes the key of each row once, where it makes the row, not at each compare.
     static QByteArray collationKey(const QString &name);
 
+    // An address as the log shows it (any thread): without its user information (a user name and password typed into
+    // it), query and fragment (a token), as the SIP core's log shows the addresses it reaches.
+    static QString addressForLog(const QString &address);
+
     // A shared pointer whose last release hands the object to its thread's event loop.
     template <class T, class... Args> static std::shared_ptr<T> makeQObject_ptr(Args &&...args) {
         T *obj = new T(std::forward<Args>(args)...);

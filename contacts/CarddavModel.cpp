@@ -313,7 +313,8 @@ void CarddavModel::remove() {
         }
     }
     core->removeFriendList(mFriendList);
-    qInfo().noquote() << log().arg("Friend list removed:") << Utils::fromCoreString(mFriendList->getUri());
+    qInfo().noquote() << log().arg("Friend list removed:")
+                      << Utils::addressForLog(Utils::fromCoreString(mFriendList->getUri()));
     // Their passwords leave the secret store. One that the store held and cannot delete is told on the main window,
     // where the user removed the book (the page has gone back to the list).
     for (const auto &info : credentials) {
@@ -336,7 +337,8 @@ void CarddavModel::onSyncStatusChanged(const std::shared_ptr<talvio::FriendList>
     switch (status) {
         case talvio::FriendList::SyncStatus::Successful: {
             qInfo().noquote() << log().arg("Successfully synchronized:")
-                              << Utils::fromCoreString(mFriendList ? mFriendList->getUri() : std::string());
+                              << Utils::addressForLog(
+                                         Utils::fromCoreString(mFriendList ? mFriendList->getUri() : std::string()));
             setMonitor(nullptr);
             // The setting names this book when its flag is on; it is cleared only when it named this book.
             if (mStoreNewFriendsInIt)
@@ -354,7 +356,8 @@ void CarddavModel::onSyncStatusChanged(const std::shared_ptr<talvio::FriendList>
         }
         case talvio::FriendList::SyncStatus::Failure:
             qWarning().noquote() << log().arg("Synchronization failure:")
-                                 << Utils::fromCoreString(mFriendList ? mFriendList->getUri() : std::string());
+                                 << Utils::addressForLog(
+                                            Utils::fromCoreString(mFriendList ? mFriendList->getUri() : std::string()));
             setMonitor(nullptr);
             Q_EMIT saved(false, Utils::fromCoreString(message));
             break;

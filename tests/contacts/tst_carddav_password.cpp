@@ -19,6 +19,17 @@
 
 namespace {
 constexpr char BookName[] = "Team";
+
+// What the SIP core writes to its log, while installed.
+struct SipCoreLog : talvio::LoggingServiceListener {
+    QMutex mutex;
+    QStringList lines;
+    void onLogMessageWritten(const std::shared_ptr<talvio::LoggingService> &, const std::string &, talvio::LogLevel,
+                             const std::string &message) override {
+        QMutexLocker locker(&mutex);
+        lines << QString::fromStdString(message);
+    }
+};
 } // namespace
 
 class TstCarddavPassword : public QObject {
@@ -81,13 +92,13 @@ class TstCarddavPassword : public QObject {
         return saved.at(0).at(0).toBool() ? QStringLiteral("synchronized") : saved.at(0).at(1).toString();
     }
     // A new book on radicale saved from its page with the user's credentials.
-    QString savedAsNew(const QString &realm) {
+    QString savedAsNew(const QString &realm, const QString &address = {}) {
         CarddavGui gui;
         if (!gui.getCore()) QSignalSpy(&gui, &CarddavGui::coreChanged).wait(brevane::test::WaitCeilingMs);
         auto core = gui.getCore();
         if (!core) return QStringLiteral("(no page)");
         core->setProperty("displayName", QString::fromLatin1(BookName));
-        core->setProperty("uri", mBook);
+        core->setProperty("uri", address.isEmpty() ? mBook : address);
         core->setProperty("username", QStringLiteral("user"));
         core->setProperty("password", QStringLiteral("secret"));
         core->setProperty("realm", realm);
@@ -236,6 +247,32 @@ private Q_SLOTS:
         QCOMPARE(synchronisedFromItsPage(), QStringLiteral("synchronized"));
         QVERIFY(removedFromItsPage());
         QCOMPARE(bookSecretsInFile(), QStringList{QStringLiteral("none")});
+    }
+
+    // An address typed with a user name and password in it ("https://user:password@host/"): neither the program's
+    // log nor the SIP core's has that password, whether the secret store takes the book's password or fails (here it
+    // fails, and says which entry), nor when the book synchronises and is removed. (After the tests above.)
+    void noPasswordOfTheAddressInTheLog() {
+        mSecrets.stopService();
+        const QString address = QString(mBook).replace(QStringLiteral("://"), QStringLiteral("://someone:hunter2@"));
+        QVERIFY(address.contains(QStringLiteral("hunter2@127.0.0.1")));
+        coretest::MessageLog::install();
+        auto uninstall = qScopeGuard([]() { coretest::MessageLog::uninstall(); });
+        auto sipCoreLog = std::make_shared<SipCoreLog>();
+        talvio::LoggingService::get()->addListener(sipCoreLog);
+        auto stopListening = qScopeGuard([&]() { talvio::LoggingService::get()->removeListener(sipCoreLog); });
+        coretest::MessageLog::take();
+        savedAsNew(QString(), address);
+        QStringList log;
+        QTRY_VERIFY((log += coretest::MessageLog::take(),
+                     coretest::MessageLog::contains(log, QStringLiteral("[SecretStore] Storing carddav/"))));
+        QVERIFY(removedFromItsPage());
+        log += coretest::MessageLog::take();
+        QMutexLocker locker(&sipCoreLog->mutex);
+        log += sipCoreLog->lines;
+        QVERIFY(coretest::MessageLog::contains(log, QStringLiteral("127.0.0.1")));
+        for (const QString &line : log)
+            QVERIFY2(!line.contains(QStringLiteral("hunter2")), qPrintable(line));
     }
 };
 

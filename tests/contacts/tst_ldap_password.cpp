@@ -238,18 +238,33 @@ private Q_SLOTS:
     }
 
     // Without a secret store a new password saved from the page's core is reported as not kept, and is not written
-    // to the file either. (Last: it stops the Secret Service.)
+    // to the file either; the log names the entry that failed without what its server's address holds of a password
+    // (typed into it as "ldap://user:password@host"). (Last: it stops the Secret Service.)
     void failedWriteIsReported() {
         mSecrets.stopService();
         QSharedPointer<LdapCore> core;
         mSip.run([this, &core]() { core = LdapCore::create(mSip.core()->getRemoteContactDirectories().front()); });
         QVERIFY(core);
+        coretest::MessageLog::install();
+        auto uninstall = qScopeGuard([]() { coretest::MessageLog::uninstall(); });
+        coretest::MessageLog::take();
         QSignalSpy notStored(core.get(), &LdapCore::passwordNotStored);
+        const QString server = core->getServerUrl();
+        Q_EMIT core->setServerUrl(QStringLiteral("ldap://reader:hunter2@127.0.0.1:4"));
         Q_EMIT core->setPassword(QStringLiteral("n3w"));
         core->save();
         QVERIFY(notStored.wait(30000));
         mSip.run([this]() { mSip.core()->getConfig()->sync(); });
         QVERIFY(!configurationFile().contains("n3w"));
+        const QStringList log = coretest::MessageLog::take();
+        QVERIFY2(coretest::MessageLog::contains(log, QStringLiteral("Storing ldap/ldap://127.0.0.1:4 ")),
+                 qPrintable(log.join('\n')));
+        for (const QString &line : log)
+            QVERIFY2(!line.contains(QStringLiteral("hunter2")), qPrintable(line));
+        // Back at its server for the test below.
+        Q_EMIT core->setServerUrl(server);
+        core->save();
+        QTRY_VERIFY(directoryOf(server.toStdString()));
     }
 
     // Without a secret store a server that binds with a password is removed all the same (from the SIP core and

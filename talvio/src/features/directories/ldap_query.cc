@@ -1,4 +1,5 @@
 // One search of an LDAP directory with the system's OpenLDAP client library.
+#include "base/http_transfer.hh"
 #include "features/directories/directories.hh"
 #include "features/friends/friend_private.hh"
 #include "talvio/logging.hh"
@@ -124,7 +125,7 @@ DirectoryQuery queryLdap(const LdapSettings &settings, const std::string &text) 
     }
     Connection c;
     if (ldap_initialize(&c.ld, settings.serverUrl.c_str()) != LDAP_SUCCESS || !c.ld) {
-        result.error = "cannot use the address " + settings.serverUrl;
+        result.error = "cannot use the address " + http::forLog(settings.serverUrl);
         return result;
     }
     int version = LDAP_VERSION3;
@@ -179,7 +180,8 @@ DirectoryQuery queryLdap(const LdapSettings &settings, const std::string &text) 
 
     const std::string filter = ldapFilterFor(p.getFilter(), text);
     if (verbose)
-        log::message("LDAP: searching " + settings.serverUrl + " under \"" + p.getBaseObject() + "\" for " + filter);
+        log::message("LDAP: searching " + http::forLog(settings.serverUrl) + " under \"" + p.getBaseObject() +
+                     "\" for " + filter);
     LDAPMessage *answer = nullptr;
     const int rc = ldap_search_ext_s(c.ld, p.getBaseObject().c_str(), LDAP_SCOPE_SUBTREE, filter.c_str(), attrs.data(),
                                      0, nullptr, nullptr, &timeout, static_cast<int>(settings.limit), &answer);
@@ -215,7 +217,9 @@ DirectoryQuery queryLdap(const LdapSettings &settings, const std::string &text) 
     }
     ldap_msgfree(answer);
     result.ok = true;
-    if (verbose) log::message("LDAP: " + std::to_string(result.entries.size()) + " entries from " + settings.serverUrl);
+    if (verbose)
+        log::message("LDAP: " + std::to_string(result.entries.size()) + " entries from " +
+                     http::forLog(settings.serverUrl));
     return result;
 }
 

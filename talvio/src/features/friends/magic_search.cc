@@ -1,6 +1,7 @@
 // Contact search over the core's friend lists, LDAP directories and chat peers (and the filter itself read as an
 // address).
 #include "talvio/magic_search.hh"
+#include "base/http_transfer.hh"
 #include "base/text.hh"
 #include "features/directories/directories.hh"
 #include "features/friends/friend_private.hh"
@@ -326,7 +327,8 @@ void MagicSearch::getContactsListAsync(const std::string &filter, const std::str
         auto found = std::make_shared<DirectoryResults>();
         for (const auto &settings : ldap) {
             DirectoryQuery answer = queryLdap(settings, text);
-            if (!answer.ok) log::warning("LDAP: no answer from " + settings.serverUrl + ": " + answer.error);
+            if (!answer.ok)
+                log::warning("LDAP: no answer from " + http::forLog(settings.serverUrl) + ": " + answer.error);
             found->answers.push_back(std::move(answer));
         }
         corePrivate->post(
