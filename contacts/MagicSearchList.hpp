@@ -42,6 +42,9 @@ public:
     void setSearch(const QString &search);
     // Runs the last search again as it was asked (its text, whoever asked it), if one was.
     void searchAgain();
+    // GUI thread: the last search again, once for every request made before it runs (a list's sections, each told of
+    // the same change, ask together).
+    void searchAgainSoon();
     // While the last search runs again (its request being emitted): the same search, whose list keeps its page.
     bool isSearchingAgain() const { return mSearchingAgain; }
     // The text of the last search run, while one was.
@@ -95,8 +98,6 @@ private:
                          const std::shared_ptr<talvio::Friend> &f, bool byUser);
     void onFriendsCreated(const QWeakPointer<SafeConnection<MagicSearchList, CoreModel>> &weakConnection,
                           const std::shared_ptr<talvio::FriendList> &list);
-    // GUI thread: the last search again, once for what was posted before it runs.
-    void searchAgainSoon();
     // GUI thread: the results of request landed; the rows of contacts the user made before it are announced.
     void announceCreated(qint64 request);
 

@@ -26,9 +26,10 @@ MagicSearchProxy::MagicSearchProxy(QObject *parent) : LimitProxy(parent) {
         }
         if (!mList) return;
         // The text the list searched last, run again (a directory's settings saved, a book synchronised), keeps the
-        // pages the user scrolled through; another text (the first search of the list) is a new search.
+        // pages the user scrolled through, once for the sections that ask together; another text (the first search of
+        // the list) is a new search.
         if (mList->getLastSearch() == mSearchText)
-            mList->searchAgain();
+            mList->searchAgainSoon();
         else
             Q_EMIT mList->lSearch(mSearchText, mList->getSourceFlags(), mList->getAggregationFlag(),
                                   mList->getMaxResults());

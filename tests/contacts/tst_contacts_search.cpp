@@ -519,6 +519,35 @@ private Q_SLOTS:
         QCOMPARE(proxy.getMaxDisplayItems(), 1);
     }
 
+    // The same search asked again by each section of a list at once (a book synchronised and a directory's settings
+    // saved are told to every section, which each asks the list's search) runs once, and keeps the page: with a
+    // book of thousands, each search the SIP core made for them took its thread for a while.
+    void sameSearchAskedTogetherRunsOnce() {
+        MagicSearchProxy proxy, favorites, contacts;
+        QSignalSpy ready(&proxy, &MagicSearchProxy::initialized);
+        QVERIFY(ready.wait(10000));
+        favorites.setParentProxy(&proxy);
+        contacts.setParentProxy(&proxy);
+        proxy.setFilterType(int(MagicSearchProxy::FilteringTypes::App));
+        proxy.setInitialDisplayItems(1);
+        proxy.setDisplayItemsStep(1);
+        QVERIFY(searchFor(proxy, "ali"));
+        proxy.displayMore();
+        QCOMPARE(proxy.getMaxDisplayItems(), 2);
+        QSignalSpy searches(proxy.getList().get(), &MagicSearchList::lSearch);
+        QSignalSpy done(&proxy, &MagicSearchProxy::resultsProcessed);
+        for (auto *asking : {&proxy, &favorites, &contacts})
+            Q_EMIT asking->forceUpdate();
+        QVERIFY(done.wait(10000));
+        // Whatever else was to come has come by now.
+        runOnSipThread([]() {});
+        QCoreApplication::processEvents();
+        QCOMPARE(searches.count(), 1);
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.first().first().toBool(), true);
+        QCOMPARE(proxy.getMaxDisplayItems(), 2);
+    }
+
     void madeWhileTheCoreIsStopped() {
         bool started = false;
         runOnSipThread([&]() { mSip.model()->stop(); });
