@@ -5,6 +5,7 @@
 #include "app/App.hpp"
 #include "bridge/Paths.hpp"
 #include "common/CoreModelFixture.hpp"
+#include "common/TestRuns.hpp"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +50,7 @@ public:
 
     // Runs the test, then stops the application as the program does.
     int run(QObject &test, int argc, char *argv[]) {
-        const int result = QTest::qExec(&test, argc, argv);
+        const int result = brevane::test::exec(test, argc, argv);
         app->clean();
         app.reset();
         return result;

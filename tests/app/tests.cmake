@@ -154,11 +154,9 @@ brevane_add_test(tst_app_call_accessibility
   LAUNCHER ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x1007x24"
   ENV "QT_QPA_PLATFORM=xcb;LC_ALL=C.UTF-8;LANGUAGE=")
 # The calls window's controls where the tree says they lie, on a short screen, where its card scrolls.
-add_test(NAME tst_app_call_accessibility_short_screen
-  COMMAND ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x628x24" $<TARGET_FILE:tst_app_call_accessibility>
-          controlsLieWhereTheTreeSaysOnAShortScreen)
-set_tests_properties(tst_app_call_accessibility_short_screen PROPERTIES TIMEOUT 180
-  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} ENVIRONMENT "QT_QPA_PLATFORM=xcb;LC_ALL=C.UTF-8;LANGUAGE=")
+brevane_test_apart(tst_app_call_accessibility tst_app_call_accessibility_short_screen
+  FUNCTIONS controlsLieWhereTheTreeSaysOnAShortScreen
+  LAUNCHER ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x628x24")
 
 # A call followed in both windows of the program (the application object of this process registered at a kamailio
 # on 127.0.0.1 beside two peer SIP cores): the call shortcuts pressed in either window, what the main window's call
@@ -190,19 +188,18 @@ brevane_add_test(tst_app_call_windows
   TIMEOUT 300
   LAUNCHER ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x1007x24"
   ENV "QT_QPA_PLATFORM=xcb;LC_ALL=C.UTF-8;LANGUAGE=;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
-# Its waiting call on a desktop with a notification service and a tray: a run of its own, on a session bus of its own.
-add_test(NAME tst_app_call_windows_desktop
-  COMMAND ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x1007x24" $<TARGET_FILE:tst_app_call_windows> waitingCallOnADesktop)
-set_tests_properties(tst_app_call_windows_desktop PROPERTIES TIMEOUT 180 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-  ENVIRONMENT "QT_QPA_PLATFORM=xcb;LC_ALL=C.UTF-8;LANGUAGE=;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};BREVANE_TEST_ON_A_DESKTOP=1")
-
-# The calls window's scenes with the script engine's garbage collected at each step, with baresip parties: a run of
-# its own, which would take the main run past its limit.
-add_test(NAME tst_app_calls_window_kept
-  COMMAND ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x1007x24" $<TARGET_FILE:tst_app_call_windows>
-          callsWindowShowsTheCallGoingOn)
-set_tests_properties(tst_app_calls_window_kept PROPERTIES TIMEOUT 240 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-  ENVIRONMENT "QT_QPA_PLATFORM=xcb;LC_ALL=C.UTF-8;LANGUAGE=;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};BREVANE_TEST_CALLS_WINDOW_SCENES=1")
+# Runs of its own, each well within its limit on two busy CPUs; the main entry runs every other function (a new one
+# too).
+# Its waiting call on a desktop with a notification service and a tray, on a session bus of its own.
+brevane_test_apart(tst_app_call_windows tst_app_call_windows_desktop FUNCTIONS waitingCallOnADesktop TIMEOUT 180
+  ENV BREVANE_TEST_ON_A_DESKTOP=1)
+# The calls window's scenes with the script engine's garbage collected at each step, with baresip parties.
+brevane_test_apart(tst_app_call_windows tst_app_calls_window_kept FUNCTIONS callsWindowShowsTheCallGoingOn TIMEOUT 240)
+# Waiting calls beside a call and beside a conference, with baresip parties.
+brevane_test_apart(tst_app_call_windows tst_app_call_windows_waiting
+  FUNCTIONS waitingCallShownAnsweredAndDeclined callBesideAConferenceShownAndDeclined)
+# Every page of the main window beside a docked call, at two sizes.
+brevane_test_apart(tst_app_call_windows tst_app_call_windows_pages FUNCTIONS everyPageBesideTheDockedCall)
 
 # A user's years of data (the large data set of talvio_dataset: a CardDAV book on a radicale of the test, a call
 # history and conversations in the SIP core's database): the application object of this process registered at a

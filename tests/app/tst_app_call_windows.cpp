@@ -46,9 +46,6 @@ namespace {
 // Set for a run of this program on a desktop of the test's own (a session bus with a notification service and a
 // tray): the test entry of its own that runs the test of that desktop sets it.
 constexpr auto OnADesktop = "BREVANE_TEST_ON_A_DESKTOP";
-// Set for the run of the calls window's scenes with garbage collections (tst_app_calls_window_kept), which would
-// take the main run past its limit.
-constexpr auto CallsWindowScenes = "BREVANE_TEST_CALLS_WINDOW_SCENES";
 
 // Saves a picture of the window under the name when the run asks for pictures (BREVANE_APP_SNAPSHOT_DIR), once what
 // it shows has settled.
@@ -2008,7 +2005,6 @@ Content-Length: 0
     void callsWindowShowsTheCallGoingOn() {
         QFETCH(QString, scene);
         if (!coretest::BaresipPeer::installed()) QSKIP("baresip is not installed (scripts/setup installs it)");
-        if (!qEnvironmentVariableIsSet(CallsWindowScenes)) QSKIP("run by a test entry of its own");
         QVERIFY(writeSilence(mBaresipDir.filePath(QStringLiteral("silence.wav"))));
         // Erik, whom the user calls, registered at the registrar; Carol, who calls the user.
         coretest::BaresipPeer erik, carol;

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QtTest>
 
+#include "TestRuns.hpp"
 #include "TestWaits.hpp"
 
 #include <functional>
@@ -54,7 +55,7 @@ void expectThreadCheckFailures(int count);
             {                                                                                                          \
                 TestObject tc;                                                                                         \
                 QTEST_SET_MAIN_SOURCE_PATH                                                                             \
-                result = QTest::qExec(&tc, argc, argv);                                                                \
+                result = brevane::test::exec(tc, argc, argv);                                                          \
             }                                                                                                          \
             /* Functions posted to the application still run: dropped at its destruction, they would release the */    \
             /* cores they hold inside Qt's clean-up, where a core's deleter posts and locks up. */                     \
