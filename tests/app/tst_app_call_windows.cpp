@@ -1219,6 +1219,9 @@ Content-Length: 0
         QVERIFY(call);
         auto window = mainWindow();
         QVERIFY(activate(window));
+        // The notices of the test before (its blind transfer's failure, the same words) gone in their time, so that
+        // this transfer's is the only one counted.
+        QTRY_VERIFY2(notices(window).isEmpty(), qPrintable(notices(window).join(QLatin1Char('\n'))));
         QVERIFY(answerOnThePanel(window, call));
         // The consulted party is called from the panel's Attended Transfer, Bob held meanwhile.
         auto consult = item(window, "callControlconsult");
@@ -1258,7 +1261,7 @@ Content-Length: 0
         // Told once, and nowhere else; the calls as they were, the transfer to be tried again.
         QTRY_VERIFY(list->getCallSession().value("ready").toBool());
         QTest::qWait(500);
-        QCOMPARE(notices(window), QStringList{told});
+        QVERIFY2(notices(window) == QStringList{told}, qPrintable(notices(window).join(QLatin1Char('\n'))));
         if (auto calls = app()->getCallsWindow()) QCOMPARE(notices(calls), QStringList());
         QCOMPARE(int(programCalls().size()), 2);
         QCOMPARE(list->getCount(), 2);
