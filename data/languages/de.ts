@@ -2688,6 +2688,10 @@ Jetzt installieren oder bis %3 verschieben?</translation>
 <context>
     <name>WindowAddressChooser</name>
     <message>
+        <source>address_chooser_close_accessible_name</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
         <source>contact_dialog_pick_phone_number_or_sip_address_title</source>
         <translation>Wählen Sie eine Nummer oder SIP-Adresse</translation>
     </message>
@@ -3258,6 +3262,18 @@ Jetzt installieren oder bis %3 verschieben?</translation>
 <context>
     <name>PreCallDialer</name>
     <message>
+        <source>Delete the last digit</source>
+        <translation>Letzte Ziffer löschen</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation>Anrufen</translation>
+    </message>
+    <message>
+        <source>Close the dialler</source>
+        <translation>Wähltastatur schließen</translation>
+    </message>
+    <message>
         <source>CRM</source>
         <translation>CRM</translation>
     </message>
@@ -3481,6 +3497,62 @@ Jetzt installieren oder bis %3 verschieben?</translation>
 </context>
 <context>
     <name>SelectedChatView</name>
+    <message>
+        <source>chat_view_forward_show_conversations_accessible_name</source>
+        <translation>Unterhaltungen anzeigen</translation>
+    </message>
+    <message>
+        <source>chat_view_forward_hide_conversations_accessible_name</source>
+        <translation>Unterhaltungen ausblenden</translation>
+    </message>
+    <message>
+        <source>chat_view_details_close_accessible_name</source>
+        <translation>Details schließen</translation>
+    </message>
+    <message>
+        <source>chat_view_remove_all_attached_files_accessible_name</source>
+        <translation>Alle angehängten Dateien entfernen</translation>
+    </message>
+    <message>
+        <source>chat_view_cancel_edit_accessible_name</source>
+        <translation>Bearbeitung abbrechen</translation>
+    </message>
+    <message>
+        <source>chat_view_cancel_reply_accessible_name</source>
+        <translation>Antwort abbrechen</translation>
+    </message>
+    <message>
+        <source>chat_view_search_close_accessible_name</source>
+        <translation>Suche schließen</translation>
+    </message>
+    <message>
+        <source>chat_view_search_next_accessible_name</source>
+        <translation>Nächstes Ergebnis</translation>
+    </message>
+    <message>
+        <source>chat_view_search_previous_accessible_name</source>
+        <translation>Vorheriges Ergebnis</translation>
+    </message>
+    <message>
+        <source>chat_view_details_accessible_name</source>
+        <translation>Details der Unterhaltung</translation>
+    </message>
+    <message>
+        <source>chat_view_video_call_accessible_name</source>
+        <translation>Videoanruf</translation>
+    </message>
+    <message>
+        <source>chat_view_search_accessible_name</source>
+        <translation>In der Unterhaltung suchen</translation>
+    </message>
+    <message>
+        <source>chat_view_call_accessible_name</source>
+        <translation>Anrufen</translation>
+    </message>
+    <message>
+        <source>chat_view_back_accessible_name</source>
+        <translation>Zurück zu den Unterhaltungen</translation>
+    </message>
     <message>
         <source>chat_view_group_call_toast_message</source>
         <translation>Gruppenanruf starten?</translation>
@@ -4611,6 +4683,10 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
 <context>
     <name>ChatPage</name>
     <message>
+        <source>new_chat_back_accessible_name</source>
+        <translation>Zurück zu den Unterhaltungen</translation>
+    </message>
+    <message>
         <source>chat_start_title</source>
         <translation>Neue Unterhaltung</translation>
     </message>
@@ -4697,6 +4773,30 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
 </context>
 <context>
     <name>MeetingPage</name>
+    <message>
+        <source>meeting_info_copy_link_accessible_name</source>
+        <translation>Link der Besprechung kopieren</translation>
+    </message>
+    <message>
+        <source>meeting_info_menu_title</source>
+        <translation>Besprechungsoptionen</translation>
+    </message>
+    <message>
+        <source>meeting_info_edit_accessible_name</source>
+        <translation>Besprechung bearbeiten</translation>
+    </message>
+    <message>
+        <source>meeting_participant_picker_back_accessible_name</source>
+        <translation>Zurück zur Besprechung</translation>
+    </message>
+    <message>
+        <source>meeting_form_back_accessible_name</source>
+        <translation>Zurück ohne zu speichern</translation>
+    </message>
+    <message>
+        <source>meeting_list_today_accessible_name</source>
+        <translation>Zu heute springen</translation>
+    </message>
     <message>
         <source>bottom_navigation_meetings_label</source>
         <translation>Meetings</translation>
@@ -5101,6 +5201,14 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
 <context>
     <name>ReportingPage</name>
     <message>
+        <source>Refresh the report</source>
+        <translation>Bericht aktualisieren</translation>
+    </message>
+    <message>
+        <source>Back to the reports</source>
+        <translation>Zurück zu den Berichten</translation>
+    </message>
+    <message>
         <source>Reporting</source>
         <translation>Berichte</translation>
     </message>
@@ -5404,6 +5512,14 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
 </context>
 <context>
     <name>VoicemailPage</name>
+    <message>
+        <source>Play the voicemail</source>
+        <translation>Sprachnachricht abspielen</translation>
+    </message>
+    <message>
+        <source>Pause the voicemail</source>
+        <translation>Sprachnachricht anhalten</translation>
+    </message>
     <message>
         <source>Voicemail</source>
         <translation>Mailbox</translation>
@@ -5951,6 +6067,10 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
 </context>
 <context>
     <name>ContactListItem</name>
+    <message>
+        <source>contact_list_item_menu_title</source>
+        <translation>Kontaktoptionen</translation>
+    </message>
     <message>
         <source>Partager</source>
         <translation>Teilen</translation>
@@ -7022,6 +7142,10 @@ Ablauf: %1</translation>
 <context>
     <name>ChatListView</name>
     <message>
+        <source>chat_list_item_menu_title</source>
+        <translation>Optionen der Unterhaltung</translation>
+    </message>
+    <message>
         <source>chat_message_is_writing_info</source>
         <translation>%1 schreibt…</translation>
     </message>
@@ -7080,6 +7204,10 @@ Ablauf: %1</translation>
 </context>
 <context>
     <name>ConversationInfos</name>
+    <message>
+        <source>conversation_infos_address_title</source>
+        <translation>Adresse der Unterhaltung</translation>
+    </message>
     <message>
         <source>group_infos_participants</source>
         <translation>Teilnehmer (%1)</translation>
@@ -7204,6 +7332,10 @@ Ablauf: %1</translation>
 <context>
     <name>EphemeralSettings</name>
     <message>
+        <source>chat_details_back_accessible_name</source>
+        <translation>Zurück zu den Details</translation>
+    </message>
+    <message>
         <source>one_minute</source>
         <translation>1 Minute</translation>
     </message>
@@ -7238,6 +7370,10 @@ Ablauf: %1</translation>
 </context>
 <context>
     <name>MessageSharedFilesInfos</name>
+    <message>
+        <source>chat_details_back_accessible_name</source>
+        <translation>Zurück zu den Details</translation>
+    </message>
     <message>
         <source>no_shared_medias</source>
         <translation>Keine Medien</translation>
@@ -8427,6 +8563,18 @@ Ablauf: %1</translation>
 <context>
     <name>GroupChatInfoParticipants</name>
     <message>
+        <source>group_infos_participants_show_accessible_name</source>
+        <translation>Teilnehmer anzeigen</translation>
+    </message>
+    <message>
+        <source>group_infos_participants_hide_accessible_name</source>
+        <translation>Teilnehmer ausblenden</translation>
+    </message>
+    <message>
+        <source>group_infos_participant_menu_title</source>
+        <translation>Teilnehmeroptionen</translation>
+    </message>
+    <message>
         <source>group_infos_participant_is_admin</source>
         <translation>Admin</translation>
     </message>
@@ -8485,6 +8633,10 @@ Ablauf: %1</translation>
 </context>
 <context>
     <name>ManageParticipants</name>
+    <message>
+        <source>chat_details_back_accessible_name</source>
+        <translation>Zurück zu den Details</translation>
+    </message>
     <message>
         <source>group_infos_manage_participants</source>
         <translation>Teilnehmer</translation>
@@ -8651,6 +8803,10 @@ Ablauf: %1</translation>
 <context>
     <name>MeetingForm</name>
     <message>
+        <source>meeting_form_remove_participant_accessible_name</source>
+        <translation>%1 entfernen</translation>
+    </message>
+    <message>
         <source>day_accessible_name</source>
         <translation>Tag</translation>
     </message>
@@ -8721,6 +8877,18 @@ Ablauf: %1</translation>
 <context>
     <name>ChatMessage</name>
     <message>
+        <source>chat_message_emoji_picker_title</source>
+        <translation>Emoji-Auswahl</translation>
+    </message>
+    <message>
+        <source>chat_message_reactions_title</source>
+        <translation>Reaktionen</translation>
+    </message>
+    <message>
+        <source>chat_message_options_title</source>
+        <translation>Nachrichtenoptionen</translation>
+    </message>
+    <message>
         <source>chat_message_copied_to_clipboard_title</source>
         <translation>Kopiert</translation>
     </message>
@@ -8788,6 +8956,10 @@ Ablauf: %1</translation>
 <context>
     <name>ChatMessagesListView</name>
     <message>
+        <source>chat_message_list_jump_to_unread_accessible_name</source>
+        <translation>Zur ersten ungelesenen Nachricht</translation>
+    </message>
+    <message>
         <source>conversation_dialog_delete_chat_message_title</source>
         <translation>Diese Nachricht löschen?</translation>
     </message>
@@ -8852,6 +9024,10 @@ teilen Sie keine vertraulichen Informationen!</translation>
 </context>
 <context>
     <name>ChatMessageInvitationBubble</name>
+    <message>
+        <source>chat_message_invitation_export_accessible_name</source>
+        <translation>Zu meinem Kalender hinzufügen</translation>
+    </message>
     <message>
         <source>ics_bubble_description_title</source>
         <translation>Beschreibung</translation>
@@ -8954,6 +9130,38 @@ teilen Sie keine vertraulichen Informationen!</translation>
     <message>
         <source>account_picture_chooser_title</source>
         <translation>Bild für das Konto wählen</translation>
+    </message>
+</context>
+<context>
+    <name>Calendar</name>
+    <message>
+        <source>calendar_next_month_accessible_name</source>
+        <translation>Nächster Monat</translation>
+    </message>
+    <message>
+        <source>calendar_previous_month_accessible_name</source>
+        <translation>Vorheriger Monat</translation>
+    </message>
+</context>
+<context>
+    <name>InformationPopup</name>
+    <message>
+        <source>information_popup_close_accessible_name</source>
+        <translation>Hinweis schließen</translation>
+    </message>
+</context>
+<context>
+    <name>MessageInfosLayout</name>
+    <message>
+        <source>chat_details_back_accessible_name</source>
+        <translation>Zurück zu den Details</translation>
+    </message>
+</context>
+<context>
+    <name>Carousel</name>
+    <message>
+        <source>carousel_slide_accessible_name</source>
+        <translation>Folie %1 von %2</translation>
     </message>
 </context>
 </TS>

@@ -877,6 +877,62 @@
 <context>
     <name>SelectedChatView</name>
     <message>
+        <source>chat_view_forward_show_conversations_accessible_name</source>
+        <translation>Show the conversations</translation>
+    </message>
+    <message>
+        <source>chat_view_forward_hide_conversations_accessible_name</source>
+        <translation>Hide the conversations</translation>
+    </message>
+    <message>
+        <source>chat_view_details_close_accessible_name</source>
+        <translation>Close the details</translation>
+    </message>
+    <message>
+        <source>chat_view_remove_all_attached_files_accessible_name</source>
+        <translation>Remove all attached files</translation>
+    </message>
+    <message>
+        <source>chat_view_cancel_edit_accessible_name</source>
+        <translation>Cancel the edit</translation>
+    </message>
+    <message>
+        <source>chat_view_cancel_reply_accessible_name</source>
+        <translation>Cancel the reply</translation>
+    </message>
+    <message>
+        <source>chat_view_search_close_accessible_name</source>
+        <translation>Close the search</translation>
+    </message>
+    <message>
+        <source>chat_view_search_next_accessible_name</source>
+        <translation>Next result</translation>
+    </message>
+    <message>
+        <source>chat_view_search_previous_accessible_name</source>
+        <translation>Previous result</translation>
+    </message>
+    <message>
+        <source>chat_view_details_accessible_name</source>
+        <translation>Conversation details</translation>
+    </message>
+    <message>
+        <source>chat_view_video_call_accessible_name</source>
+        <translation>Video call</translation>
+    </message>
+    <message>
+        <source>chat_view_search_accessible_name</source>
+        <translation>Search in the conversation</translation>
+    </message>
+    <message>
+        <source>chat_view_call_accessible_name</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>chat_view_back_accessible_name</source>
+        <translation>Back to the conversations</translation>
+    </message>
+    <message>
         <source>chat_view_group_call_toast_message</source>
         <translation>Start a group call?</translation>
     </message>
@@ -3070,6 +3126,10 @@ Install it now, or defer it until %3?</translation>
 <context>
     <name>WindowAddressChooser</name>
     <message>
+        <source>address_chooser_close_accessible_name</source>
+        <translation>Close</translation>
+    </message>
+    <message>
         <source>contact_dialog_pick_phone_number_or_sip_address_title</source>
         <translation>Choose a SIP number or address</translation>
     </message>
@@ -3759,6 +3819,18 @@ Install it now, or defer it until %3?</translation>
 <context>
     <name>PreCallDialer</name>
     <message>
+        <source>Delete the last digit</source>
+        <translation>Delete the last digit</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>Close the dialler</source>
+        <translation>Close the dialler</translation>
+    </message>
+    <message>
         <source>CRM</source>
         <translation>CRM</translation>
     </message>
@@ -4296,6 +4368,10 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
 <context>
     <name>ChatPage</name>
     <message>
+        <source>new_chat_back_accessible_name</source>
+        <translation>Back to the conversations</translation>
+    </message>
+    <message>
         <source>chat_start_title</source>
         <translation>New conversation</translation>
     </message>
@@ -4382,6 +4458,30 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
 </context>
 <context>
     <name>MeetingPage</name>
+    <message>
+        <source>meeting_info_copy_link_accessible_name</source>
+        <translation>Copy the meeting&apos;s link</translation>
+    </message>
+    <message>
+        <source>meeting_info_menu_title</source>
+        <translation>Meeting options</translation>
+    </message>
+    <message>
+        <source>meeting_info_edit_accessible_name</source>
+        <translation>Edit the meeting</translation>
+    </message>
+    <message>
+        <source>meeting_participant_picker_back_accessible_name</source>
+        <translation>Back to the meeting</translation>
+    </message>
+    <message>
+        <source>meeting_form_back_accessible_name</source>
+        <translation>Back without saving</translation>
+    </message>
+    <message>
+        <source>meeting_list_today_accessible_name</source>
+        <translation>Go to today</translation>
+    </message>
     <message>
         <source>bottom_navigation_meetings_label</source>
         <translation>Meetings</translation>
@@ -5101,6 +5201,14 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
 <context>
     <name>ReportingPage</name>
     <message>
+        <source>Refresh the report</source>
+        <translation>Refresh the report</translation>
+    </message>
+    <message>
+        <source>Back to the reports</source>
+        <translation>Back to the reports</translation>
+    </message>
+    <message>
         <source>Reporting</source>
         <translation>Reporting</translation>
     </message>
@@ -5404,6 +5512,14 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
 </context>
 <context>
     <name>VoicemailPage</name>
+    <message>
+        <source>Play the voicemail</source>
+        <translation>Play the voicemail</translation>
+    </message>
+    <message>
+        <source>Pause the voicemail</source>
+        <translation>Pause the voicemail</translation>
+    </message>
     <message>
         <source>Voicemail</source>
         <translation>Voicemail</translation>
@@ -5951,6 +6067,10 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
 </context>
 <context>
     <name>ContactListItem</name>
+    <message>
+        <source>contact_list_item_menu_title</source>
+        <translation>Contact options</translation>
+    </message>
     <message>
         <source>Partager</source>
         <translation>Share</translation>
@@ -7022,6 +7142,10 @@ Expiration: %1</translation>
 <context>
     <name>ChatListView</name>
     <message>
+        <source>chat_list_item_menu_title</source>
+        <translation>Conversation options</translation>
+    </message>
+    <message>
         <source>chat_message_is_writing_info</source>
         <translation>%1 is writing…</translation>
     </message>
@@ -7080,6 +7204,10 @@ Expiration: %1</translation>
 </context>
 <context>
     <name>ConversationInfos</name>
+    <message>
+        <source>conversation_infos_address_title</source>
+        <translation>Conversation address</translation>
+    </message>
     <message>
         <source>group_infos_participants</source>
         <translation>Participants (%1)</translation>
@@ -7204,6 +7332,10 @@ Expiration: %1</translation>
 <context>
     <name>EphemeralSettings</name>
     <message>
+        <source>chat_details_back_accessible_name</source>
+        <translation>Back to the details</translation>
+    </message>
+    <message>
         <source>one_minute</source>
         <translation>1 minute</translation>
     </message>
@@ -7238,6 +7370,10 @@ Expiration: %1</translation>
 </context>
 <context>
     <name>MessageSharedFilesInfos</name>
+    <message>
+        <source>chat_details_back_accessible_name</source>
+        <translation>Back to the details</translation>
+    </message>
     <message>
         <source>no_shared_medias</source>
         <translation>No media</translation>
@@ -8427,6 +8563,18 @@ Expiration: %1</translation>
 <context>
     <name>GroupChatInfoParticipants</name>
     <message>
+        <source>group_infos_participants_show_accessible_name</source>
+        <translation>Show the participants</translation>
+    </message>
+    <message>
+        <source>group_infos_participants_hide_accessible_name</source>
+        <translation>Hide the participants</translation>
+    </message>
+    <message>
+        <source>group_infos_participant_menu_title</source>
+        <translation>Participant options</translation>
+    </message>
+    <message>
         <source>group_infos_participant_is_admin</source>
         <translation>Admin</translation>
     </message>
@@ -8485,6 +8633,10 @@ Expiration: %1</translation>
 </context>
 <context>
     <name>ManageParticipants</name>
+    <message>
+        <source>chat_details_back_accessible_name</source>
+        <translation>Back to the details</translation>
+    </message>
     <message>
         <source>group_infos_manage_participants</source>
         <translation>Participants</translation>
@@ -8651,6 +8803,10 @@ Expiration: %1</translation>
 <context>
     <name>MeetingForm</name>
     <message>
+        <source>meeting_form_remove_participant_accessible_name</source>
+        <translation>Remove %1</translation>
+    </message>
+    <message>
         <source>day_accessible_name</source>
         <translation>Day</translation>
     </message>
@@ -8721,6 +8877,18 @@ Expiration: %1</translation>
 <context>
     <name>ChatMessage</name>
     <message>
+        <source>chat_message_emoji_picker_title</source>
+        <translation>Emoji picker</translation>
+    </message>
+    <message>
+        <source>chat_message_reactions_title</source>
+        <translation>Reactions</translation>
+    </message>
+    <message>
+        <source>chat_message_options_title</source>
+        <translation>Message options</translation>
+    </message>
+    <message>
         <source>chat_message_copied_to_clipboard_title</source>
         <translation>Copied</translation>
     </message>
@@ -8788,6 +8956,10 @@ Expiration: %1</translation>
 <context>
     <name>ChatMessagesListView</name>
     <message>
+        <source>chat_message_list_jump_to_unread_accessible_name</source>
+        <translation>Go to the first unread message</translation>
+    </message>
+    <message>
         <source>conversation_dialog_delete_chat_message_title</source>
         <translation>Delete this message?</translation>
     </message>
@@ -8852,6 +9024,10 @@ make sure you don&apos;t share any sensitive information!</translation>
 </context>
 <context>
     <name>ChatMessageInvitationBubble</name>
+    <message>
+        <source>chat_message_invitation_export_accessible_name</source>
+        <translation>Add to my calendar</translation>
+    </message>
     <message>
         <source>ics_bubble_description_title</source>
         <translation>Description</translation>
@@ -8954,6 +9130,38 @@ make sure you don&apos;t share any sensitive information!</translation>
     <message>
         <source>account_picture_chooser_title</source>
         <translation>Choose a picture for the account</translation>
+    </message>
+</context>
+<context>
+    <name>Calendar</name>
+    <message>
+        <source>calendar_next_month_accessible_name</source>
+        <translation>Next month</translation>
+    </message>
+    <message>
+        <source>calendar_previous_month_accessible_name</source>
+        <translation>Previous month</translation>
+    </message>
+</context>
+<context>
+    <name>InformationPopup</name>
+    <message>
+        <source>information_popup_close_accessible_name</source>
+        <translation>Close the notice</translation>
+    </message>
+</context>
+<context>
+    <name>MessageInfosLayout</name>
+    <message>
+        <source>chat_details_back_accessible_name</source>
+        <translation>Back to the details</translation>
+    </message>
+</context>
+<context>
+    <name>Carousel</name>
+    <message>
+        <source>carousel_slide_accessible_name</source>
+        <translation>Slide %1 of %2</translation>
     </message>
 </context>
 </TS>

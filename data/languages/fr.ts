@@ -2688,6 +2688,10 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</transla
 <context>
     <name>WindowAddressChooser</name>
     <message>
+        <source>address_chooser_close_accessible_name</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
         <source>contact_dialog_pick_phone_number_or_sip_address_title</source>
         <translation>Choisissez un numéro ou une adresse SIP</translation>
     </message>
@@ -3258,6 +3262,18 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</transla
 <context>
     <name>PreCallDialer</name>
     <message>
+        <source>Delete the last digit</source>
+        <translation>Effacer le dernier chiffre</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation>Appeler</translation>
+    </message>
+    <message>
+        <source>Close the dialler</source>
+        <translation>Fermer le clavier de numérotation</translation>
+    </message>
+    <message>
         <source>CRM</source>
         <translation>CRM</translation>
     </message>
@@ -3485,6 +3501,62 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</transla
 </context>
 <context>
     <name>SelectedChatView</name>
+    <message>
+        <source>chat_view_forward_show_conversations_accessible_name</source>
+        <translation>Afficher les conversations</translation>
+    </message>
+    <message>
+        <source>chat_view_forward_hide_conversations_accessible_name</source>
+        <translation>Masquer les conversations</translation>
+    </message>
+    <message>
+        <source>chat_view_details_close_accessible_name</source>
+        <translation>Fermer les détails</translation>
+    </message>
+    <message>
+        <source>chat_view_remove_all_attached_files_accessible_name</source>
+        <translation>Retirer tous les fichiers joints</translation>
+    </message>
+    <message>
+        <source>chat_view_cancel_edit_accessible_name</source>
+        <translation>Annuler la modification</translation>
+    </message>
+    <message>
+        <source>chat_view_cancel_reply_accessible_name</source>
+        <translation>Annuler la réponse</translation>
+    </message>
+    <message>
+        <source>chat_view_search_close_accessible_name</source>
+        <translation>Fermer la recherche</translation>
+    </message>
+    <message>
+        <source>chat_view_search_next_accessible_name</source>
+        <translation>Résultat suivant</translation>
+    </message>
+    <message>
+        <source>chat_view_search_previous_accessible_name</source>
+        <translation>Résultat précédent</translation>
+    </message>
+    <message>
+        <source>chat_view_details_accessible_name</source>
+        <translation>Détails de la conversation</translation>
+    </message>
+    <message>
+        <source>chat_view_video_call_accessible_name</source>
+        <translation>Appel vidéo</translation>
+    </message>
+    <message>
+        <source>chat_view_search_accessible_name</source>
+        <translation>Rechercher dans la conversation</translation>
+    </message>
+    <message>
+        <source>chat_view_call_accessible_name</source>
+        <translation>Appeler</translation>
+    </message>
+    <message>
+        <source>chat_view_back_accessible_name</source>
+        <translation>Retour aux conversations</translation>
+    </message>
     <message>
         <source>chat_view_group_call_toast_message</source>
         <translation>Démarrer un appel de groupe ?</translation>
@@ -4615,6 +4687,10 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
 <context>
     <name>ChatPage</name>
     <message>
+        <source>new_chat_back_accessible_name</source>
+        <translation>Retour aux conversations</translation>
+    </message>
+    <message>
         <source>information_popup_error_title</source>
         <translation>Erreur</translation>
     </message>
@@ -4721,6 +4797,30 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
 </context>
 <context>
     <name>MeetingPage</name>
+    <message>
+        <source>meeting_info_copy_link_accessible_name</source>
+        <translation>Copier le lien de la réunion</translation>
+    </message>
+    <message>
+        <source>meeting_info_menu_title</source>
+        <translation>Options de la réunion</translation>
+    </message>
+    <message>
+        <source>meeting_info_edit_accessible_name</source>
+        <translation>Modifier la réunion</translation>
+    </message>
+    <message>
+        <source>meeting_participant_picker_back_accessible_name</source>
+        <translation>Retour à la réunion</translation>
+    </message>
+    <message>
+        <source>meeting_form_back_accessible_name</source>
+        <translation>Revenir sans enregistrer</translation>
+    </message>
+    <message>
+        <source>meeting_list_today_accessible_name</source>
+        <translation>Aller à aujourd&apos;hui</translation>
+    </message>
     <message>
         <source>bottom_navigation_meetings_label</source>
         <translation>Réunions</translation>
@@ -5125,6 +5225,14 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
 <context>
     <name>ReportingPage</name>
     <message>
+        <source>Refresh the report</source>
+        <translation>Actualiser le rapport</translation>
+    </message>
+    <message>
+        <source>Back to the reports</source>
+        <translation>Retour aux rapports</translation>
+    </message>
+    <message>
         <source>Reporting</source>
         <translation>Rapports</translation>
     </message>
@@ -5428,6 +5536,14 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
 </context>
 <context>
     <name>VoicemailPage</name>
+    <message>
+        <source>Play the voicemail</source>
+        <translation>Écouter le message vocal</translation>
+    </message>
+    <message>
+        <source>Pause the voicemail</source>
+        <translation>Mettre le message vocal en pause</translation>
+    </message>
     <message>
         <source>Voicemail</source>
         <translation>Messagerie vocale</translation>
@@ -5979,6 +6095,10 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
 </context>
 <context>
     <name>ContactListItem</name>
+    <message>
+        <source>contact_list_item_menu_title</source>
+        <translation>Options du contact</translation>
+    </message>
     <message>
         <source>Partager</source>
         <translation>Partager</translation>
@@ -8106,6 +8226,10 @@ Expiration : %1</translation>
 <context>
     <name>ChatListView</name>
     <message>
+        <source>chat_list_item_menu_title</source>
+        <translation>Options de la conversation</translation>
+    </message>
+    <message>
         <source>chat_message_is_writing_info</source>
         <translation>%1 est en train d&apos;écrire…</translation>
     </message>
@@ -8164,6 +8288,10 @@ Expiration : %1</translation>
 </context>
 <context>
     <name>ConversationInfos</name>
+    <message>
+        <source>conversation_infos_address_title</source>
+        <translation>Adresse de la conversation</translation>
+    </message>
     <message>
         <source>group_infos_participants</source>
         <translation>Participants (%1)</translation>
@@ -8288,6 +8416,10 @@ Expiration : %1</translation>
 <context>
     <name>EphemeralSettings</name>
     <message>
+        <source>chat_details_back_accessible_name</source>
+        <translation>Retour aux détails</translation>
+    </message>
+    <message>
         <source>one_minute</source>
         <translation>1 minute</translation>
     </message>
@@ -8322,6 +8454,10 @@ Expiration : %1</translation>
 </context>
 <context>
     <name>MessageSharedFilesInfos</name>
+    <message>
+        <source>chat_details_back_accessible_name</source>
+        <translation>Retour aux détails</translation>
+    </message>
     <message>
         <source>no_shared_medias</source>
         <translation>Aucun média</translation>
@@ -8471,6 +8607,18 @@ Expiration : %1</translation>
 <context>
     <name>GroupChatInfoParticipants</name>
     <message>
+        <source>group_infos_participants_show_accessible_name</source>
+        <translation>Afficher les participants</translation>
+    </message>
+    <message>
+        <source>group_infos_participants_hide_accessible_name</source>
+        <translation>Masquer les participants</translation>
+    </message>
+    <message>
+        <source>group_infos_participant_menu_title</source>
+        <translation>Options du participant</translation>
+    </message>
+    <message>
         <source>group_infos_participant_is_admin</source>
         <translation>Admin</translation>
     </message>
@@ -8529,6 +8677,10 @@ Expiration : %1</translation>
 </context>
 <context>
     <name>ManageParticipants</name>
+    <message>
+        <source>chat_details_back_accessible_name</source>
+        <translation>Retour aux détails</translation>
+    </message>
     <message>
         <source>group_infos_manage_participants</source>
         <translation>Participants</translation>
@@ -8695,6 +8847,10 @@ Expiration : %1</translation>
 <context>
     <name>MeetingForm</name>
     <message>
+        <source>meeting_form_remove_participant_accessible_name</source>
+        <translation>Retirer %1</translation>
+    </message>
+    <message>
         <source>day_accessible_name</source>
         <translation>Jour</translation>
     </message>
@@ -8765,6 +8921,18 @@ Expiration : %1</translation>
 <context>
     <name>ChatMessage</name>
     <message>
+        <source>chat_message_emoji_picker_title</source>
+        <translation>Sélecteur d&apos;émojis</translation>
+    </message>
+    <message>
+        <source>chat_message_reactions_title</source>
+        <translation>Réactions</translation>
+    </message>
+    <message>
+        <source>chat_message_options_title</source>
+        <translation>Options du message</translation>
+    </message>
+    <message>
         <source>chat_message_copied_to_clipboard_title</source>
         <translation>Copié</translation>
     </message>
@@ -8832,6 +9000,10 @@ Expiration : %1</translation>
 <context>
     <name>ChatMessagesListView</name>
     <message>
+        <source>chat_message_list_jump_to_unread_accessible_name</source>
+        <translation>Aller au premier message non lu</translation>
+    </message>
+    <message>
         <source>conversation_dialog_delete_chat_message_title</source>
         <translation>Supprimer ce message ?</translation>
     </message>
@@ -8896,6 +9068,10 @@ ne partagez aucune information sensible !</translation>
 </context>
 <context>
     <name>ChatMessageInvitationBubble</name>
+    <message>
+        <source>chat_message_invitation_export_accessible_name</source>
+        <translation>Ajouter à mon agenda</translation>
+    </message>
     <message>
         <source>ics_bubble_description_title</source>
         <translation>Description</translation>
@@ -8998,6 +9174,38 @@ ne partagez aucune information sensible !</translation>
     <message>
         <source>account_picture_chooser_title</source>
         <translation>Choisir une image pour le compte</translation>
+    </message>
+</context>
+<context>
+    <name>Calendar</name>
+    <message>
+        <source>calendar_next_month_accessible_name</source>
+        <translation>Mois suivant</translation>
+    </message>
+    <message>
+        <source>calendar_previous_month_accessible_name</source>
+        <translation>Mois précédent</translation>
+    </message>
+</context>
+<context>
+    <name>InformationPopup</name>
+    <message>
+        <source>information_popup_close_accessible_name</source>
+        <translation>Fermer la notification</translation>
+    </message>
+</context>
+<context>
+    <name>MessageInfosLayout</name>
+    <message>
+        <source>chat_details_back_accessible_name</source>
+        <translation>Retour aux détails</translation>
+    </message>
+</context>
+<context>
+    <name>Carousel</name>
+    <message>
+        <source>carousel_slide_accessible_name</source>
+        <translation>Diapositive %1 sur %2</translation>
     </message>
 </context>
 </TS>

@@ -157,6 +157,8 @@ brevane_add_test(tst_app_call_accessibility
 brevane_test_apart(tst_app_call_accessibility tst_app_call_accessibility_short_screen
   FUNCTIONS controlsLieWhereTheTreeSaysOnAShortScreen
   LAUNCHER ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x628x24")
+# The main window's pages, each with what the user has there, read as a screen reader reads them.
+brevane_test_apart(tst_app_call_accessibility tst_app_main_window_accessibility FUNCTIONS mainWindowControlsNamed)
 
 # A call followed in both windows of the program (the application object of this process registered at a kamailio
 # on 127.0.0.1 beside two peer SIP cores): the call shortcuts pressed in either window, what the main window's call

@@ -1,6 +1,7 @@
-// The controls of a call as a screen reader reads them: the application object of this process, registered at a
-// kamailio on 127.0.0.1 beside two peer SIP cores (Bob and Carol), on an X server and a session bus of its own on
-// which the desktop's accessibility bus starts; the test reads the windows over that bus, as a screen reader does.
+// The controls of a call, and of the main window's pages, as a screen reader reads them: the application object of
+// this process, registered at a kamailio on 127.0.0.1 beside two peer SIP cores (Bob and Carol), on an X server and a
+// session bus of its own on which the desktop's accessibility bus starts; the test reads the windows over that bus, as
+// a screen reader does.
 #include "../view/SceneLookup.hpp"
 #include "AppSandbox.hpp"
 #include "app/App.hpp"
@@ -10,6 +11,7 @@
 #include "common/KamailioRegistrar.hpp"
 #include "common/PeerCore.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "sipcore/CoreTools.hpp"
 
 #include "talvio/talvio.hh"
 
@@ -198,6 +200,59 @@ class AppCallAccessibilityTest : public QObject {
         const QStringList faults = misplaced(window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
+    // The item that a click at the point of the window's scene reaches, as the user finds it: its nearest holder with
+    // an object name, or its type.
+    static QString itemAt(QQuickWindow *window, const QPoint &onScreen) {
+        auto found = takerAt(window->contentItem(), window->mapFromGlobal(onScreen));
+        for (auto up = found; up; up = up->parentItem())
+            if (!up->objectName().isEmpty()) return up->objectName();
+        return found ? QString::fromLatin1(found->metaObject()->className()) : QStringLiteral("nothing");
+    }
+    // The controls of the window that the tree reports as showing and a screen reader can say nothing of, once the
+    // tree has followed the scene: each with its role, what the tree calls it and the item that lies at its centre,
+    // after the page's name.
+    QStringList unnamedOn(QQuickWindow *window, const QString &page) {
+        QTest::qWait(300);
+        QList<a11ytest::Seen> nameless;
+        for (const a11ytest::Seen &seen : controls(window))
+            if (spoken(seen).isEmpty()) nameless << seen;
+        QList<a11ytest::Node> nodes;
+        for (const a11ytest::Seen &seen : nameless)
+            nodes << seen.node;
+        const QList<QRect> boxes = mReader.extents(nodes);
+        QStringList found;
+        for (qsizetype i = 0; i < nameless.size(); ++i)
+            found << QStringLiteral("%1: %2 \"%3\" (%4)")
+                             .arg(page, nameless[i].role, nameless[i].name, itemAt(window, boxes.value(i).center()));
+        return found;
+    }
+    // The named tab of the main window's bar opened with a click, as the user opens it.
+    static void openTab(const QString &label) {
+        auto window = mainWindow();
+        auto tabBar = item(window, "mainTabBar");
+        QVERIFY(tabBar);
+        int index = -1;
+        for (int each = 0; index < 0 && each < tabBar->property("count").toInt(); ++each) {
+            QVariant entry;
+            QVERIFY(QMetaObject::invokeMethod(tabBar, "tabEntry", Q_RETURN_ARG(QVariant, entry),
+                                              Q_ARG(QVariant, each)));
+            if (entry.toMap().value(QStringLiteral("label")).toString() == label) index = each;
+        }
+        QVERIFY2(index >= 0, qPrintable(label));
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY2((button = withText(tabBar, label)), qPrintable(label));
+        QVERIFY2(settled(button), qPrintable(label));
+        click(window, button);
+        QTRY_COMPARE(tabBar->property("currentIndex").toInt(), index);
+        QVERIFY(settled(item(window, "mainStackView")));
+    }
+    // The mouse brought over the item, as the user points at it (what shows under the mouse shows).
+    static void pointAt(QQuickWindow *window, QQuickItem *target) {
+        QVERIFY(target && settled(target));
+        QTest::mouseMove(window, target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+        QTest::qWait(200);
+    }
+
     // The names read once the tree holds every one of them (the tree follows the scene a moment later).
     QStringList namesOnceThere(QQuickWindow *window, const QStringList &expected) {
         QStringList read;
@@ -227,6 +282,9 @@ private Q_SLOTS:
             params->setServerAddress(
                     core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(mRegistrar.port).toStdString()));
             params->enablePublish(true);
+            // Its meetings booked at a conference server: the main window has its meetings page.
+            params->setAudioVideoConferenceFactoryAddress(
+                    core->createAddress(mRegistrar.aor(QStringLiteral("conference-factory")).toStdString()));
             auto account = core->createAccount(params);
             if (core->addAccount(account) != 0) return;
             core->setDefaultAccount(account);
@@ -452,7 +510,192 @@ private Q_SLOTS:
         }
     }
 
-    void noDocumentWarned() { QCOMPARE(gDocumentWarnings, QStringList()); }
+    // The main window's pages as the user has them: a call in the history, a contact, a conversation with Bob's
+    // messages and the meeting he invited the user to (a calendar invitation of his), each page opened from the tab
+    // bar, its row chosen and pointed at with the mouse (what a row shows under the mouse shows), the conversation's
+    // details, then each family of the settings: no control the tree reports as showing goes without a name, or is
+    // read as a name with an empty part ("Open  popup").
+    void mainWindowControlsNamed() {
+        auto window = mainWindow();
+        const QString contact = QStringLiteral("Bob Lindqvist");
+        const QString bob = mRegistrar.aor(QStringLiteral("bob"));
+        onCore([&](const auto &core) {
+            auto person = core->createFriend();
+            person->setName(contact.toStdString());
+            person->setAddress(talvio::Address::parse(bob.toStdString()));
+            CoreTools::getAppFriendList()->addFriend(person);
+            // Told to the lists already shown (the calls window's tests load them), as a contact saved here is.
+            emit CoreModel::getInstance()->friendCreated(person);
+        });
+        // A call of Bob's, missed.
+        auto missed = ringsFrom(mBob);
+        QVERIFY(missed);
+        mBob.core()->terminateAllCalls();
+        QTRY_COMPARE(programCalls(), 0);
+        // Bob writes, then invites the user to a meeting of his.
+        auto params = mBob.core()->createConferenceParams(nullptr);
+        params->enableChat(true);
+        params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
+        auto room = mBob.core()->createChatRoom(
+                params, {talvio::Address::parse(mRegistrar.aor(QStringLiteral("alice")).toStdString())});
+        QVERIFY(room);
+        const QString written = QStringLiteral("The slides are ready");
+        room->createMessageFromUtf8(written.toStdString())->send();
+        auto meeting = talvio::Factory::get()->createConferenceInfo();
+        meeting->setOrganizer(talvio::Address::parse(bob.toStdString()));
+        meeting->setUri(talvio::Address::parse(mRegistrar.aor(QStringLiteral("review-room")).toStdString()));
+        const QString subject = QStringLiteral("Quarterly review");
+        meeting->setSubject(subject.toStdString());
+        meeting->setDateTime(QDateTime(QDate::currentDate().addDays(1), QTime(10, 0)).toSecsSinceEpoch());
+        meeting->setDuration(30);
+        meeting->addParticipant(talvio::Address::parse(mRegistrar.aor(QStringLiteral("alice")).toStdString()));
+        auto calendar = std::make_shared<talvio::Content>();
+        calendar->setType("text");
+        calendar->setSubtype("calendar");
+        calendar->setParameters("method=REQUEST;charset=UTF-8");
+        calendar->setBody(meeting->getIcalendarString());
+        auto invitation = room->createEmptyMessage();
+        invitation->addContent(calendar);
+        invitation->send();
+        QTRY_VERIFY([&]() {
+            bool stored = false;
+            onCore([&](const auto &core) { stored = !!core->findConferenceInformationFromUri(meeting->getUri()); });
+            return stored;
+        }());
+
+        // As large as the screen leaves it, every tab of the bar in sight.
+        auto restoreSize = qScopeGuard([window, before = window->size()]() { window->resize(before); });
+        window->resize(1440, 960);
+        QTRY_COMPARE(window->size(), QSize(1440, 960));
+        window->raise();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto stack = item(window, "mainStackView");
+        QVERIFY(stack);
+        QStringList faults;
+        // The page's row of that text pointed at, then chosen with a click; the page looked at each time.
+        const auto choose = [&](const QString &page, const QString &row) {
+            QQuickItem *entry = nullptr;
+            QTRY_VERIFY2((entry = withText(stack, row)), qPrintable(page + QStringLiteral(": ") + row));
+            pointAt(window, entry);
+            faults << unnamedOn(window, page + QStringLiteral(", a row under the mouse"));
+            click(window, entry);
+        };
+        // A panel opened with a click on the control, as the user opens it, looked at once the item it shows has
+        // settled, and closed with a click on the item named so (the same control, or the panel's own close button).
+        const auto lookAtPanel = [&](QQuickItem *opener, const char *shown, const QString &page, const char *closer) {
+            QVERIFY2(opener && settled(opener), qPrintable(page));
+            click(window, opener);
+            QTRY_VERIFY2(item(window, shown), qPrintable(page));
+            QVERIFY(settled(item(window, shown)));
+            faults << unnamedOn(window, page);
+            auto close = item(window, closer);
+            QVERIFY2(close, qPrintable(page));
+            click(window, close);
+            QTRY_VERIFY2(!visibleItem(window->contentItem(), QString::fromLatin1(shown)), qPrintable(page));
+        };
+
+        openTab(QStringLiteral("Calls"));
+        faults << unnamedOn(window, QStringLiteral("Calls"));
+        choose(QStringLiteral("Calls"), contact);
+        QTRY_VERIFY(item(window, "detailOptions"));
+        faults << unnamedOn(window, QStringLiteral("Calls, a call chosen"));
+
+        openTab(QStringLiteral("Contacts"));
+        faults << unnamedOn(window, QStringLiteral("Contacts"));
+        choose(QStringLiteral("Contacts"), contact);
+        QTRY_VERIFY(item(window, "contactDetailFlickable"));
+        faults << unnamedOn(window, QStringLiteral("Contacts, a contact chosen"));
+
+        openTab(QStringLiteral("Chat"));
+        faults << unnamedOn(window, QStringLiteral("Chat"));
+        choose(QStringLiteral("Chat"), contact);
+        QQuickItem *message = nullptr;
+        // The message's text, drawn as rich text.
+        const auto shownMessage = [&]() -> QQuickItem * {
+            for (auto text : visibleItems(stack, QStringLiteral("messageText")))
+                if (texts(text).join(QLatin1Char(' ')).contains(written)) return text;
+            return nullptr;
+        };
+        QTRY_VERIFY((message = shownMessage()));
+        faults << unnamedOn(window, QStringLiteral("Chat, a conversation"));
+        pointAt(window, message);
+        QTRY_VERIFY(item(window, "messageOptionsMenu"));
+        faults << unnamedOn(window, QStringLiteral("Chat, a message under the mouse"));
+        // Its reactions, with the button of the emoji picker; the search in the conversation.
+        lookAtPanel(item(window, "messageReactionsMenu"), "quickReaction",
+                    QStringLiteral("Chat, a message's reactions"), "messageReactionsMenu");
+        if (QTest::currentTestFailed()) return;
+        lookAtPanel(item(window, "searchInHistoryButton"), "searchCloseButton",
+                    QStringLiteral("Chat, the search in the conversation"), "searchCloseButton");
+        if (QTest::currentTestFailed()) return;
+        auto details = item(window, "detailsPanelButton");
+        QVERIFY(details && settled(details));
+        click(window, details);
+        QTRY_VERIFY(item(window, "conversationInfos"));
+        QVERIFY(settled(item(window, "conversationInfos")));
+        faults << unnamedOn(window, QStringLiteral("Chat, the conversation's details"));
+
+        openTab(QStringLiteral("Meetings"));
+        faults << unnamedOn(window, QStringLiteral("Meetings"));
+        choose(QStringLiteral("Meetings"), subject);
+        QTRY_VERIFY(item(window, "deletePopup"));
+        faults << unnamedOn(window, QStringLiteral("Meetings, a meeting chosen"));
+        // The form of a new meeting, given up.
+        lookAtPanel(item(window, "newConfButton"), "createBackButton", QStringLiteral("Meetings, a new meeting"),
+                    "createBackButton");
+        if (QTest::currentTestFailed()) return;
+
+        // The dialler, opened from the search bar's keypad button.
+        lookAtPanel(visibleItem(item(window, "magicSearchBar"), QStringLiteral("dialerButton")), "diallerCallButton",
+                    QStringLiteral("the dialler"), "diallerCloseButton");
+        if (QTest::currentTestFailed()) return;
+
+        // The other tabs.
+        auto tabBar = item(window, "mainTabBar");
+        const QStringList seen{QStringLiteral("Calls"), QStringLiteral("Contacts"), QStringLiteral("Chat"),
+                               QStringLiteral("Meetings")};
+        for (int index = 0; index < tabBar->property("count").toInt(); ++index) {
+            QVariant entry;
+            QVERIFY(QMetaObject::invokeMethod(tabBar, "tabEntry", Q_RETURN_ARG(QVariant, entry),
+                                              Q_ARG(QVariant, index)));
+            const QVariantMap tab = entry.toMap();
+            const QString label = tab.value(QStringLiteral("label")).toString();
+            if (seen.contains(label) ||
+                (tab.contains(QStringLiteral("visible")) && !tab.value(QStringLiteral("visible")).toBool()))
+                continue;
+            openTab(label);
+            QVERIFY(settled(stack));
+            faults << unnamedOn(window, label);
+            // A report opened.
+            if (auto report = visibleItem(stack, QStringLiteral("reportLink"))) {
+                QVERIFY(settled(report));
+                click(window, report);
+                QTRY_VERIFY(item(window, "exportButton"));
+                QVERIFY(settled(stack));
+                faults << unnamedOn(window, label + QStringLiteral(", a report"));
+            }
+        }
+
+        // Settings, each family.
+        QVERIFY(openSettings(window, tabBar));
+        for (int index = 0; index < 20; ++index) {
+            auto family = visibleItem(window->contentItem(), QStringLiteral("family%1").arg(index));
+            if (!family) continue;
+            QVERIFY(settled(family));
+            click(window, family);
+            QVERIFY(settled(stack));
+            faults << unnamedOn(window, QStringLiteral("Settings %1").arg(family->property("titleText").toString()));
+        }
+        if (auto back = visibleItem(window->contentItem(), QStringLiteral("backButton"))) click(window, back);
+        faults.removeDuplicates();
+        for (const QString &fault : faults)
+            qWarning().noquote() << fault;
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 controls without a name").arg(faults.size())));
+    }
+
+    // No document warned in the run, whichever functions it ran.
+    void cleanupTestCase() { QCOMPARE(gDocumentWarnings, QStringList()); }
 };
 
 int main(int argc, char *argv[]) {

@@ -1869,10 +1869,7 @@ Content-Length: 0
             }
         }
         // Settings, each family.
-        auto actions = tabBar->findChild<QQuickItem *>(QStringLiteral("bottomActions"));
-        QVERIFY(actions && !actions->childItems().isEmpty());
-        click(window, actions->childItems().at(0));
-        QTRY_VERIFY(visibleItem(window->contentItem(), QStringLiteral("settingsPage")));
+        QVERIFY(openSettings(window, tabBar));
         for (int index = 0; index < 20; ++index) {
             auto family = visibleItem(window->contentItem(), QStringLiteral("family%1").arg(index));
             if (!family) continue;

@@ -92,4 +92,14 @@ inline bool settled(QQuickItem *target, int timeout = 5000) {
     return waited && guard;
 }
 
+// The main window's settings opened with a click on the first of the tab bar's bottom actions, as the user opens
+// them: true once the settings page shows.
+inline bool openSettings(QQuickWindow *window, QQuickItem *tabBar) {
+    auto actions = tabBar ? tabBar->findChild<QQuickItem *>(QStringLiteral("bottomActions")) : nullptr;
+    if (!actions || actions->childItems().isEmpty()) return false;
+    click(window, actions->childItems().at(0));
+    return QTest::qWaitFor(
+            [&]() { return visibleItem(window->contentItem(), QStringLiteral("settingsPage")) != nullptr; }, 30000);
+}
+
 } // namespace scene

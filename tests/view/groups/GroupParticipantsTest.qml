@@ -205,6 +205,9 @@ TestCase {
         verify(findChild(me, "participantAdminLabel").visible)
         var bob = rowOf(panel, groups.aor("bob"))
         verify(!findChild(bob, "participantAdminLabel").visible)
+        // A screen reader names a row's menu button and the list's expand button.
+        compare(findChild(bob, "participantMenuButton").Accessible.name, "Open Participant options popup")
+        compare(findChild(panel, "participantsExpandButton").Accessible.name, "Hide the participants")
         snapshot(window.view, "group-information")
         // A participant's address is copied from its menu, and the copy is told.
         popupsBefore = window.popupList.slice()

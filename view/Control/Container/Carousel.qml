@@ -95,6 +95,8 @@ ColumnLayout {
                 model: mainItem.itemsCount
                 Button {
                     required property int modelData
+                    //: "Slide %1 of %2"
+                    Accessible.name: qsTr("carousel_slide_accessible_name").arg(modelData + 1).arg(mainItem.itemsCount)
                     Layout.preferredWidth: Utils.getSizeWithScreenRatio(8)
                     Layout.preferredHeight: Utils.getSizeWithScreenRatio(8)
                     padding: 0

@@ -77,6 +77,8 @@ ListView {
                 Button {
                     id: previousButton
                     objectName: "previousMonthButton"
+                    //: "Previous month"
+                    Accessible.name: qsTr("calendar_previous_month_accessible_name")
                     Layout.preferredWidth: Utils.getSizeWithScreenRatio(20)
                     Layout.preferredHeight: Utils.getSizeWithScreenRatio(20)
                     icon.width: width
@@ -91,6 +93,8 @@ ListView {
                 Button {
                     id: nextButton
                     objectName: "nextMonthButton"
+                    //: "Next month"
+                    Accessible.name: qsTr("calendar_next_month_accessible_name")
                     Layout.preferredWidth: Utils.getSizeWithScreenRatio(20)
                     Layout.preferredHeight: Utils.getSizeWithScreenRatio(20)
                     icon.width: width

@@ -112,6 +112,8 @@ Popup {
                 }
                 Button {
                     id: closeButton
+                    //: "Close the notice"
+                    Accessible.name: qsTr("information_popup_close_accessible_name")
                     Layout.preferredWidth: Utils.getSizeWithScreenRatio(20)
                     Layout.preferredHeight: Utils.getSizeWithScreenRatio(20)
                     Layout.alignment: Qt.AlignTop | Qt.AlignRight

@@ -34,6 +34,8 @@ Popup {
                 font.weight: Typography.h4.weight
             }
             RoundButton {
+                //: "Close"
+                Accessible.name: qsTr("address_chooser_close_accessible_name")
                 style: ButtonStyle.noBackground
                 icon.source: AppIcons.closeX
                 Layout.alignment: Qt.AlignVCenter

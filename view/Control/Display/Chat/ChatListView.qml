@@ -404,6 +404,8 @@ ListView {
             PopupButton {
                 id: chatroomPopup
                 objectName: "chatroomPopup"
+                //: "Conversation options", as a screen reader names its button
+                popUpTitle: qsTr("chat_list_item_menu_title")
                 popup.x: 0
                 popup.padding: Utils.getSizeWithScreenRatio(10)
                 visible: mouseArea.containsMouse || hovered || popup.opened || chatRow.keyboardFocus

@@ -520,6 +520,8 @@ Control.Control {
                 PopupButton {
                     id: optionsMenu
                     objectName: "messageOptionsMenu"
+                    //: "Message options", as a screen reader names its button
+                    popUpTitle: qsTr("chat_message_options_title")
                     popup.padding: 0
                     // (checked while its panel shows)
                     onCheckedChanged: if (checked) mainItem._optionsMade = true
@@ -650,6 +652,8 @@ Control.Control {
                 PopupButton {
                     id: emojiButton
                     objectName: "messageReactionsMenu"
+                    //: "Reactions", as a screen reader names its button
+                    popUpTitle: qsTr("chat_message_reactions_title")
                     style: ButtonStyle.noBackground
                     icon.source: AppIcons.smiley
                     onCheckedChanged: if (checked) mainItem._reactionsMade = true
@@ -686,6 +690,8 @@ Control.Control {
                         PopupButton {
                             id: emojiPickerButton
                             objectName: "emojiPickerButton"
+                            //: "Emoji picker", as a screen reader names its button
+                            popUpTitle: qsTr("chat_message_emoji_picker_title")
                             icon.source: AppIcons.plusCircle
                             popup.width: Utils.getSizeWithScreenRatio(393)
                             popup.height: Utils.getSizeWithScreenRatio(291)

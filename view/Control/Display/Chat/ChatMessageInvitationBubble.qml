@@ -166,6 +166,8 @@ ColumnLayout {
                         RoundButton {
                             id: calendarPlusButton
                             objectName: "invitationExportButton"
+                            //: "Add to my calendar"
+                            Accessible.name: qsTr("chat_message_invitation_export_accessible_name")
                             style: ButtonStyle.noBackground
                             icon.source: AppIcons.calendarPlus
                             onClicked: mainItem.conferenceInfo.exportConferenceToICS()

@@ -214,6 +214,8 @@ ListView {
     Button {
         id: jumpButton
         objectName: "jumpToUnreadButton"
+        //: "Go to the first unread message"
+        Accessible.name: qsTr("chat_message_list_jump_to_unread_accessible_name")
         parent: mainItem
         anchors.right: parent.right
         anchors.bottom: parent.bottom

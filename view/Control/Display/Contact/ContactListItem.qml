@@ -294,6 +294,8 @@ FocusScope {
                     sourceComponent: PopupButton {
                         id: friendPopup
                         objectName: "friendPopup"
+                        //: "Contact options", as a screen reader names its button
+                        popUpTitle: qsTr("contact_list_item_menu_title")
                         popup.x: 0
                         popup.padding: Utils.getSizeWithScreenRatio(10)
                         popup.onClosed: mainItem._menuWanted = false

@@ -375,6 +375,8 @@ FocusScope {
                         spacing: Utils.getSizeWithScreenRatio(12)
                         RoundButton {
                             objectName: "backButton"
+                            //: "Back to the conversations"
+                            Accessible.name: qsTr("chat_view_back_accessible_name")
                             visible: mainItem.backButtonVisible
                             icon.source: AppIcons.leftArrow
                             style: ButtonStyle.noBackground
@@ -453,6 +455,8 @@ FocusScope {
                         spacing: Utils.getSizeWithScreenRatio(16)
                         RoundButton {
                             objectName: "callButton"
+                            //: "Call"
+                            Accessible.name: qsTr("chat_view_call_accessible_name")
                             visible: !mainItem.call && !(mainItem.core && mainItem.core.isReadOnly)
                             enabled: !!mainItem.core
                             icon.source: AppIcons.phone
@@ -462,6 +466,8 @@ FocusScope {
                         RoundButton {
                             id: searchInHistoryButton
                             objectName: "searchInHistoryButton"
+                            //: "Search in the conversation"
+                            Accessible.name: qsTr("chat_view_search_accessible_name")
                             checkable: true
                             checked: searchBarLayout.visible
                             icon.source: AppIcons.search
@@ -470,6 +476,8 @@ FocusScope {
                         }
                         RoundButton {
                             objectName: "videoCallButton"
+                            //: "Video call"
+                            Accessible.name: qsTr("chat_view_video_call_accessible_name")
                             visible: !mainItem.call && !(mainItem.core && mainItem.core.isGroupChat)
                             enabled: !!mainItem.core
                             icon.source: AppIcons.videoCamera
@@ -479,6 +487,8 @@ FocusScope {
                         RoundButton {
                             id: detailsPanelButton
                             objectName: "detailsPanelButton"
+                            //: "Conversation details"
+                            Accessible.name: qsTr("chat_view_details_accessible_name")
                             visible: !mainItem.call
                             checkable: true
                             checked: detailsPanel.visible
@@ -519,12 +529,16 @@ FocusScope {
                         spacing: Utils.getSizeWithScreenRatio(10)
                         RoundButton {
                             objectName: "searchUpButton"
+                            //: "Previous result"
+                            Accessible.name: qsTr("chat_view_search_previous_accessible_name")
                             icon.source: AppIcons.upArrow
                             style: ButtonStyle.noBackground
                             onClicked: mainItem.searchStep(false)
                         }
                         RoundButton {
                             objectName: "searchDownButton"
+                            //: "Next result"
+                            Accessible.name: qsTr("chat_view_search_next_accessible_name")
                             icon.source: AppIcons.downArrow
                             style: ButtonStyle.noBackground
                             onClicked: mainItem.searchStep(true)
@@ -532,6 +546,8 @@ FocusScope {
                     }
                     RoundButton {
                         objectName: "searchCloseButton"
+                        //: "Close the search"
+                        Accessible.name: qsTr("chat_view_search_close_accessible_name")
                         Layout.rightMargin: Utils.getSizeWithScreenRatio(20)
                         visible: !mainItem.call
                         icon.source: AppIcons.closeX
@@ -717,6 +733,9 @@ FocusScope {
                             }
                             RoundButton {
                                 objectName: "composeModeCancelButton"
+                                //: "Cancel the reply" / "Cancel the edit"
+                                Accessible.name: mainItem.replyingToMessage ? qsTr("chat_view_cancel_reply_accessible_name")
+                                                                            : qsTr("chat_view_cancel_edit_accessible_name")
                                 icon.source: AppIcons.closeX
                                 style: ButtonStyle.noBackground
                                 onClicked: mainItem.cancelComposeMode()
@@ -826,6 +845,8 @@ FocusScope {
                         }
                         Button {
                             objectName: "selectedFilesCloseButton"
+                            //: "Remove all attached files"
+                            Accessible.name: qsTr("chat_view_remove_all_attached_files_accessible_name")
                             anchors.top: parent.top
                             anchors.right: parent.right
                             anchors.topMargin: selectedFilesArea.topPadding
@@ -899,6 +920,8 @@ FocusScope {
                 // Closes the information panel; the other panels have a back button of their own.
                 RoundButton {
                     objectName: "detailsCloseButton"
+                    //: "Close the details"
+                    Accessible.name: qsTr("chat_view_details_close_accessible_name")
                     anchors.top: parent.top
                     anchors.left: parent.left
                     padding: Utils.getSizeWithScreenRatio(7)
@@ -1012,6 +1035,9 @@ FocusScope {
                                         RoundButton {
                                             id: expandChatButton
                                             objectName: "expandChatButton"
+                                            //: "Show the conversations" / "Hide the conversations"
+                                            Accessible.name: checked ? qsTr("chat_view_forward_hide_conversations_accessible_name")
+                                                                    : qsTr("chat_view_forward_show_conversations_accessible_name")
                                             style: ButtonStyle.noBackground
                                             checkable: true
                                             checked: true

@@ -413,6 +413,10 @@ FocusScope {
                             }
                             Button {
                                 objectName: "removeParticipantButton"
+                                //: "Remove %1", the participant's name
+                                Accessible.name: qsTr("meeting_form_remove_participant_accessible_name")
+                                                 .arg(participantRow.displayNameObj && participantRow.displayNameObj.value
+                                                      ? participantRow.displayNameObj.value : "")
                                 Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
                                 Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
                                 Layout.rightMargin: Utils.getSizeWithScreenRatio(10)

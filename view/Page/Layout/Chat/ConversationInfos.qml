@@ -126,6 +126,8 @@ ColumnLayout {
         PopupButton {
             id: debugButton
             objectName: "debugButton"
+            //: "Conversation address", as a screen reader names the button that shows it
+            popUpTitle: qsTr("conversation_infos_address_title")
             anchors.top: parent.top
             anchors.right: parent.right
             z: parent.z + 1

@@ -48,6 +48,8 @@ ColumnLayout {
         spacing: Utils.getSizeWithScreenRatio(5)
         BigButton {
             objectName: "ephemeralBackButton"
+            //: "Back to the details"
+            Accessible.name: qsTr("chat_details_back_accessible_name")
             style: ButtonStyle.noBackground
             icon.source: AppIcons.leftArrow
             onClicked: mainItem.goBack()

@@ -39,6 +39,9 @@ ColumnLayout {
         BigButton {
             id: expandButton
             objectName: "participantsExpandButton"
+            //: "Hide the participants" / "Show the participants"
+            Accessible.name: checked ? qsTr("group_infos_participants_hide_accessible_name")
+                                    : qsTr("group_infos_participants_show_accessible_name")
             style: ButtonStyle.noBackground
             checkable: true
             checked: true
@@ -126,6 +129,8 @@ ColumnLayout {
                     PopupButton {
                         id: detailOptions
                         objectName: "participantMenuButton"
+                        //: "Participant options", as a screen reader names its button
+                        popUpTitle: qsTr("group_infos_participant_menu_title")
                         popup.x: width
                         popup.contentItem: FocusScope {
                             implicitHeight: menuColumn.implicitHeight

@@ -113,6 +113,8 @@ Rectangle {
             BigButton {
                 id: manageParticipantsBackButton
                 objectName: "manageParticipantsBackButton"
+                //: "Back to the details"
+                Accessible.name: qsTr("chat_details_back_accessible_name")
                 style: ButtonStyle.noBackground
                 icon.source: AppIcons.leftArrow
                 onClicked: mainItem.done()

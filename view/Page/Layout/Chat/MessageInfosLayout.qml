@@ -26,6 +26,8 @@ ColumnLayout {
         visible: mainItem.showTitle
         BigButton {
             objectName: "messageInfosBackButton"
+            //: "Back to the details"
+            Accessible.name: qsTr("chat_details_back_accessible_name")
             style: ButtonStyle.noBackground
             icon.source: AppIcons.leftArrow
             onClicked: mainItem.goBackRequested()

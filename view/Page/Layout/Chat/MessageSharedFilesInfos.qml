@@ -30,6 +30,8 @@ ColumnLayout {
         spacing: Utils.getSizeWithScreenRatio(5)
         BigButton {
             objectName: "sharedFilesBackButton"
+            //: "Back to the details"
+            Accessible.name: qsTr("chat_details_back_accessible_name")
             style: ButtonStyle.noBackground
             icon.source: AppIcons.leftArrow
             onClicked: mainItem.goBackRequested()

@@ -137,6 +137,8 @@ Rectangle {
                 }
                 Control.Button {
                     id: diallerCloseButton
+                    objectName: "diallerCloseButton"
+                    Accessible.name: qsTr("Close the dialler")
                     Layout.preferredWidth: 34
                     Layout.preferredHeight: 34
                     hoverEnabled: true
@@ -225,6 +227,8 @@ Rectangle {
                 model: enterprisePreCallDialer.crm ? enterprisePreCallDialer.crm.diallerSearchResults : []
                 delegate: Control.Button {
                     id: crmCard
+                    // Read as it shows: the name, then the number.
+                    Accessible.name: (modelData.name || "") + ", " + (modelData.phone || "")
                     required property var modelData
                     width: zohoDiallerMatches.width
                     height: Utils.getSizeWithScreenRatio(52)
@@ -286,6 +290,7 @@ Rectangle {
                         id: diallerKey
                         required property var modelData
                         objectName: "diallerKey" + modelData[0]
+                        Accessible.name: modelData[0]
                         Layout.preferredWidth: Utils.getSizeWithScreenRatio(84)
                         Layout.preferredHeight: Utils.getSizeWithScreenRatio(48)
                         hoverEnabled: true
@@ -328,6 +333,7 @@ Rectangle {
                 Control.Button {
                     id: diallerCallButton
                     objectName: "diallerCallButton"
+                    Accessible.name: qsTr("Call")
                     Layout.preferredWidth: 64
                     Layout.preferredHeight: 44
                     hoverEnabled: true
@@ -345,6 +351,7 @@ Rectangle {
                 Control.Button {
                     id: diallerBackspaceButton
                     objectName: "diallerBackspaceButton"
+                    Accessible.name: qsTr("Delete the last digit")
                     Layout.preferredWidth: 64
                     Layout.preferredHeight: 44
                     hoverEnabled: true

@@ -454,6 +454,8 @@ AbstractMainPage {
                     spacing: Utils.getSizeWithScreenRatio(10)
                     Button {
                         objectName: "newChatBackButton"
+                        //: "Back to the conversations"
+                        Accessible.name: qsTr("new_chat_back_accessible_name")
                         Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
                         Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
                         style: ButtonStyle.noBackground

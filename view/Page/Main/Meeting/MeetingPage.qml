@@ -458,6 +458,8 @@ AbstractMainPage {
                     Button {
                         id: scrollToCurrentDateButton
                         objectName: "scrollToCurrentDateButton"
+                        //: "Go to today"
+                        Accessible.name: qsTr("meeting_list_today_accessible_name")
                         Layout.preferredWidth: Utils.getSizeWithScreenRatio(32)
                         Layout.preferredHeight: searchRow.shown ? Utils.getSizeWithScreenRatio(32) : 0
                         style: ButtonStyle.noBackground
@@ -620,6 +622,8 @@ AbstractMainPage {
                     Button {
                         id: createBackButton
                         objectName: "createBackButton"
+                        //: "Back without saving"
+                        Accessible.name: qsTr("meeting_form_back_accessible_name")
                         style: ButtonStyle.noBackground
                         icon.source: AppIcons.leftArrow
                         icon.width: Utils.getSizeWithScreenRatio(24)
@@ -765,6 +769,8 @@ AbstractMainPage {
                         Button {
                             id: editBackButton
                             objectName: "editBackButton"
+                            //: "Back without saving"
+                            Accessible.name: qsTr("meeting_form_back_accessible_name")
                             style: ButtonStyle.noBackground
                             icon.source: AppIcons.leftArrow
                             icon.width: Utils.getSizeWithScreenRatio(24)
@@ -859,6 +865,8 @@ AbstractMainPage {
                         Button {
                             id: pickerBackButton
                             objectName: "pickerBackButton"
+                            //: "Back to the meeting"
+                            Accessible.name: qsTr("meeting_participant_picker_back_accessible_name")
                             style: ButtonStyle.noBackgroundOrange
                             icon.source: AppIcons.leftArrow
                             icon.width: Utils.getSizeWithScreenRatio(24)
@@ -975,6 +983,7 @@ AbstractMainPage {
                         RoundButton {
                             id: calendarPlusButton
                             objectName: "calendarPlusButton"
+                            Accessible.name: ToolTip.text
                             style: ButtonStyle.noBackground
                             icon.source: AppIcons.calendarPlus
                             //: "Export to ICS"
@@ -988,6 +997,8 @@ AbstractMainPage {
                         RoundButton {
                             id: editButton
                             objectName: "editButton"
+                            //: "Edit the meeting"
+                            Accessible.name: qsTr("meeting_info_edit_accessible_name")
                             visible: !!mainItem.selectedConference && detailPanel.isOrganizer
                             Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
                             Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
@@ -1002,6 +1013,8 @@ AbstractMainPage {
                         PopupButton {
                             id: deletePopup
                             objectName: "deletePopup"
+                            //: "Meeting options", as a screen reader names its button
+                            popUpTitle: qsTr("meeting_info_menu_title")
                             Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
                             Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
                             contentImageColor: DefaultStyle.main1_500_main
@@ -1065,6 +1078,8 @@ AbstractMainPage {
                             RoundButton {
                                 id: shareNetworkButton
                                 objectName: "shareNetworkButton"
+                                //: "Copy the meeting's link"
+                                Accessible.name: qsTr("meeting_info_copy_link_accessible_name")
                                 style: ButtonStyle.noBackground
                                 icon.source: AppIcons.shareNetwork
                                 KeyNavigation.left: linkButton

@@ -465,6 +465,7 @@ FocusScope {
                         Control.Button {
                             id: aiButton
                             objectName: "aiButton"
+                            Accessible.name: contentItem.text
                             Layout.preferredWidth: Utils.getSizeWithScreenRatio(230)
                             Layout.preferredHeight: Utils.getSizeWithScreenRatio(46)
                             Layout.alignment: Qt.AlignHCenter

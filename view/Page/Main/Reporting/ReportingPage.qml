@@ -196,6 +196,8 @@ FocusScope {
                                         id: reportLink
                                         required property var modelData
                                         objectName: "reportLink"
+                                        // Read by the report's name, without the arrow drawn before it.
+                                        Accessible.name: modelData[0]
                                         Layout.fillWidth: true
                                         Layout.preferredHeight: 32
                                         text: "›  " + modelData[0]
@@ -272,6 +274,7 @@ FocusScope {
                     Control.Button {
                         id: backButton
                         objectName: "backButton"
+                        Accessible.name: qsTr("Back to the reports")
                         Layout.preferredWidth: 44
                         Layout.preferredHeight: 42
                         contentItem: Text {
@@ -339,6 +342,7 @@ FocusScope {
                     Control.Button {
                         id: refreshButton
                         objectName: "refreshButton"
+                        Accessible.name: qsTr("Refresh the report")
                         Layout.preferredWidth: Utils.getSizeWithScreenRatio(44)
                         Layout.preferredHeight: Layout.preferredWidth
                         enabled: !!mainItem.reporting && mainItem.reporting.available && !mainItem.reporting.loading
@@ -462,6 +466,7 @@ FocusScope {
                                 id: scopeButton
                                 required property string modelData
                                 objectName: "scopeButton"
+                                Accessible.name: modelData
                                 height: 44
                                 width: Math.max(66, scopeText.implicitWidth + 24)
                                 contentItem: Text {

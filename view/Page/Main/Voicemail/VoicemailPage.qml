@@ -308,6 +308,7 @@ FocusScope {
                         Control.Button {
                             id: playButton
                             objectName: "playButton"
+                            Accessible.name: mainItem.isPlaying ? qsTr("Pause the voicemail") : qsTr("Play the voicemail")
                             Layout.preferredWidth: Utils.getSizeWithScreenRatio(56)
                             Layout.preferredHeight: Layout.preferredWidth
                             enabled: !!mainItem.voicemails && mainItem.voicemails.playbackSource.length > 0
