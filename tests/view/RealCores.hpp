@@ -511,6 +511,28 @@ public:
         return gui;
     }
 
+    // A contact of the address book that comes from elsewhere (a book synchronised, an import, another device): put in
+    // the program's list and announced as the SIP core announces such a contact, not as one the user made here.
+    Q_INVOKABLE void addBookContact(const QString &name, const QString &address) {
+        mSip.run([&]() {
+            auto contact = mSip.core()->createFriend();
+            contact->setName(name.toStdString());
+            contact->setAddress(talvio::Address::parse(address.toStdString()));
+            ToolModel::getAppFriendList()->addFriend(contact);
+            Q_EMIT model()->friendCreated(contact);
+        });
+    }
+    // The contact of the address taken out of the program's list, as a synchronisation takes one out.
+    Q_INVOKABLE void removeBookContact(const QString &address) {
+        mSip.run([&]() {
+            auto list = ToolModel::getAppFriendList();
+            auto contact = list->findFriendByAddress(talvio::Address::parse(address.toStdString()));
+            if (!contact) return;
+            list->removeFriend(contact);
+            Q_EMIT model()->friendRemoved(contact);
+        });
+    }
+
     // Sets what the contact's model reports of the SIP core: the "presence" received (with its "presenceNote"), the
     // "devices" of the contact and how many of them are verified ("verifiedDeviceCount"). Other names are left to
     // contact().

@@ -168,6 +168,56 @@ TestCase {
         }
     }
 
+    // A suggestion chosen (an address typed that no contact has), then a contact of that address saved in the book,
+    // by the contacts page as a new contact given the address, or elsewhere (the book synchronised with a contact saved
+    // on another device): the same search runs again and lists it among the contacts, where it stays chosen, its row
+    // marked.
+    function test_chosenSuggestionSavedStaysChosen_data() {
+        return [{ "tag": "saved here" }, { "tag": "saved elsewhere" }]
+    }
+    function test_chosenSuggestionSavedStaysChosen(data) {
+        const form = createTemporaryObject(formComponent, testCase)
+        const list = child(form, "contactList")
+        const contacts = child(list, "contactsList")
+        const suggestions = child(list, "suggestionsList")
+        tryVerify(() => !list.loading && contacts.count === 3)
+        typeSearch(form.searchBar, "sip:dave@127.0.0.1")
+        tryVerify(() => !list.loading && list.searchText === "sip:dave@127.0.0.1" && suggestions.count === 1
+                  && contacts.count === 0)
+        waitForRendering(suggestions)
+        mouseClick(suggestions.itemAtIndex(0))
+        compare(suggestions.currentIndex, 0)
+        verify(list.highlightedContact, "no suggestion chosen")
+        const results = createTemporaryObject(spyComponent, testCase,
+                                              { target: child(list, "contactSearch"), signalName: "resultsProcessed" })
+        const here = data.tag === "saved here"
+        const made = here ? Qt.createQmlObject("import Talvio\nFriendGui {}", testCase) : null
+        if (here) {
+            made.core.givenName = "Dave"
+            made.core.familyName = "Saved"
+            made.core.appendAddress("sip:dave@127.0.0.1")
+            tryVerify(() => made.core.addresses.length === 1)
+            made.core.save()
+        } else {
+            realCores.addBookContact("Dave Saved", "sip:dave@127.0.0.1")
+        }
+        try {
+            tryVerify(() => results.count > 0 && contacts.count === 1 && suggestions.count === 0)
+            compare(results.signalArguments[results.count - 1][0], true, "not the same search")
+            compare(contacts.model.getAt(0).core.defaultAddress, "sip:dave@127.0.0.1")
+            compare(contacts.currentIndex, 0)
+            compare(suggestions.currentIndex, -1)
+            verify(list.highlightedContact, "nothing chosen")
+            compare(list.highlightedContact.core.fullName, "Dave Saved")
+            tryVerify(() => contacts.itemAtIndex(0) && contacts.itemAtIndex(0).item.isSelected)
+        } finally {
+            realCores.removeBookContact("sip:dave@127.0.0.1")
+            tryVerify(() => !list.loading && contacts.count === 0)
+            if (made)
+                made.destroy()
+        }
+    }
+
     // The header button collapses a section to its header and expands it again;
     // a collapsed section that is hidden and shown again comes back expanded.
     function test_sectionCollapses() {

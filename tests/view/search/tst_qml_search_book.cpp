@@ -52,15 +52,7 @@ class BookChanges : public QObject {
 public:
     explicit BookChanges(RealCores &cores) : mCores(cores) {}
 
-    Q_INVOKABLE void add(const QString &name, const QString &address) {
-        mCores.run([&]() {
-            auto contact = mCores.core()->createFriend();
-            contact->setName(name.toStdString());
-            contact->setAddress(talvio::Address::parse(address.toStdString()));
-            ToolModel::getAppFriendList()->addFriend(contact);
-            Q_EMIT mCores.model()->friendCreated(contact);
-        });
-    }
+    Q_INVOKABLE void add(const QString &name, const QString &address) { mCores.addBookContact(name, address); }
     Q_INVOKABLE void rename(const QString &address, const QString &name) {
         mCores.run([&]() {
             auto contact =
@@ -72,15 +64,7 @@ public:
             Q_EMIT mCores.model()->friendUpdated(contact);
         });
     }
-    Q_INVOKABLE void remove(const QString &address) {
-        mCores.run([&]() {
-            auto list = ToolModel::getAppFriendList();
-            auto contact = list->findFriendByAddress(talvio::Address::parse(address.toStdString()));
-            if (!contact) return;
-            list->removeFriend(contact);
-            Q_EMIT mCores.model()->friendRemoved(contact);
-        });
-    }
+    Q_INVOKABLE void remove(const QString &address) { mCores.removeBookContact(address); }
 
 private:
     RealCores &mCores;

@@ -181,11 +181,13 @@ Flickable {
     function _keepPlace(place) {
         if (!place)
             return
-        // The contact chosen, in its section, else in another one that lists it now.
+        // The contact chosen, in its section, else in another one that lists it now: every section with a search of its
+        // own is asked, also one that had no rows before this run (it is shown only once it has laid its new rows out).
         const chosen = place.chosen
         let chosenSection = null, chosenRow = -1
         if (chosen) {
-            const sections = _shownSections().filter(section => typeof section.model.loadUntil === "function")
+            const searched = section => section.model && typeof section.model.loadUntil === "function"
+            const sections = [favoritesList, contactsList, suggestionsList].filter(searched)
             sections.sort((a, b) => (b === chosen.section) - (a === chosen.section))
             for (const section of sections) {
                 chosenRow = section.model.loadUntil(chosen.address)
