@@ -31,6 +31,7 @@
 
 #include "talvio/types.hh"
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
@@ -47,6 +48,22 @@ public:
     enum class Type { Default = -1, CardDAV = 0, VCard4 = 1, ApplicationCache = 2 };
     enum class Status { OK = 0, NonExistentFriend = 1, InvalidFriend = 2, ReadOnly = 3 };
     enum class SyncStatus { Started = 0, Successful = 1, Failure = 2 };
+    /// Why a synchronisation failed, for the words the user reads: no answer came (Unreachable: no such host, refused,
+    /// timed out, TLS), the server answered with an error (HttpStatus, getLastSyncFailureStatus gives it: 401 for
+    /// credentials refused or missing), the server has no address book there (NoAddressBook), an answer could not be
+    /// read (UnreadableAnswer), the credentials would have gone in clear (CredentialsInClear), the list cannot be
+    /// synchronised (NotSynchronisable: not a CardDAV list, not an http(s) address, not in a running core), or the core
+    /// stopped it (Cancelled).
+    enum class SyncFailure {
+        None = 0,
+        Unreachable,
+        HttpStatus,
+        NoAddressBook,
+        UnreadableAnswer,
+        CredentialsInClear,
+        NotSynchronisable,
+        Cancelled
+    };
 
     /// Use Core::createFriendList.
     explicit FriendList(const std::weak_ptr<Core> &core);
@@ -90,8 +107,16 @@ public:
     /// Synchronises a CardDAV list (type CardDAV, URI an http(s) address book or server) on a worker: listeners get
     /// onSyncStatusChanged Started, then Successful or Failure during iterate. The credentials sent are the book's own
     /// (see `CardDavCredentialsSection`), never a SIP account's. A failed synchronisation leaves the friends as they
-    /// were.
-    void synchronizeFriendsFromServer();
+    /// were. Asked while one runs, it runs once more when that one has ended (whatever changed meanwhile goes then;
+    /// requests made meanwhile share that run). Returns the number of the run that carries this request, which
+    /// getToldSyncRun gives while the listeners hear of that run.
+    uint64_t synchronizeFriendsFromServer();
+    /// The number of the run whose status the listeners are being told (0 before any).
+    uint64_t getToldSyncRun() const;
+    /// Why the last synchronisation failed (None after a success, or before any), as told with its Failure status;
+    /// the HTTP status of the answer that ended it for HttpStatus, else 0.
+    SyncFailure getLastSyncFailure() const;
+    long getLastSyncFailureStatus() const;
 
     void addListener(const std::shared_ptr<FriendListListener> &listener);
     void removeListener(const std::shared_ptr<FriendListListener> &listener);
@@ -120,6 +145,11 @@ std::string cardDavCredentialsRecord(const AuthInfo &info);
 /// name the credential of an account of the same user name there: such a credential is never sent to the book, nor
 /// taken or replaced with it.
 bool isSipAccountCredential(const Core &core, const AuthInfo &info);
+/// The credential a synchronisation of the book at this address sends, as told above: its recorded one, unless that is
+/// gone or a SIP account's; for a book with no record one of its host that no account nor other book owns. Null for a
+/// book that is sent none; why (for the log) then says why, when there is something to say.
+std::shared_ptr<const AuthInfo> cardDavBookCredential(const Core &core, const std::string &uri,
+                                                      std::string *why = nullptr);
 
 /// A phone number as the look-ups by number compare it: its digits, after a leading '+' ("00" read as "+"), spaces,
 /// dashes, dots, slashes and brackets dropped; empty for a text with letters (no number).

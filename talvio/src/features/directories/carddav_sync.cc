@@ -104,6 +104,8 @@ struct RemoteCard {
 struct SyncOutcome {
     bool ok = false;
     std::string message;
+    FriendList::SyncFailure failure = FriendList::SyncFailure::None;
+    long status = 0; // the HTTP status of the answer that ended a failed synchronisation
     // What the pushes did on the server (kept even when a later step fails: it is the server's state).
     std::map<Friend *, std::pair<std::string, std::string>> pushed; // friend -> href, etag
     std::set<Friend *> conflicts;                                   // the server had a newer card
@@ -185,8 +187,15 @@ public:
             if (name == "etag" && etag) *etag = value;
             if (name == "location" && location) *location = value;
         };
-        return http::transfer(o);
+        auto result = http::transfer(o);
+        mLastPerformed = result.performed;
+        mLastStatus = result.performed ? result.status : 0;
+        return result;
     }
+
+    // The last request: whether an answer came, and its status.
+    bool lastPerformed() const { return mLastPerformed; }
+    long lastStatus() const { return mLastStatus; }
 
     // A 207 multistatus document's responses, or null (with the reason) for any other answer.
     std::unique_ptr<xml::Element> multistatus(const std::string &method, const std::string &url,
@@ -208,6 +217,8 @@ public:
 
 private:
     const SyncJob &mJob;
+    bool mLastPerformed = false;
+    long mLastStatus = 0;
 };
 
 // Walks the responses of a multistatus: href and the successful propstat's prop element.
@@ -376,9 +387,8 @@ std::string newCardUid() {
            "-" + hex.substr(20);
 }
 
-SyncOutcome runSync(const SyncJob &job, const std::atomic<bool> &cancelled) {
+SyncOutcome runSteps(Client &client, const SyncJob &job, const std::atomic<bool> &cancelled) {
     SyncOutcome out;
-    Client client(job);
     std::string collection;
     if (!discover(client, job.url, collection, out.message)) return out;
     if (!collection.empty() && collection.back() != '/') collection += '/';
@@ -394,6 +404,7 @@ SyncOutcome runSync(const SyncJob &job, const std::atomic<bool> &cancelled) {
         deletionsOk = false;
         out.message =
                 "DELETE " + http::forLog(href) + ": " + (r.performed ? "HTTP " + std::to_string(r.status) : r.error);
+        break; // the last request is the one that failed: what the user is told comes from it
     }
     out.deletionsDone = deletionsOk;
     if (!deletionsOk) return out;
@@ -441,6 +452,27 @@ SyncOutcome runSync(const SyncJob &job, const std::atomic<bool> &cancelled) {
     if (!fetchCards(client, collection, wanted, out.fetched, out.message)) return out;
     out.ok = !cancelled;
     if (cancelled) out.message = "cancelled";
+    return out;
+}
+
+// The steps, and for a failure why, from the request that ended them: every step stops at its first failed request.
+SyncOutcome runSync(const SyncJob &job, const std::atomic<bool> &cancelled) {
+    Client client(job);
+    auto out = runSteps(client, job, cancelled);
+    if (out.ok) return out;
+    using Failure = FriendList::SyncFailure;
+    const long status = client.lastStatus();
+    if (cancelled || out.message == "cancelled")
+        out.failure = Failure::Cancelled;
+    else if (out.message.rfind("no address book", 0) == 0)
+        out.failure = Failure::NoAddressBook;
+    else if (!client.lastPerformed())
+        out.failure = Failure::Unreachable;
+    else if (status / 100 != 2) {
+        out.failure = Failure::HttpStatus;
+        out.status = status;
+    } else
+        out.failure = Failure::UnreadableAnswer;
     return out;
 }
 
@@ -538,11 +570,15 @@ void apply(const std::shared_ptr<FriendList> &list, const SyncOutcome &out, cons
     if (!created.empty() || !removed.empty() || !updated.empty()) list->updateSubscriptions();
 }
 
+} // namespace
+
 // The credential sent to a book: its own, as recorded by its address (see friend_list.hh); for a book with no record,
 // one kept for its host that neither a SIP account nor another book owns. A SIP account's password given to the
 // book's server would be refused there, and known to a server it was never given to. Null (with the reason, for the
 // log) when the book has none.
-std::shared_ptr<const AuthInfo> bookCredential(const Core &core, const std::string &uri, std::string &why) {
+std::shared_ptr<const AuthInfo> cardDavBookCredential(const Core &core, const std::string &uri, std::string *whyNone) {
+    std::string ignored;
+    std::string &why = whyNone ? *whyNone : ignored;
     const auto config = core.getConfig();
     const std::string record = config->getString(CardDavCredentialsSection, cardDavCredentialsKey(uri), "");
     const auto infos = core.getAuthInfoList();
@@ -573,7 +609,9 @@ std::shared_ptr<const AuthInfo> bookCredential(const Core &core, const std::stri
     return nullptr;
 }
 
-} // namespace
+FriendList::SyncFailure FriendList::getLastSyncFailure() const { return d->lastSyncFailure; }
+
+long FriendList::getLastSyncFailureStatus() const { return d->lastSyncFailureStatus; }
 
 std::string cardDavCredentialsKey(const std::string &uri) { return http::percentEncoded(uri); }
 
@@ -592,33 +630,47 @@ bool isSipAccountCredential(const Core &core, const AuthInfo &info) {
     return false;
 }
 
-void FriendList::synchronizeFriendsFromServer() {
+uint64_t FriendList::getToldSyncRun() const { return d->toldSyncRun; }
+
+uint64_t FriendList::synchronizeFriendsFromServer() {
     auto self = shared_from_this();
     auto core = d->core.lock();
-    auto fail = [&](const std::string &why) {
+    if (d->syncing && d->corePrivate && core) {
+        // What changes meanwhile goes with the next run, once this one has ended.
+        d->syncAgain = true;
+        log::message("CardDAV: list \"" + d->name + "\" synchronises again once the running synchronisation ends");
+        return d->syncRuns + 1;
+    }
+    const uint64_t run = ++d->syncRuns;
+    auto fail = [&](FriendList::SyncFailure failure, const std::string &why) {
         log::warning("CardDAV: list \"" + d->name + "\" not synchronised: " + why);
-        if (d->corePrivate && core)
-            d->corePrivate->post([self, why](const std::shared_ptr<Core> &) {
+        d->lastSyncFailure = failure;
+        d->lastSyncFailureStatus = 0;
+        if (d->corePrivate && core) {
+            d->corePrivate->post([self, why, run](const std::shared_ptr<Core> &) {
+                self->d->toldSyncRun = run;
                 forEachListener(self,
                                 [&](FriendListListener &l) { l.onSyncStatusChanged(self, SyncStatus::Failure, why); });
             });
-        else
+        } else {
+            d->toldSyncRun = run;
             forEachListener(self,
                             [&](FriendListListener &l) { l.onSyncStatusChanged(self, SyncStatus::Failure, why); });
+        }
+        return run;
     };
-    if (!d->corePrivate || !core) return fail("the list is not in a running core");
-    if (d->type != Type::CardDAV) return fail("the list is not a CardDAV address book");
+    if (!d->corePrivate || !core) return fail(SyncFailure::NotSynchronisable, "the list is not in a running core");
+    if (d->type != Type::CardDAV) return fail(SyncFailure::NotSynchronisable, "the list is not a CardDAV address book");
     const std::string lowerUri = lowerText(d->uri);
     if (lowerUri.rfind("http://", 0) != 0 && lowerUri.rfind("https://", 0) != 0)
-        return fail("the address book's address is not an http(s) URL");
-    if (d->syncing) return fail("a synchronisation of this list is already running");
+        return fail(SyncFailure::NotSynchronisable, "the address book's address is not an http(s) URL");
 
     auto job = std::make_shared<SyncJob>();
     job->url = d->uri;
     job->rootCa = core->getRootCa();
     job->userAgent = "BrevanePBX CardDAV";
     std::string noCredentialWhy;
-    const auto chosen = bookCredential(*core, d->uri, noCredentialWhy);
+    const auto chosen = cardDavBookCredential(*core, d->uri, &noCredentialWhy);
     if (!chosen && !noCredentialWhy.empty())
         log::message("CardDAV: list \"" + d->name + "\" sends no credentials: " + noCredentialWhy);
     const std::string host = hostOf(d->uri);
@@ -630,7 +682,8 @@ void FriendList::synchronizeFriendsFromServer() {
     // A password never travels in clear beyond this machine.
     const bool loopback = host == "127.0.0.1" || host == "localhost" || host == "[::1]";
     if (job->credentials && lowerUri.rfind("http://", 0) == 0 && !loopback)
-        return fail("the address book's address is not https: its credentials are not sent in clear");
+        return fail(SyncFailure::CredentialsInClear,
+                    "the address book's address is not https: its credentials are not sent in clear");
     for (const auto &f : d->friends) {
         // Every card of an address book has a UID (servers refuse one without): a card about to be sent without
         // one gets it here, and keeps it.
@@ -644,18 +697,22 @@ void FriendList::synchronizeFriendsFromServer() {
     job->deleted = d->davDeleted;
     d->syncing = true;
     log::message("CardDAV: synchronising list \"" + d->name + "\" with " + http::forLog(d->uri));
-    d->corePrivate->post([self](const std::shared_ptr<Core> &) {
+    d->corePrivate->post([self, run](const std::shared_ptr<Core> &) {
+        self->d->toldSyncRun = run;
         forEachListener(self, [&](FriendListListener &l) { l.onSyncStatusChanged(self, SyncStatus::Started, ""); });
     });
     auto *corePrivate = d->corePrivate;
     auto &store = directoriesOf(*corePrivate);
     std::weak_ptr<FriendList> weak = self;
-    store.run([job, weak, corePrivate, cancelled = &store.cancelled] {
+    store.run([job, weak, corePrivate, run, cancelled = &store.cancelled] {
         auto outcome = std::make_shared<SyncOutcome>(runSync(*job, *cancelled));
-        corePrivate->post([weak, job, outcome](const std::shared_ptr<Core> &) {
+        corePrivate->post([weak, job, outcome, run](const std::shared_ptr<Core> &) {
             auto list = weak.lock();
             if (!list) return;
             list->d->syncing = false;
+            list->d->toldSyncRun = run;
+            list->d->lastSyncFailure = outcome->ok ? SyncFailure::None : outcome->failure;
+            list->d->lastSyncFailureStatus = outcome->ok ? 0 : outcome->status;
             apply(list, *outcome, *job);
             if (outcome->ok) {
                 log::message("CardDAV: list \"" + list->d->name + "\" synchronised (" +
@@ -669,8 +726,13 @@ void FriendList::synchronizeFriendsFromServer() {
                     l.onSyncStatusChanged(list, SyncStatus::Failure, outcome->message);
                 });
             }
+            if (list->d->syncAgain) {
+                list->d->syncAgain = false;
+                list->synchronizeFriendsFromServer();
+            }
         });
     });
+    return run;
 }
 
 } // namespace talvio

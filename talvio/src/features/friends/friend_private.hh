@@ -53,6 +53,11 @@ struct FriendList::Private {
     // CardDAV: cards removed here, still to be deleted on the server (href, ETag), and whether a sync runs.
     std::list<std::pair<std::string, std::string>> davDeleted;
     bool syncing = false;
+    bool syncAgain = false;   // asked while one ran: runs once more when it ends
+    uint64_t syncRuns = 0;    // runs started (or failed at their start)
+    uint64_t toldSyncRun = 0; // the run whose status is being told
+    FriendList::SyncFailure lastSyncFailure = FriendList::SyncFailure::None;
+    long lastSyncFailureStatus = 0;
     std::mutex listenersMutex;
     std::list<std::shared_ptr<FriendListListener>> listeners;
     // The friends by the weak key of each of their addresses (Address::weakKey), each bucket in list order: a look-up
