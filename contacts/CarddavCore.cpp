@@ -29,8 +29,21 @@ CarddavCore::CarddavCore(const std::shared_ptr<talvio::FriendList> &list) : QObj
         mDisplayName = Utils::fromCoreString(list->getDisplayName());
         mDisplayNameOrder = Utils::collationKey(mDisplayName);
         mUri = Utils::fromCoreString(list->getUri());
+        const auto credentials = mCarddavModel->getCredentials();
+        mUsername = credentials.username;
+        mRealm = credentials.realm;
+        mPasswordKept = credentials.passwordKept;
+        mSyncError = mCarddavModel->getSyncError();
     }
     mStoreNewFriendsInIt = mCarddavModel->isListForNewFriends();
+}
+
+void CarddavCore::setPassword(const QString &password) {
+    if (password == mPassword) return;
+    mPassword = password;
+    // A field left empty, or typed in and emptied back, keeps the book's password.
+    mPasswordEdited = !password.isEmpty();
+    Q_EMIT passwordChanged();
 }
 
 CarddavCore::~CarddavCore() {
@@ -53,6 +66,21 @@ void CarddavCore::setSelf(QSharedPointer<CarddavCore> me) {
     mCarddavModelConnection->makeConnectToModel(&CarddavModel::syncStarted, [this]() {
         mCarddavModelConnection->invokeToCore([this]() { Q_EMIT syncStarted(); });
     });
+    mCarddavModelConnection->makeConnectToModel(&CarddavModel::syncErrorChanged, [this](QString error) {
+        mCarddavModelConnection->invokeToCore([this, error]() {
+            if (error == mSyncError) return;
+            mSyncError = error;
+            Q_EMIT syncErrorChanged();
+        });
+    });
+    // The secret store answered after the page opened: the book has a password (which the page never holds).
+    mCarddavModelConnection->makeConnectToModel(&CarddavModel::storedPasswordRead, [this]() {
+        mCarddavModelConnection->invokeToCore([this]() {
+            if (mPasswordKept) return;
+            mPasswordKept = true;
+            Q_EMIT passwordChanged();
+        });
+    });
 }
 
 bool CarddavCore::isValid() const { return !mDisplayName.isEmpty() && !mUri.isEmpty(); }
@@ -65,10 +93,10 @@ void CarddavCore::save() {
     const std::string displayName = Utils::toCoreString(mDisplayName), uri = Utils::toCoreString(mUri),
                       username = Utils::toCoreString(mUsername), password = Utils::toCoreString(mPassword),
                       realm = Utils::toCoreString(mRealm);
-    const bool store = mStoreNewFriendsInIt;
-    mCarddavModelConnection->invokeToModel([this, displayName, uri, username, password, realm, store]() {
+    const bool store = mStoreNewFriendsInIt, edited = mPasswordEdited;
+    mCarddavModelConnection->invokeToModel([this, displayName, uri, username, password, edited, realm, store]() {
         Thread::mustBeInTalvioThread(sFunctionName);
-        mCarddavModel->save(displayName, uri, username, password, realm, store);
+        mCarddavModel->save(displayName, uri, username, password, edited, realm, store);
     });
 }
 

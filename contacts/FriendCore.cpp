@@ -3,6 +3,7 @@
 #include "bridge/AppContext.hpp"
 #include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
+#include "contacts/CarddavModel.hpp"
 #include "contacts/FriendModel.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -522,7 +523,7 @@ void FriendCore::saveContact(bool overwriteExisting) {
                     if (ok) {
                         target->updateSubscriptions();
                         if (target->getType() == talvio::FriendList::Type::CardDAV)
-                            target->synchronizeFriendsFromServer();
+                            CarddavModel::synchronize(target, true);
                         // Told while the SIP core's model is there (it goes at quit).
                         if (auto coreModel = CoreModel::getInstance()) {
                             Q_EMIT coreModel->friendCreated(contact);

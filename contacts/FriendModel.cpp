@@ -2,6 +2,7 @@
 
 #include "bridge/Paths.hpp"
 #include "bridge/Thread.hpp"
+#include "contacts/CarddavModel.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
@@ -338,7 +339,7 @@ void FriendModel::remove() {
     auto contact = mMonitor;
     if (auto book = SettingsModel::getCardDAVListForNewFriends(); book && contact->getFriendList() == book) {
         book->removeFriend(contact);
-        book->synchronizeFriendsFromServer();
+        CarddavModel::synchronize(book, true);
     }
     contact->remove();
     // Told only once the friend has really left its list (a friend that is in none was never stored).

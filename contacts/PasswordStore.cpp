@@ -29,15 +29,34 @@ void store(const QString &key, const std::string &password, std::function<void(b
     });
 }
 
-void read(const QString &key, std::function<void(const std::string &password)> found) {
-    onGuiThread([key, found]() {
+void read(const QString &key, std::function<void(const std::string &password)> found, std::function<void()> otherwise) {
+    onGuiThread([key, found, otherwise]() {
         platform::secrets::read(key, QCoreApplication::instance(),
-                                [found](platform::secrets::ReadStatus status, const QByteArray &secret) {
-                                    if (status != platform::secrets::ReadStatus::Found) return;
+                                [found, otherwise](platform::secrets::ReadStatus status, const QByteArray &secret) {
+                                    if (status != platform::secrets::ReadStatus::Found) {
+                                        if (otherwise) onSipCoreThread(otherwise);
+                                        return;
+                                    }
                                     const std::string password = secret.toStdString();
                                     onSipCoreThread([found, password]() { found(password); });
                                 });
     });
+}
+
+void move(const QString &from, const QString &to, std::function<void(const std::string &password)> done) {
+    read(
+            from,
+            [from, to, done](const std::string &password) {
+                store(to, password, [from, password, done](bool written) {
+                    if (!written) {
+                        done({});
+                        return;
+                    }
+                    store(from, {});
+                    done(password);
+                });
+            },
+            [done]() { done({}); });
 }
 
 void writeFileWithout(const std::shared_ptr<talvio::Config> &config, const QString &owner, const QString &what) {

@@ -572,6 +572,54 @@
 <context>
     <name>CarddavModel</name>
     <message>
+        <source>carddav_sync_error_credentials_needed</source>
+        <translation>Der Server des Adressbuchs verlangt einen Benutzernamen und ein Passwort (%1): Geben Sie die des Adressbuchs auf seiner Seite unter Einstellungen &gt; Kontakte ein.</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_credentials_refused</source>
+        <translation>Der Server des Adressbuchs hat den Benutzernamen oder das Passwort abgelehnt (%1).</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_forbidden</source>
+        <translation>Der Server des Adressbuchs hat den Zugriff auf das Adressbuch verweigert (%1).</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_not_found</source>
+        <translation>Unter dieser Adresse gibt es kein Adressbuch (%1).</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_http</source>
+        <translation>Der Server des Adressbuchs hat mit einem Fehler geantwortet (HTTP %1).</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_unreachable</source>
+        <translation>Der Server des Adressbuchs war nicht erreichbar: Prüfen Sie seine Adresse und das Netzwerk.</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_no_address_book</source>
+        <translation>Unter dieser Adresse wurde kein Adressbuch gefunden.</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_unreadable</source>
+        <translation>Der Server des Adressbuchs hat eine unlesbare Antwort gesendet.</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_not_synchronisable</source>
+        <translation>Das Adressbuch kann nicht synchronisiert werden: Seine Adresse ist keine http://- oder https://-Adresse.</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_cancelled</source>
+        <translation>Die Synchronisierung wurde vor ihrem Ende angehalten.</translation>
+    </message>
+    <message>
+        <source>carddav_contact_sync_failed_title</source>
+        <translation>Adressbuch nicht synchronisiert</translation>
+    </message>
+    <message>
+        <source>carddav_contact_sync_failed_message</source>
+        <translation>Die Änderung bleibt hier erhalten, aber das Adressbuch „%1“ konnte nicht synchronisiert werden: %2 Sie wird bei der nächsten Synchronisierung gesendet.</translation>
+    </message>
+    <message>
         <source>carddav_credentials_need_https_error</source>
         <translation>Benutzername und Passwort werden nur an eine https://-Adresse gesendet: Ändern Sie die Adresse oder lassen Sie beide Felder leer.</translation>
     </message>
@@ -8281,6 +8329,14 @@ Ablauf: %1</translation>
 </context>
 <context>
     <name>CarddavSettingsLayout</name>
+    <message>
+        <source>settings_contacts_carddav_last_sync_failed</source>
+        <translation>Die letzte Synchronisierung ist fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_password_kept_placeholder</source>
+        <translation>Passwort gespeichert: Geben Sie ein neues ein, um es zu ändern</translation>
+    </message>
     <message>
         <source>settings_contacts_carddav_title</source>
         <translation>CardDAV-Adressbuch</translation>

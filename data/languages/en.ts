@@ -572,6 +572,54 @@
 <context>
     <name>CarddavModel</name>
     <message>
+        <source>carddav_sync_error_credentials_needed</source>
+        <translation>The address book's server asks for a user name and password (%1): enter those of the address book on its page in Settings &gt; Contacts.</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_credentials_refused</source>
+        <translation>The address book's server refused the user name or password (%1).</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_forbidden</source>
+        <translation>The address book's server refused access to the address book (%1).</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_not_found</source>
+        <translation>There is no address book at this address (%1).</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_http</source>
+        <translation>The address book's server answered with an error (HTTP %1).</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_unreachable</source>
+        <translation>The address book's server could not be reached: check its address and the network.</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_no_address_book</source>
+        <translation>No address book was found at this address.</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_unreadable</source>
+        <translation>The address book's server sent an answer that could not be read.</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_not_synchronisable</source>
+        <translation>The address book cannot be synchronised: its address is not an http:// or https:// address.</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_cancelled</source>
+        <translation>The synchronisation was stopped before it ended.</translation>
+    </message>
+    <message>
+        <source>carddav_contact_sync_failed_title</source>
+        <translation>Address book not synchronised</translation>
+    </message>
+    <message>
+        <source>carddav_contact_sync_failed_message</source>
+        <translation>The change is kept here, but the address book “%1” could not be synchronised: %2 It is sent at the book's next synchronisation.</translation>
+    </message>
+    <message>
         <source>carddav_credentials_need_https_error</source>
         <translation>A user name or password is sent only to an https:// address: change the address or leave both empty.</translation>
     </message>
@@ -8281,6 +8329,14 @@ Expiration: %1</translation>
 </context>
 <context>
     <name>CarddavSettingsLayout</name>
+    <message>
+        <source>settings_contacts_carddav_last_sync_failed</source>
+        <translation>The last synchronisation failed: %1</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_password_kept_placeholder</source>
+        <translation>Password kept: type a new one to change it</translation>
+    </message>
     <message>
         <source>settings_contacts_carddav_title</source>
         <translation>CardDAV address book</translation>

@@ -572,6 +572,54 @@
 <context>
     <name>CarddavModel</name>
     <message>
+        <source>carddav_sync_error_credentials_needed</source>
+        <translation>Le serveur du carnet d'adresses demande un nom d'utilisateur et un mot de passe (%1) : saisissez ceux du carnet d'adresses sur sa page dans Paramètres &gt; Contacts.</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_credentials_refused</source>
+        <translation>Le serveur du carnet d'adresses a refusé le nom d'utilisateur ou le mot de passe (%1).</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_forbidden</source>
+        <translation>Le serveur du carnet d'adresses a refusé l'accès au carnet d'adresses (%1).</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_not_found</source>
+        <translation>Il n'y a pas de carnet d'adresses à cette adresse (%1).</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_http</source>
+        <translation>Le serveur du carnet d'adresses a répondu par une erreur (HTTP %1).</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_unreachable</source>
+        <translation>Le serveur du carnet d'adresses est injoignable : vérifiez son adresse et le réseau.</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_no_address_book</source>
+        <translation>Aucun carnet d'adresses n'a été trouvé à cette adresse.</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_unreadable</source>
+        <translation>Le serveur du carnet d'adresses a envoyé une réponse illisible.</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_not_synchronisable</source>
+        <translation>Le carnet d'adresses ne peut pas être synchronisé : son adresse n'est pas une adresse http:// ou https://.</translation>
+    </message>
+    <message>
+        <source>carddav_sync_error_cancelled</source>
+        <translation>La synchronisation a été arrêtée avant sa fin.</translation>
+    </message>
+    <message>
+        <source>carddav_contact_sync_failed_title</source>
+        <translation>Carnet d'adresses non synchronisé</translation>
+    </message>
+    <message>
+        <source>carddav_contact_sync_failed_message</source>
+        <translation>La modification est conservée ici, mais le carnet d'adresses « %1 » n'a pas pu être synchronisé : %2 Elle sera envoyée à sa prochaine synchronisation.</translation>
+    </message>
+    <message>
         <source>carddav_credentials_need_https_error</source>
         <translation>Le nom d&apos;utilisateur et le mot de passe ne sont envoyés qu&apos;à une adresse https:// : changez l&apos;adresse ou laissez ces deux champs vides.</translation>
     </message>
@@ -8146,6 +8194,14 @@ Expiration : %1</translation>
 </context>
 <context>
     <name>CarddavSettingsLayout</name>
+    <message>
+        <source>settings_contacts_carddav_last_sync_failed</source>
+        <translation>La dernière synchronisation a échoué : %1</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_password_kept_placeholder</source>
+        <translation>Mot de passe conservé : saisissez-en un nouveau pour le changer</translation>
+    </message>
     <message>
         <source>settings_contacts_carddav_title</source>
         <translation>Carnet d&apos;adresses CardDAV</translation>

@@ -169,6 +169,47 @@ TestCase {
         tryCompare(stack, "busy", false)
         editor = stack.currentItem
         compare(editor.isNew, false)
+
+        // Opened again, it shows its user name and realm, and says that it keeps its password, which it never shows:
+        // saved as it is, it synchronises with that password. A wrong password typed is told in words, on the page
+        // and in the list of books.
+        tryCompare(findChild(editor, "carddavUsernameField"), "text", "user")
+        compare(findChild(editor, "carddavRealmField").text, "contacts")
+        var passwordField = findChild(editor, "carddavPasswordField")
+        var input = findChild(passwordField, "decoratedTextField")
+        tryCompare(input, "placeholderText", "Password kept: type a new one to change it")
+        compare(input.text, "")
+        compare(findChild(editor, "carddavSyncError").visible, false)
+        snap(editor, "carddav-reopened")
+        var before = settingsTest.carddavCredentialsReceived().length
+        mouseClick(findChild(editor, "settingsSaveButton"))
+        tryVerify(function () {
+            return mainWindow.informationCount("Success", "The CardDAV address book is synchronized.") === 2
+        })
+        var received = settingsTest.carddavCredentialsReceived().slice(before)
+        verify(received.length > 0, "radicale was sent the book's credentials")
+        for (var i = 0; i < received.length; ++i)
+            compare(received[i], "user:secret")
+
+        typeByKeys(editor, "carddavPasswordField", "wrong")
+        keyClick(Qt.Key_Tab)
+        tryCompare(editor.carddavGui.core, "password", "wrong")
+        compare(input.placeholderText, "Password")
+        ignoreWarning(new RegExp("^\\[CarddavModel\\]: Synchronization failure: "))
+        mouseClick(findChild(editor, "settingsSaveButton"))
+        var refused = "The address book's server refused the user name or password (401)."
+        tryCompare(findChild(editor, "carddavSyncError"), "text", "The last synchronisation failed: " + refused)
+        compare(findChild(editor, "carddavSyncError").visible, true)
+        compare(mainWindow.informations[mainWindow.informations.length - 1].description,
+                "Synchronization error: " + refused)
+        snap(editor, "carddav-refused")
+        mouseClick(findChild(editor, "settingsBackButton"))
+        tryCompare(stack, "depth", 1)
+        tryCompare(stack, "busy", false)
+        tryCompare(findChild(rows.itemAt(0), "rowProblem"), "text", refused)
+        compare(findChild(rows.itemAt(0), "rowProblem").visible, true)
+        snap(page, "carddav-list-refused")
+        editor = pushEditor(stack, findChild(rows.itemAt(0), "editCarddavButton"))
         mouseClick(findChild(editor, "deleteCarddavButton"))
         compare(mainWindow.confirmations[0].text, "Delete CardDAV address book?")
         mainWindow.answerLast(true)

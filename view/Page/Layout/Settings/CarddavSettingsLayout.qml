@@ -9,7 +9,9 @@ import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 // realm, and whether new contacts go there. Save creates the book when it is new,
 // stores the credentials and synchronises it, the Save button turning while it runs.
 // The credentials travel with every request: plain http is refused but to this
-// machine.
+// machine. A book's page opens on its user name and realm; its password is never shown
+// again, only said to be kept: a save keeps it unless the user types another. The page
+// says why the book's last synchronisation failed.
 AbstractSettingsLayout {
     id: mainItem
 
@@ -148,6 +150,16 @@ AbstractSettingsLayout {
         id: fieldsComponent
         ColumnLayout {
             spacing: Utils.getSizeWithScreenRatio(16)
+            Text {
+                objectName: "carddavSyncError"
+                Layout.fillWidth: true
+                readonly property string error: mainItem.carddavGui && mainItem.carddavGui.core ? mainItem.carddavGui.core.syncError : ""
+                visible: error.length > 0
+                text: qsTr("settings_contacts_carddav_last_sync_failed").arg(error)
+                font: Typography.p1
+                color: DefaultStyle.danger_500_main
+                wrapMode: Text.WordWrap
+            }
             CarddavField {
                 objectName: "carddavNameField"
                 title: qsTr("sip_address_display_name")
@@ -170,6 +182,10 @@ AbstractSettingsLayout {
                 title: qsTr("password")
                 propertyName: "password"
                 hidden: true
+                readonly property var bookCore: mainItem.carddavGui ? mainItem.carddavGui.core : null
+                // The book's password is never shown: the empty field says it is kept.
+                useTitleAsPlaceHolder: !bookCore || !bookCore.passwordKept
+                placeHolder: qsTr("settings_contacts_carddav_password_kept_placeholder")
             }
             CarddavField {
                 objectName: "carddavRealmField"

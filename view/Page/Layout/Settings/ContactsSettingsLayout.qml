@@ -74,6 +74,7 @@ AbstractSettingsLayout {
             }
             owner: mainItem
             titleProperty: "displayName"
+            problemProperty: "syncError"
             Connections {
                 target: mainItem
                 function onSave() {

@@ -25,6 +25,9 @@ RowLayout {
     property var proxyModel
     property var owner
     property string titleProperty
+    // A property of the row's core whose text, when there is one, shows under its title
+    // in the danger colour (a book's last synchronisation that failed).
+    property string problemProperty: ""
     property bool supportsEnableDisable: false
     property bool showAddButton: false
 
@@ -65,7 +68,7 @@ RowLayout {
                 readonly property var core: modelData ? modelData.core : null
                 readonly property string title: core ? (core[mainItem.titleProperty] || "") : ""
                 Layout.fillWidth: true
-                Layout.preferredHeight: Utils.getSizeWithScreenRatio(74)
+                Layout.minimumHeight: Utils.getSizeWithScreenRatio(74)
                 Connections {
                     target: mainItem
                     function onSave() {
@@ -92,12 +95,27 @@ RowLayout {
                                                       qsTr("settings_contacts_ldap_error_toast"), false)
                     }
                 }
-                Text {
+                ColumnLayout {
                     Layout.fillWidth: true
-                    text: row.title
-                    font: Typography.p2l
-                    color: DefaultStyle.main2_600
-                    wrapMode: Text.WordWrap
+                    spacing: Utils.getSizeWithScreenRatio(4)
+                    Text {
+                        Layout.fillWidth: true
+                        text: row.title
+                        font: Typography.p2l
+                        color: DefaultStyle.main2_600
+                        wrapMode: Text.WordWrap
+                    }
+                    Text {
+                        objectName: "rowProblem"
+                        readonly property string problem: mainItem.problemProperty.length > 0 && row.core
+                                                          ? (row.core[mainItem.problemProperty] || "") : ""
+                        Layout.fillWidth: true
+                        visible: problem.length > 0
+                        text: problem
+                        font: Typography.p1
+                        color: DefaultStyle.danger_500_main
+                        wrapMode: Text.WordWrap
+                    }
                 }
                 Button {
                     objectName: "edit" + mainItem.newItemKind + "Button"
