@@ -1389,6 +1389,73 @@ Content-Length: 0
         QVERIFY(open && open->property("opened").toBool());
     }
 
+    // A call rings while a question of the calls window is open (its blind transfer's "Confirm transfer?", asked of
+    // the call going on): the window shows the ringing call, and its Answer and Decline take the user's clicks.
+    void callAnsweredInTheCallsWindowBesideAQuestion_data() {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("answered") << true;
+        QTest::newRow("declined") << false;
+    }
+    void callAnsweredInTheCallsWindowBesideAQuestion() {
+        QFETCH(bool, answered);
+        auto cleanUp = qScopeGuard([this]() { endEveryCall(); });
+        auto first = bobCalls();
+        QVERIFY(first);
+        auto calls = answerInTheCallsWindow(first);
+        QVERIFY(calls);
+        QVERIFY(activate(calls));
+        auto transfer = item(calls, "transferTile");
+        QVERIFY(transfer && settled(transfer));
+        click(calls, transfer);
+        auto keypad = item(calls, "transferKeypad");
+        QVERIFY(keypad);
+        auto destination = visibleItem(keypad, QStringLiteral("callKeypadDestination"));
+        QVERIFY(destination && settled(destination));
+        click(calls, destination);
+        QTRY_VERIFY(destination->hasActiveFocus());
+        for (const QChar c : mRegistrar.aor(QStringLiteral("nobody")))
+            QTest::keyClick(calls, c.toLatin1());
+        QTest::keyClick(calls, Qt::Key_Return);
+        QPointer<QObject> question;
+        QTRY_VERIFY([&]() {
+            for (auto popup : calls->findChildren<QObject *>(QStringLiteral("confirmationPopup")))
+                if (popup->property("opened").toBool()) question = popup;
+            return !question.isNull();
+        }());
+        // Carol calls meanwhile: the window shows her call ringing.
+        const auto address = mCarol.core()->createAddress(mRegistrar.aor(QStringLiteral("alice")).toStdString());
+        QVERIFY(mCarol.core()->inviteAddressWithParams(address, mCarol.core()->createCallParams(nullptr)));
+        auto list = app()->getCallList();
+        QTRY_VERIFY(list->getCurrentCallCore() &&
+                    list->getCurrentCallCore()->getState() == TalvioEnums::CallState::IncomingReceived);
+        auto second = list->getCurrentCallCore();
+        QTRY_COMPARE(calls->property("callCore").value<QObject *>(), second.get());
+        // Beside the card, not over it.
+        auto card = item(calls, "enterpriseAudioCard");
+        auto box = question->property("contentItem").value<QQuickItem *>();
+        QVERIFY(card && box && box->parentItem());
+        QVERIFY(settled(box->parentItem()));
+        QVERIFY(!PageFaults::sceneRect(box->parentItem()).intersects(PageFaults::sceneRect(card)));
+        auto button = item(calls, answered ? "cardAnswerButton" : "cardDeclineButton");
+        QVERIFY(button && settled(button));
+        snap(calls, QStringLiteral("calls-window-call-beside-a-question"));
+        click(calls, button);
+        if (answered) {
+            QTRY_COMPARE(second->getState(), TalvioEnums::CallState::StreamsRunning);
+            QTRY_COMPARE(first->getState(), TalvioEnums::CallState::Paused);
+        } else {
+            QTRY_VERIFY(mCarol.core()->getCallsNb() == 0);
+            QCOMPARE(first->getState(), TalvioEnums::CallState::StreamsRunning);
+        }
+        // The question waits for its answer, which leaves Bob's call as it is.
+        QVERIFY(question && question->property("opened").toBool());
+        auto cancel = question->property("firstButton").value<QQuickItem *>();
+        QVERIFY(cancel && settled(cancel));
+        click(calls, cancel);
+        QTRY_VERIFY(!question || !question->property("opened").toBool());
+        QCOMPARE(int(programCalls().size()), answered ? 2 : 1);
+    }
+
     // The call panel with each of its tools for a second party opened in turn (the blind and the attended transfer,
     // a call added), in the main window's first size, its smallest and a large one: the tool's hint and field whole,
     // the head's texts clear of the controls scrolled under them.

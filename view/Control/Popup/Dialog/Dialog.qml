@@ -33,21 +33,26 @@ Popup {
 
     modal: true
     anchors.centerIn: parent
-    // Clear of what the window keeps free of its questions (the main window's call panel, whose clicks the dimming
-    // lets through): pushed, and narrowed when need be, into the window's part beside it.
+    // Clear of what the window keeps free of its questions (the main window's call panel, the calls window's Answer
+    // and Decline of a call that rings, whose clicks the dimming lets through): pushed, and narrowed when need be,
+    // into the window's part beside it, on the side with more room (left of the main window's call panel).
     readonly property var _window: parent ? parent.Window.window : null
     readonly property Item _free: {
         var item = _window && _window.freeOfQuestions !== undefined ? _window.freeOfQuestions : null
         return item && item.visible && item.width > 0 && item.Window.window === _window ? item : null
     }
     readonly property real _gap: Utils.getSizeWithScreenRatio(20)
-    rightMargin: {
+    // The free item's left and right edges in the window.
+    readonly property point _freeSpan: {
         if (!_free)
-            return -1
-        var depends = [_free.x, _free.width, _window.width]
-        return Math.max(0, _window.width - _free.mapToItem(null, 0, 0).x) + _gap
+            return Qt.point(0, 0)
+        var depends = [_free.x, _free.width, _window.width, _window.height]
+        var left = _free.mapToItem(null, 0, 0).x
+        return Qt.point(left, left + _free.width)
     }
-    leftMargin: _free ? _gap : -1
+    readonly property bool _besideOnTheLeft: !_window || _freeSpan.x >= _window.width - _freeSpan.y
+    rightMargin: !_free ? -1 : _besideOnTheLeft ? Math.max(0, _window.width - _freeSpan.x) + _gap : _gap
+    leftMargin: !_free ? -1 : _besideOnTheLeft ? _gap : Math.max(0, _freeSpan.y) + _gap
     // The width the dialog asks for (its content's by default): less where the window's part beside the call panel
     // is narrower, never less than a third of it.
     property real preferredWidth: implicitWidth

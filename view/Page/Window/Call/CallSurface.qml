@@ -415,6 +415,14 @@ Item {
             KeepNoticesOff {
                 item: cardCallButtons
             }
+            // A question of the window (a transfer's confirmation asked of the call before) does not hold a call that
+            // rings meanwhile: its dimming leaves the card undimmed, Answer and Decline working, and the question
+            // lies beside it.
+            Binding {
+                target: surface.callsWindow
+                property: "freeOfQuestions"
+                value: surface.callsWindow.incomingPending && enterpriseAudioCard.visible ? enterpriseAudioCard : null
+            }
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.bottom: parent.bottom
             anchors.bottomMargin: Utils.getSizeWithScreenRatio(30)
