@@ -549,6 +549,19 @@ private:
         return shown;
     }
 
+    // The address of a user at the registrar typed into a keypad's destination field as the user types it, then
+    // Enter (a transfer's keypad: its confirmation or its request follows).
+    void dialOnTheKeypad(QQuickWindow *window, QQuickItem *keypad, const QString &user) {
+        QVERIFY(keypad);
+        auto destination = visibleItem(keypad, QStringLiteral("callKeypadDestination"));
+        QVERIFY(destination && settled(destination));
+        click(window, destination);
+        QTRY_VERIFY(destination->hasActiveFocus());
+        for (const QChar c : mRegistrar.aor(user))
+            QTest::keyClick(window, c.toLatin1());
+        QTest::keyClick(window, Qt::Key_Return);
+    }
+
     // The window at that size until the guard that it gives goes, which gives the window its size back.
     [[nodiscard]] static auto resizedFor(QQuickWindow *window, const QSize &size) {
         auto restore = qScopeGuard([window, before = window->size()]() { window->resize(before); });
@@ -1056,15 +1069,8 @@ private Q_SLOTS:
         QTRY_VERIFY(transfer->isEnabled());
         QVERIFY(settled(transfer));
         click(window, transfer);
-        auto keypad = item(window, "embeddedKeypad");
-        QVERIFY(keypad);
-        auto destination = visibleItem(keypad, QStringLiteral("callKeypadDestination"));
-        QVERIFY(destination && settled(destination));
-        click(window, destination);
-        QTRY_VERIFY(destination->hasActiveFocus());
-        for (const QChar c : mRegistrar.aor(QStringLiteral("nobody")))
-            QTest::keyClick(window, c.toLatin1());
-        QTest::keyClick(window, Qt::Key_Return);
+        dialOnTheKeypad(window, item(window, "embeddedKeypad"), QStringLiteral("nobody"));
+        if (QTest::currentTestFailed()) return;
         const QString told = QStringLiteral("Transfer failed: the number was not found (404).");
         const auto toldIn = [&](QQuickWindow *in) { return notices(in).filter(told).size(); };
         QTRY_VERIFY2(toldIn(window) == 1, qPrintable(notices(window).join(QLatin1Char('\n'))));
@@ -1407,15 +1413,8 @@ Content-Length: 0
         auto transfer = item(calls, "transferTile");
         QVERIFY(transfer && settled(transfer));
         click(calls, transfer);
-        auto keypad = item(calls, "transferKeypad");
-        QVERIFY(keypad);
-        auto destination = visibleItem(keypad, QStringLiteral("callKeypadDestination"));
-        QVERIFY(destination && settled(destination));
-        click(calls, destination);
-        QTRY_VERIFY(destination->hasActiveFocus());
-        for (const QChar c : mRegistrar.aor(QStringLiteral("nobody")))
-            QTest::keyClick(calls, c.toLatin1());
-        QTest::keyClick(calls, Qt::Key_Return);
+        dialOnTheKeypad(calls, item(calls, "transferKeypad"), QStringLiteral("nobody"));
+        if (QTest::currentTestFailed()) return;
         QPointer<QObject> question;
         QTRY_VERIFY([&]() {
             for (auto popup : calls->findChildren<QObject *>(QStringLiteral("confirmationPopup")))
