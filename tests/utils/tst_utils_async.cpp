@@ -18,6 +18,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -352,6 +353,63 @@ private Q_SLOTS:
             auto f = core->getFriendModel() ? core->getFriendModel()->getFriend() : nullptr;
             if (f && f->getFriendList()) f->getFriendList()->removeFriend(f);
         });
+    }
+
+    // The contact a search makes of each of its rows knows which of the program's lists holds its friend from the
+    // friend: with the user's contacts in the program's local book (as a user who imported a vCard file has them),
+    // the rows of a search over 20,000 contacts are made on the SIP core's thread in about the time the same rows take
+    // over a book of those rows alone (judged within three times, beside other work), where each row copied the local
+    // book and looked for its friend in it and in the directory's list (4 s against 0.7 s).
+    void contactsOfALargeLocalBook() {
+        constexpr int Rows = 2000;
+        constexpr int Book = 20000;
+        std::vector<std::shared_ptr<talvio::Friend>> book;
+        runOnSipThread([&]() {
+            auto list = ToolModel::getAppFriendList();
+            for (int i = 0; i < Book; ++i) {
+                auto f = makeFriend(mModel->getCore(), "Local",
+                                    QStringLiteral("sip:local%1@example.org").arg(i).toUtf8().constData());
+                list->addFriend(f);
+                book.push_back(f);
+            }
+        });
+        auto cleanup = qScopeGuard([&]() {
+            runOnSipThread([&]() {
+                auto list = ToolModel::getAppFriendList();
+                for (const auto &f : book)
+                    if (f->getFriendList() == list) list->removeFriend(f);
+            });
+        });
+        // The rows of the first friends, made as a search's results make them; the milliseconds they took.
+        const auto rowsMs = [&]() {
+            QList<QSharedPointer<FriendCore>> rows;
+            double spent = 0;
+            runOnSipThread([&]() {
+                QElapsedTimer timer;
+                timer.start();
+                for (int i = 0; i < Rows; ++i)
+                    rows.append(FriendCore::create(book[size_t(i)], true, 0));
+                spent = double(timer.nsecsElapsed()) / 1e6;
+            });
+            for (const auto &row : rows)
+                if (!row->getIsAppFriend()) return -1.0;
+            return spent;
+        };
+        const double large = rowsMs();
+        QVERIFY2(large >= 0, "a row of the local book not known as one");
+        runOnSipThread([&]() {
+            auto list = ToolModel::getAppFriendList();
+            for (size_t i = Rows; i < book.size(); ++i)
+                list->removeFriend(book[i]);
+        });
+        const double small = rowsMs();
+        QVERIFY2(small >= 0, "a row of the local book not known as one");
+        qInfo().noquote() << QStringLiteral("%1 rows: %2 ms over a book of %3, %4 ms over a book of %1")
+                                     .arg(Rows)
+                                     .arg(large, 0, 'f', 1)
+                                     .arg(Book)
+                                     .arg(small, 0, 'f', 1);
+        QVERIFY2(large < 3 * small + 100, qPrintable(QStringLiteral("%1 ms, where %2 ms").arg(large).arg(small)));
     }
 
     // A value holder dropped before its answer came produces no answer and no crash.
