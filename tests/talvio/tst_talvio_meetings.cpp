@@ -7,6 +7,7 @@
 // offers, a room of each participant at the conference's address; video through the focus; the time zones of
 // invitations; the whole conference recorded and its sound devices.
 #include "common/KamailioRegistrar.hpp"
+#include "sip/request_pacing.hh"
 #include "talvio/AudioTestSupport.hpp"
 #include "talvio/ChatTestSupport.hpp"
 #include "talvio/TalvioTestSupport.hpp"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 using namespace talvio;
 
@@ -125,6 +127,7 @@ private Q_SLOTS:
     void cleanup();
     void libicalLoadedByTheFirstZone();
     void scheduleInviteUpdateJoinCancel();
+    void invitationsOfAMeetingOfManyPaced();
     void bookedThroughCcmp();
     void conferenceMadeAtTheFactory();
     void chatOfAConference();
@@ -543,6 +546,44 @@ void TalvioMeetingsTest::scheduleInviteUpdateJoinCancel() {
     mB->deleteConferenceInformation(meetingOf(mB));
     QVERIFY(!meetingOf(mB));
     QVERIFY(!mB->findConferenceInformationFromUri(uri));
+}
+
+// The invitations of a meeting of many participants leave at the pace of the core's bulk requests, never more within
+// 2 s (judged a little inside) than that share of what a proxy's stock anti-flood takes: the participants' server
+// (kamailio, logging each request; it answers 404 for nobody is registered there) receives every one of them, and the
+// sending ends with each told. They all left at once before, as many MESSAGEs as participants within a moment.
+void TalvioMeetingsTest::invitationsOfAMeetingOfManyPaced() {
+    constexpr int Participants = 30;
+    kamailio::Registrar server;
+    server.logRequests = true;
+    QString error;
+    QVERIFY2(server.start(error), qPrintable(error));
+    auto log = std::make_shared<SchedulerLog>();
+    auto scheduler = mA->createConferenceScheduler(mA->getDefaultAccount());
+    scheduler->addListener(log);
+    auto info = Factory::get()->createConferenceInfo();
+    info->setOrganizer(mCores->addressOf(mA));
+    info->setSubject("All hands");
+    info->setDateTime(::time(nullptr) + 3600);
+    info->setDuration(30);
+    for (int i = 0; i < Participants; ++i)
+        info->addParticipant(Factory::get()->createParticipantInfo(
+                Address::parse(server.aor(QStringLiteral("guest.%1").arg(i)).toStdString())));
+    scheduler->setInfo(info);
+    QVERIFY(run([&] { return scheduler->getState() == ConferenceScheduler::State::Ready; }));
+    scheduler->sendInvitations(invitationParams(mA));
+    QVERIFY(run([&] { return !log->sent.empty(); }, Participants * 1000 + 30000));
+    QCOMPARE(log->sent.front().size(), size_t(Participants)); // refused by the server, each told
+    std::vector<double> at;
+    std::set<QString> invited;
+    for (const auto &r : server.requests())
+        if (r.method == QLatin1String("MESSAGE") && r.to.startsWith(QLatin1String("guest."))) {
+            at.push_back(r.at);
+            invited.insert(r.to);
+        }
+    QCOMPARE(invited.size(), size_t(Participants));
+    const int most = kamailio::densest(at, 1.8);
+    QVERIFY2(most <= RequestPacing::BulkCeiling, qPrintable(QStringLiteral("%1 invitations within 1.8 s").arg(most)));
 }
 
 void TalvioMeetingsTest::bookedThroughCcmp() {

@@ -7,9 +7,10 @@
 //
 // - the requests of the user and of the account's own standing (REGISTER, PUBLISH, the message-summary SUBSCRIBE,
 //   MESSAGE, INVITE and what a call sends) never wait: they are counted (sent()) and go at once;
-// - bulk requests (messages' delivery and display notifications and is-composing indications, the application's
-//   subscriptions, un-SUBSCRIBEs and un-PUBLISHes) wait in a queue of their own, sent in order while the window holds
-//   fewer than BulkCeiling;
+// - bulk requests (messages' delivery and display notifications and is-composing indications, a meeting's
+//   invitations, the application's subscriptions, un-SUBSCRIBEs and un-PUBLISHes) wait in a queue of their own (the
+//   invitations until their turn comes at a later iterate), sent in order while the window holds fewer than
+//   BulkCeiling;
 // - background requests (the friends' presence SUBSCRIBEs and their refreshes) take what is left: they go while the
 //   window holds fewer than BackgroundCeiling.
 //

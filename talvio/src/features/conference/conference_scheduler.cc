@@ -1,7 +1,7 @@
 // Meeting scheduling: a conference booked at the account's audio/video conference factory (an INVITE carrying the
 // meeting as iCalendar, answered with the new conference's address and ended at once; through CCMP when the account
 // names a CCMP server), updated and cancelled at its address the same way, and the invitations sent as iCalendar
-// chat messages to the participants.
+// chat messages to the participants, at the pace of the core's bulk requests.
 #include "base/text.hh"
 #include "features/chat/chat_private.hh"
 #include "features/conference/conference_private.hh"
@@ -287,6 +287,9 @@ bool ConferenceScheduler::Private::followInvitations() {
             if (roomState == RS::CreationFailed || roomState == RS::Terminated || roomState == RS::Deleted) {
                 inv->done = inv->failed = true;
             } else if (roomState == RS::Created) {
+                // At the pace of the core's bulk requests (the others at a later iterate): a meeting of many
+                // participants sends no burst of MESSAGEs, which a proxy's anti-flood takes for an attack.
+                if (!cd->pacing.hasRoom(RequestPacing::Kind::Bulk)) continue;
                 inv->sent = true;
                 inv->message->send();
             }
