@@ -260,14 +260,10 @@ void CallCore::connectRequests() {
         toModel([paused](CallModel *m) { m->setPaused(paused); });
     });
     connection->makeConnectToCore(&CallCore::lTransferCall, [toModel](QString address) {
-        toModel([address](CallModel *m) {
-            if (auto target = ToolModel::interpretUrl(address)) m->transferTo(target);
-        });
+        toModel([address](CallModel *m) { m->transferTo(address); });
     });
     connection->makeConnectToCore(&CallCore::lTransferCallToAnother, [toModel](QString uri) {
-        toModel([uri](CallModel *m) {
-            if (auto call = ToolModel::getCallByRemoteAddress(uri)) m->transferToAnother(call);
-        });
+        toModel([uri](CallModel *m) { m->transferToAnother(ToolModel::getCallByRemoteAddress(uri)); });
     });
     connection->makeConnectToCore(&CallCore::lStartRecording,
                                   [toModel]() { toModel([](CallModel *m) { m->startRecording(); }); });
@@ -390,13 +386,13 @@ void CallCore::connectConferenceEvents() {
                                              [this](TalvioEnums::ConferenceLayout layout) {
                                                  toCore([this, layout]() { setConferenceVideoLayout(layout); });
                                              });
-    // A hold, resume or change that failed for good: the call's controls are back as they were, and the user is told.
+    // A hold, resume or change that failed for good: the call's controls are back as they were, and the user is told;
+    // so is a request that the SIP core refused before it started.
     mCallModelConnection->makeConnectToModel(&CallModel::updateRefused, [this](const QString &reason) {
-        toCore([reason]() {
-            Utils::showInformationPopup(
-                    translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "information_popup_error_title"), "Error"),
-                    reason, false, CallUtils::callNoticeWindow());
-        });
+        toCore([this, reason]() { showRefusal(reason); });
+    });
+    mCallModelConnection->makeConnectToModel(&CallModel::requestRefused, [this](const QString &reason) {
+        toCore([this, reason]() { showRefusal(reason); });
     });
     // The desktop ended the stream the call shared (the stream went, the desktop stopped it): the desktop's pick is
     // let go (its portal session closed, its stream freed) and the user told.
@@ -556,6 +552,22 @@ void CallCore::showScreenSharingRefused(const QString &reason) {
     Utils::showInformationPopup(
             translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_screen_sharing_title"), "Screen sharing"),
             reason, false, CallUtils::callNoticeWindow());
+}
+
+void CallCore::showRefusal(const QString &reason) {
+    Thread::mustBeInMainThread(sFunctionName);
+    if (reason == mLastRefusal && mLastRefusalTime.isValid() && mLastRefusalTime.elapsed() < 3000) return;
+    mLastRefusal = reason;
+    mLastRefusalTime.start();
+    QQuickWindow *window = CallUtils::callNoticeWindow();
+    auto context = AppContext::get();
+    const bool ended = mState == TalvioEnums::CallState::End || mState == TalvioEnums::CallState::Released ||
+                       mState == TalvioEnums::CallState::Error;
+    if (window && context && window == context->getCallsWindow() && ended)
+        window->setProperty("keptForNotice", QVariant(true));
+    Utils::showInformationPopup(
+            translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "information_popup_error_title"), "Error"), reason,
+            false, window);
 }
 
 void CallCore::showScreenSharingEnded() {

@@ -4,6 +4,7 @@
 #include "bridge/SafeConnection.hpp"
 #include "bridge/TalvioEnums.hpp"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
@@ -221,6 +222,10 @@ public:
     void showScreenSharingEnded();
     // Tells the user, in the window of the call's notices, that the share they asked for could not start.
     void showScreenSharingRefused(const QString &reason);
+    // Tells the user, in the window of the call's notices, that what they asked of the call was refused (the same
+    // text once while it is fresh: keys pressed in a row on an ended call). The calls window that tells it of its
+    // call that ended meanwhile stays for it to be read.
+    void showRefusal(const QString &reason);
     ZrtpStats getZrtpStats() const { return mZrtpStats; }
     void setZrtpStats(const ZrtpStats &stats);
     AudioStats getAudioStats() const { return mAudioStats; }
@@ -361,6 +366,8 @@ private:
     QSharedPointer<VideoSourceDescriptorCore> mVideoSourceDescriptor;
     bool mIsScreenSharing = false;
     bool mScreenSharingEndTold = false;
+    QString mLastRefusal;
+    QElapsedTimer mLastRefusalTime;
     QMetaObject::Connection mConferenceSharingConnection;
     QMetaObject::Connection mConferenceSharingRefusedConnection;
     QString mLocalToken;

@@ -59,22 +59,24 @@ void CallList::setSelf(QSharedPointer<CallList> me) {
     mModelConnection = SafeConnection<CallList, CoreModel>::create(me, coreModel);
     auto connection = mModelConnection;
     auto toModel = [this](std::function<void()> work) { mModelConnection->invokeToModel(std::move(work)); };
-    connection->makeConnectToCore(&CallList::lAddCall, [this, toModel](QString destination) {
-        toModel([this, destination]() { startSecondCall(destination, false, true); });
+    // What the user asks: its refusal, or its outcome, is told in the window where it was asked.
+    auto asked = [this, toModel](std::function<void()> work) {
+        mNoticeWindow = CallUtils::callNoticeWindow();
+        toModel(std::move(work));
+    };
+    connection->makeConnectToCore(&CallList::lAddCall, [this, asked](QString destination) {
+        asked([this, destination]() { startSecondCall(destination, false, true); });
     });
-    connection->makeConnectToCore(&CallList::lStartSecondCall, [this, toModel](QString destination, bool conference) {
-        toModel([this, destination, conference]() { startSecondCall(destination, conference, false); });
+    connection->makeConnectToCore(&CallList::lStartSecondCall, [this, asked](QString destination, bool conference) {
+        asked([this, destination, conference]() { startSecondCall(destination, conference, false); });
     });
-    connection->makeConnectToCore(&CallList::lFinishSecondCall, [this, toModel]() {
-        mTransferNoticeWindow = CallUtils::callNoticeWindow();
-        toModel([this]() { finishSecondCall(); });
-    });
+    connection->makeConnectToCore(&CallList::lFinishSecondCall,
+                                  [this, asked]() { asked([this]() { finishSecondCall(); }); });
     connection->makeConnectToCore(&CallList::lCancelSecondCall,
-                                  [this, toModel]() { toModel([this]() { cancelSecondCall(); }); });
-    connection->makeConnectToCore(&CallList::lEndConference,
-                                  [this, toModel]() { toModel([this]() { endConference(); }); });
+                                  [this, asked]() { asked([this]() { cancelSecondCall(); }); });
+    connection->makeConnectToCore(&CallList::lEndConference, [this, asked]() { asked([this]() { endConference(); }); });
     connection->makeConnectToCore(&CallList::lConferenceHold,
-                                  [this, toModel](bool hold) { toModel([this, hold]() { setConferenceHeld(hold); }); });
+                                  [this, asked](bool hold) { asked([this, hold]() { setConferenceHeld(hold); }); });
     connection->makeConnectToCore(&CallList::lConferenceMute, [this, toModel](bool mute) {
         toModel([this, mute]() {
             if (!mConference) return;
@@ -119,7 +121,7 @@ void CallList::setSelf(QSharedPointer<CallList> me) {
                     [this, calls, current, nonAdmin]() { applyReload(calls, current, nonAdmin); });
         });
     });
-    connection->makeConnectToCore(&CallList::lMergeAll, [this, toModel]() { toModel([this]() { mergeAll(); }); });
+    connection->makeConnectToCore(&CallList::lMergeAll, [this, asked]() { asked([this]() { mergeAll(); }); });
     if (coreModel) {
         connection->makeConnectToModel(&CoreModel::lastCallEnded, [this]() {
             mModelConnection->invokeToCore([this]() {
@@ -490,9 +492,9 @@ void CallList::resetCallSession(bool resumeOriginal) {
 
 void CallList::showCallControlError(const QString &message) {
     qWarning().noquote() << log().arg(message);
-    mModelConnection->invokeToCore([message]() {
+    mModelConnection->invokeToCore([this, message]() {
         Utils::showInformationPopup(sessionText(QT_TRANSLATE_NOOP("CallList", "Call controls")), message, false,
-                                    nullptr);
+                                    mNoticeWindow.data());
     });
 }
 
@@ -630,9 +632,17 @@ void CallList::cancelSecondCall() {
 
 void CallList::finishSecondCall() {
     Thread::mustBeInTalvioThread(sFunctionName);
-    if (!mOriginalCall || mSeparateCall || mTransferring || mConference) return;
-    if (!isLiveCall(mOriginalCall) || !isLiveCall(mSecondCall) ||
-        mSecondCall->getState() != talvio::Call::State::StreamsRunning ||
+    if (mSeparateCall || mTransferring || mConference) return;
+    if (!isLiveCall(mOriginalCall) || (mSecondCall && !isLiveCall(mSecondCall))) {
+        // A call ended as the user completed (its end may have closed the session already): nothing is transferred
+        // or merged.
+        showCallControlError(sessionText(QT_TRANSLATE_NOOP(
+                "CallList", "Could not complete the transfer or conference: one of the calls has ended.")));
+        return;
+    }
+    // Not ready yet (the second call not placed or still ringing, the first not held yet): the control is not
+    // offered then.
+    if (!mSecondCall || mSecondCall->getState() != talvio::Call::State::StreamsRunning ||
         mOriginalCall->getState() != talvio::Call::State::Paused)
         return;
     auto coreModel = CoreModel::getInstance();
@@ -690,7 +700,7 @@ void CallList::showAttendedTransferFailure(const std::shared_ptr<talvio::Call> &
     mModelConnection->invokeToCore([this, failure]() {
         Utils::showInformationPopup(
                 translatedOr("CallList", QT_TRANSLATE_NOOP("CallList", "info_popup_error_title"), "Error"), failure,
-                false, mTransferNoticeWindow.data());
+                false, mNoticeWindow.data());
     });
 }
 
@@ -783,8 +793,23 @@ void CallList::mergeAll() {
             break;
         }
     }
+    // Every live call not yet in the conference is to join; the SIP core refuses a call that is not connected
+    // (still ringing, for instance) or that belongs to another conference.
+    const auto toMerge = [&core](const std::shared_ptr<talvio::Conference> &into) {
+        std::list<std::shared_ptr<talvio::Call>> calls;
+        for (const auto &call : core->getCalls())
+            if (isLiveCall(call) && (!into || call->getConference() != into)) calls.push_back(call);
+        return calls;
+    };
     const bool created = !conference;
-    if (!conference) {
+    const char *messageId = QT_TRANSLATE_NOOP("CallList", "info_popup_merge_calls_failed_message");
+    const char *message = "Failed to merge calls!";
+    if (!conference && toMerge(nullptr).empty()) {
+        // The calls ended meanwhile: nothing is merged, and no conference is made for nobody.
+        qWarning().noquote() << log().arg(QStringLiteral("No call is left to merge"));
+        messageId = QT_TRANSLATE_NOOP("CallList", "info_popup_merge_calls_none_message");
+        message = "There are no calls to merge: they have ended.";
+    } else if (!conference) {
         auto account = core->getDefaultAccount();
         auto params = account ? account->getParams() : nullptr;
         const bool remote = params && params->getAudioVideoConferenceFactoryAddress();
@@ -794,15 +819,10 @@ void CallList::mergeAll() {
                        : translatedOr("CallList", QT_TRANSLATE_NOOP("CallList", "local_group_call"),
                                       "Local group call"),
                 nullptr);
+        if (!conference) qWarning().noquote() << log().arg(QStringLiteral("Failed to merge calls"));
     }
-    const char *messageId = QT_TRANSLATE_NOOP("CallList", "info_popup_merge_calls_failed_message");
-    const char *message = "Failed to merge calls!";
     if (conference) {
-        // Every live call not yet in the conference is to join; the SIP core refuses a call that is not connected
-        // (still ringing, for instance) or that belongs to another conference.
-        std::list<std::shared_ptr<talvio::Call>> calls;
-        for (const auto &call : core->getCalls())
-            if (isLiveCall(call) && call->getConference() != conference) calls.push_back(call);
+        const auto calls = toMerge(conference);
         mSessionBusy = true;
         const int added = conference->addParticipants(calls);
         mSessionBusy = false;
@@ -817,13 +837,10 @@ void CallList::mergeAll() {
             conference->terminate(); // made for this merge, and nobody joined it
             qWarning().noquote() << log().arg(QStringLiteral("Failed to merge calls"));
         }
-    } else {
-        qWarning().noquote() << log().arg(QStringLiteral("Failed to merge calls"));
     }
-    mModelConnection->invokeToCore([messageId, message]() {
-        auto context = AppContext::get();
+    mModelConnection->invokeToCore([this, messageId, message]() {
         Utils::showInformationPopup(
                 translatedOr("CallList", QT_TRANSLATE_NOOP("CallList", "info_popup_error_title"), "Error"),
-                translatedOr("CallList", messageId, message), false, context ? context->getCallsWindow() : nullptr);
+                translatedOr("CallList", messageId, message), false, mNoticeWindow.data());
     });
 }

@@ -144,8 +144,9 @@ private:
     bool mTransferring = false;
     bool mSessionBusy = false;
     QVariantMap mCallSession;
-    // The window where the user completed the attended transfer (GUI thread): its outcome is told there.
-    QPointer<QQuickWindow> mTransferNoticeWindow;
+    // The window where the user last asked something of the call session (GUI thread): the refusal, or the outcome
+    // of the attended transfer completed there, is told there.
+    QPointer<QQuickWindow> mNoticeWindow;
     QString mHeldCallId;
     bool mHaveCall = false;
     bool mHaveNonAdminMeeting = false;

@@ -4,6 +4,7 @@
 #include "bridge/Thread.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "utils/ToolModel.hpp"
 #include "utils/Translation.hpp"
 #include "utils/Utils.hpp"
 
@@ -41,6 +42,11 @@ bool isVideoSent(talvio::MediaDirection direction) {
 
 bool isDtmfKey(char key) {
     return (key >= '0' && key <= '9') || key == '*' || key == '#' || (key >= 'A' && key <= 'D');
+}
+
+bool hasEnded(talvio::Call::State state) {
+    return state == talvio::Call::State::End || state == talvio::Call::State::Released ||
+           state == talvio::Call::State::Error;
 }
 
 // The call was answered and has not ended: its time counts (held or being changed too).
@@ -383,38 +389,82 @@ void CallModel::setPaused(bool paused) {
     if (!mMonitor) return;
     // A call of a conference is held by leaving the conference, and taken back by entering it again.
     auto conference = mMonitor->getConference();
+    const auto state = mMonitor->getState();
     if (paused) {
         auto remote = mMonitor->getRemoteAddress();
         qInfo().noquote() << "Pausing call"
                           << (remote ? Utils::fromCoreString(remote->asStringUriOnly())
                                      : QStringLiteral("no remote address"));
-        if (conference)
-            conference->leave();
-        else
-            mMonitor->pause();
+        // A call already held, or on its way there, is as asked.
+        const bool refused = conference ? conference->leave() != 0 && conference->isIn()
+                                        : mMonitor->pause() != 0 && state != talvio::Call::State::Pausing &&
+                                                  state != talvio::Call::State::Paused;
+        if (refused)
+            refuseRequest(hasEnded(state)
+                                  ? translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_hold_refused_ended"),
+                                                 "The call could not be put on hold: it has ended.")
+                                  : translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_hold_refused_now"),
+                                                 "The call could not be put on hold now. Try again in a "
+                                                 "moment."));
     } else {
-        if (conference) conference->enter();
-        mMonitor->resume();
+        const bool refused = conference ? conference->enter() != 0 && !conference->isIn()
+                                        : mMonitor->resume() != 0 && state != talvio::Call::State::Resuming &&
+                                                  state != talvio::Call::State::StreamsRunning;
+        if (conference) mMonitor->resume();
+        if (refused)
+            refuseRequest(hasEnded(state)
+                                  ? translatedOr("CallModel",
+                                                 QT_TRANSLATE_NOOP("CallModel", "call_resume_refused_ended"),
+                                                 "The call could not be resumed: it has ended.")
+                                  : translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_resume_refused_now"),
+                                                 "The call could not be resumed now. Try again in a moment."));
     }
 }
 
-void CallModel::transferTo(const std::shared_ptr<talvio::Address> &address) {
+void CallModel::transferTo(const QString &destination) {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (!mMonitor) return;
+    auto address = ToolModel::interpretUrl(destination);
+    if (!address) {
+        qWarning().noquote() << log().arg(QStringLiteral("Unable to transfer: `%1` is no address.").arg(destination));
+        refuseRequest(translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_transfer_refused_address"),
+                                   "The call could not be transferred: %1 is not a valid address.")
+                              .arg(destination));
+        return;
+    }
     // Only -1 is a refusal: the outcome arrives later as transfer states.
-    if (mMonitor->transferTo(address) == -1)
+    if (mMonitor->transferTo(address) == -1) {
         qWarning().noquote() << log().arg(QStringLiteral("Unable to transfer: `%1`."))
-                                        .arg(address ? Utils::fromCoreString(address->asStringUriOnly()) : QString());
+                                        .arg(Utils::fromCoreString(address->asStringUriOnly()));
+        refuseRequest(hasEnded(mMonitor->getState())
+                              ? translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_transfer_refused_ended"),
+                                             "The call could not be transferred: it has ended.")
+                              : translatedOr("CallModel",
+                                             QT_TRANSLATE_NOOP("CallModel", "call_transfer_refused_not_connected"),
+                                             "The call could not be transferred: it is not connected."));
+    }
 }
 
 void CallModel::transferToAnother(const std::shared_ptr<talvio::Call> &call) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    if (!call || !mMonitor) return;
+    if (!mMonitor) return;
     // The other call's party is asked to reach this call's party, taking this call over.
-    if (call->transferToAnother(mMonitor) == -1) {
-        auto remote = call->getRemoteAddress();
+    if (!call || call->transferToAnother(mMonitor) == -1) {
+        auto remote = call ? call->getRemoteAddress() : nullptr;
         qWarning().noquote() << log().arg(QStringLiteral("Unable to transfer: `%1`."))
                                         .arg(remote ? Utils::fromCoreString(remote->asStringUriOnly()) : QString());
+        // Told by the call that is transferred, whose party was to be asked.
+        if (!call || hasEnded(call->getState()))
+            refuseRequest(translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_transfer_refused_call_ended"),
+                                       "The call could not be transferred: the call to take it over has ended."));
+        else
+            refuseRequest(
+                    hasEnded(mMonitor->getState())
+                            ? translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_transfer_refused_ended"),
+                                           "The call could not be transferred: it has ended.")
+                            : translatedOr("CallModel",
+                                           QT_TRANSLATE_NOOP("CallModel", "call_transfer_refused_calls_not_connected"),
+                                           "The call could not be transferred: both calls must be connected."));
     }
 }
 
@@ -425,10 +475,27 @@ void CallModel::sendDtmf(const QString &key) {
         qWarning().noquote() << log().arg(QStringLiteral("Not a DTMF key: `%1`.").arg(key.left(1)));
         return;
     }
+    if (!mMonitor) return;
     qInfo().noquote() << log().arg(QStringLiteral("Send dtmf: `%1`.").arg(QChar::fromLatin1(character)));
-    if (mMonitor) mMonitor->sendDtmf(character);
+    // The tone is played here only when it goes to the other side: a key that sends nothing sounds as nothing.
+    if (mMonitor->sendDtmf(character) != 0) {
+        qWarning().noquote() << log().arg(
+                QStringLiteral("The tone `%1` was not sent.").arg(QChar::fromLatin1(character)));
+        refuseRequest(hasEnded(mMonitor->getState())
+                              ? translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_dtmf_refused_ended"),
+                                             "The tone could not be sent: the call has ended.")
+                              : translatedOr("CallModel",
+                                             QT_TRANSLATE_NOOP("CallModel", "call_dtmf_refused_not_connected"),
+                                             "The tone could not be sent: the call is not connected yet."));
+        return;
+    }
     auto coreModel = CoreModel::getInstance();
     if (auto core = coreModel ? coreModel->getCore() : nullptr) core->playDtmf(character, 200);
+}
+
+void CallModel::refuseRequest(const QString &reason) {
+    qWarning().noquote() << log().arg(QStringLiteral("The user is told: %1").arg(reason));
+    emit requestRefused(reason);
 }
 
 void CallModel::enableVideo(bool enable) {

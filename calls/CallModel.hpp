@@ -67,8 +67,11 @@ public:
     // End call as the user means it: this call, or, for a call of a conference mixed here, the whole conference
     // (every party's call and the user's own sound). A conference a server hosts is left by ending this call.
     void hangUp();
+    // Each of these says with requestRefused when the SIP core refuses it at once.
     void setPaused(bool paused);
-    void transferTo(const std::shared_ptr<talvio::Address> &address);
+    // A blind transfer to the destination as the user typed or chose it.
+    void transferTo(const QString &destination);
+    // The other call's party is asked to take this call over; a null call is one that has ended.
     void transferToAnother(const std::shared_ptr<talvio::Call> &call);
     void sendDtmf(const QString &key);
     void enableVideo(bool enable);
@@ -175,6 +178,9 @@ signals:
     // A hold, resume or change of the call that the user asked for failed for good, the call going on as it was (the
     // text says which, with the peer's answer).
     void updateRefused(const QString &reason);
+    // A hold, resume, transfer or tone that the user asked for was refused by the SIP core before it started (the
+    // call ended meanwhile, or is not connected): nothing was sent (the text says what and why).
+    void requestRefused(const QString &reason);
     void videoDescriptorChanged();
     // The call's video source became a shared screen or window (true), or the camera again (false).
     void screenSharingChanged(bool sharing);
@@ -227,6 +233,8 @@ private:
     bool isRecording() const;
     // Takes the conference the call belongs to now, when it is another one than the model knows.
     void followConference();
+    // A request refused at once: logged, and told with requestRefused.
+    void refuseRequest(const QString &reason);
 
     std::shared_ptr<CallControlState> mControlState;
     QTimer mDurationTimer;

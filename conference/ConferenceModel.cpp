@@ -159,9 +159,13 @@ void ConferenceModel::onScreenSharingReported() {
     call->update(params);
 }
 
-void ConferenceModel::addParticipant(const std::shared_ptr<talvio::Address> &address) {
+bool ConferenceModel::addParticipant(const std::shared_ptr<talvio::Address> &address) {
     Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
-    if (mMonitor && address) mMonitor->addParticipant(std::shared_ptr<const talvio::Address>(address));
+    if (!mMonitor || !address) return false;
+    if (mMonitor->addParticipant(std::shared_ptr<const talvio::Address>(address)) == 0) return true;
+    qWarning().noquote() << log().arg(QStringLiteral("The conference refused to invite %1")
+                                              .arg(Utils::fromCoreString(address->asStringUriOnly())));
+    return false;
 }
 
 void ConferenceModel::removeParticipant(const std::shared_ptr<talvio::Address> &address) {

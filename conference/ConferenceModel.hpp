@@ -35,7 +35,9 @@ public:
     // conference's screen-sharing events; a share that cannot start (another participant shares, a conference mixed
     // here, a call that is not running) is refused with screenSharingRefused.
     void toggleScreenSharing();
-    void addParticipant(const std::shared_ptr<talvio::Address> &address);
+    // Invites the address: false when the SIP core refuses at once (the conference has ended, the address cannot be
+    // called).
+    bool addParticipant(const std::shared_ptr<talvio::Address> &address);
     // Every participant whose address without parameters is that of the given address.
     void removeParticipant(const std::shared_ptr<talvio::Address> &address);
     void removeParticipant(const std::shared_ptr<talvio::Participant> &participant);

@@ -198,7 +198,11 @@ bool ParticipantList::addAddress(const QString &text) {
                     onGui(self, [invitation](ParticipantList *list) { list->dropInvitation(invitation); });
                     return;
                 }
-        model->addParticipant(interpreted);
+        if (!model->addParticipant(interpreted))
+            onGui(self, [address, invitation](ParticipantList *list) {
+                list->dropInvitation(invitation);
+                emit list->invitationRefused(address);
+            });
     });
     // The invitation outlives its row: a rebuild lists an invitee whom a server calls before it answers.
     mListedInvitees.remove(plainAddress(address));

@@ -38,7 +38,8 @@ public:
     QSharedPointer<ConferenceCore> getConferenceCore() const { return mConferenceCore; }
 
     // Invites the address unless it is listed: false when the list follows no conference (nothing is invited and
-    // no row added). An address the SIP core cannot read is reported through invitationFailed.
+    // no row added). An address the SIP core cannot read is reported through invitationFailed, an invitation that the
+    // conference refuses (it has ended meanwhile) through invitationRefused; neither keeps a row.
     bool addAddress(const QString &address);
     // Whether a row has that address (compared as SIP addresses, on this thread).
     bool contains(const QString &address) const;
@@ -57,6 +58,8 @@ Q_SIGNALS:
     void participantsChanged();
     // The address cannot be invited (not a SIP address).
     void invitationFailed(const QString &address);
+    // The conference refused to invite the address.
+    void invitationRefused(const QString &address);
 
 private Q_SLOTS:
     void followConference();

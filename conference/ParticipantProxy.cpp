@@ -16,6 +16,10 @@ ParticipantProxy::ParticipantProxy(QObject *parent) : LimitProxy(parent) {
     connect(mList.get(), &ParticipantList::currentCallChanged, this, &ParticipantProxy::currentCallChanged);
     connect(mList.get(), &ParticipantList::invitationFailed, this,
             [this](const QString &address) { emit addAddressesFailed(tr("Not a SIP address: %1").arg(address)); });
+    connect(mList.get(), &ParticipantList::invitationRefused, this, [this](const QString &address) {
+        emit addAddressesFailed(
+                tr("%1 could not be invited: the conference has ended or cannot call them.").arg(address));
+    });
     // The user's right is read again with every participant list the conference gives (a server sends it after
     // the call is answered) and with every call followed.
     connect(mList.get(), &QAbstractItemModel::modelReset, this, &ParticipantProxy::updateIsMeAdmin);

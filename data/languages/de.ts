@@ -401,6 +401,14 @@
         <source>Could not change the conference hold state.</source>
         <translation>Der Haltestatus der Konferenz konnte nicht geändert werden.</translation>
     </message>
+    <message>
+        <source>Could not complete the transfer or conference: one of the calls has ended.</source>
+        <translation>Weiterleitung oder Konferenz konnte nicht abgeschlossen werden: Einer der Anrufe ist beendet.</translation>
+    </message>
+    <message>
+        <source>info_popup_merge_calls_none_message</source>
+        <translation>Es gibt keine Anrufe zum Zusammenführen: Sie sind beendet.</translation>
+    </message>
 </context>
 <context>
     <name>CliModel</name>
@@ -5130,6 +5138,10 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <source>The conference could not invite new participants.</source>
         <translation>Die Konferenz konnte keine neuen Teilnehmer einladen.</translation>
     </message>
+    <message>
+        <source>%1 could not be invited: the conference has ended or cannot call them.</source>
+        <translation>%1 konnte nicht eingeladen werden: Die Konferenz ist beendet oder kann diese Person nicht anrufen.</translation>
+    </message>
 </context>
 <context>
     <name>RecordPage</name>
@@ -5840,6 +5852,50 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
     <message>
         <source>call_error_server_timeout_toast</source>
         <translation>Zeitüberschreitung des Servers</translation>
+    </message>
+    <message>
+        <source>call_hold_refused_ended</source>
+        <translation>Der Anruf konnte nicht gehalten werden: Er ist beendet.</translation>
+    </message>
+    <message>
+        <source>call_hold_refused_now</source>
+        <translation>Der Anruf konnte gerade nicht gehalten werden. Versuchen Sie es gleich noch einmal.</translation>
+    </message>
+    <message>
+        <source>call_resume_refused_ended</source>
+        <translation>Der Anruf konnte nicht fortgesetzt werden: Er ist beendet.</translation>
+    </message>
+    <message>
+        <source>call_resume_refused_now</source>
+        <translation>Der Anruf konnte gerade nicht fortgesetzt werden. Versuchen Sie es gleich noch einmal.</translation>
+    </message>
+    <message>
+        <source>call_transfer_refused_address</source>
+        <translation>Der Anruf konnte nicht weitergeleitet werden: %1 ist keine gültige Adresse.</translation>
+    </message>
+    <message>
+        <source>call_transfer_refused_ended</source>
+        <translation>Der Anruf konnte nicht weitergeleitet werden: Er ist beendet.</translation>
+    </message>
+    <message>
+        <source>call_transfer_refused_not_connected</source>
+        <translation>Der Anruf konnte nicht weitergeleitet werden: Er ist nicht verbunden.</translation>
+    </message>
+    <message>
+        <source>call_transfer_refused_call_ended</source>
+        <translation>Der Anruf konnte nicht weitergeleitet werden: Der Anruf, der ihn übernehmen sollte, ist beendet.</translation>
+    </message>
+    <message>
+        <source>call_transfer_refused_calls_not_connected</source>
+        <translation>Der Anruf konnte nicht weitergeleitet werden: Beide Anrufe müssen verbunden sein.</translation>
+    </message>
+    <message>
+        <source>call_dtmf_refused_ended</source>
+        <translation>Der Ton konnte nicht gesendet werden: Der Anruf ist beendet.</translation>
+    </message>
+    <message>
+        <source>call_dtmf_refused_not_connected</source>
+        <translation>Der Ton konnte nicht gesendet werden: Der Anruf ist noch nicht verbunden.</translation>
     </message>
 </context>
 <context>

@@ -401,6 +401,14 @@
         <source>Could not change the conference hold state.</source>
         <translation>Could not change the conference hold state.</translation>
     </message>
+    <message>
+        <source>Could not complete the transfer or conference: one of the calls has ended.</source>
+        <translation>Could not complete the transfer or conference: one of the calls has ended.</translation>
+    </message>
+    <message>
+        <source>info_popup_merge_calls_none_message</source>
+        <translation>There are no calls to merge: they have ended.</translation>
+    </message>
 </context>
 <context>
     <name>CliModel</name>
@@ -5130,6 +5138,10 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <source>The conference could not invite new participants.</source>
         <translation>The conference could not invite new participants.</translation>
     </message>
+    <message>
+        <source>%1 could not be invited: the conference has ended or cannot call them.</source>
+        <translation>%1 could not be invited: the conference has ended or cannot call them.</translation>
+    </message>
 </context>
 <context>
     <name>RecordPage</name>
@@ -5840,6 +5852,50 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     <message>
         <source>call_error_server_timeout_toast</source>
         <translation>Server timeout</translation>
+    </message>
+    <message>
+        <source>call_hold_refused_ended</source>
+        <translation>The call could not be put on hold: it has ended.</translation>
+    </message>
+    <message>
+        <source>call_hold_refused_now</source>
+        <translation>The call could not be put on hold now. Try again in a moment.</translation>
+    </message>
+    <message>
+        <source>call_resume_refused_ended</source>
+        <translation>The call could not be resumed: it has ended.</translation>
+    </message>
+    <message>
+        <source>call_resume_refused_now</source>
+        <translation>The call could not be resumed now. Try again in a moment.</translation>
+    </message>
+    <message>
+        <source>call_transfer_refused_address</source>
+        <translation>The call could not be transferred: %1 is not a valid address.</translation>
+    </message>
+    <message>
+        <source>call_transfer_refused_ended</source>
+        <translation>The call could not be transferred: it has ended.</translation>
+    </message>
+    <message>
+        <source>call_transfer_refused_not_connected</source>
+        <translation>The call could not be transferred: it is not connected.</translation>
+    </message>
+    <message>
+        <source>call_transfer_refused_call_ended</source>
+        <translation>The call could not be transferred: the call to take it over has ended.</translation>
+    </message>
+    <message>
+        <source>call_transfer_refused_calls_not_connected</source>
+        <translation>The call could not be transferred: both calls must be connected.</translation>
+    </message>
+    <message>
+        <source>call_dtmf_refused_ended</source>
+        <translation>The tone could not be sent: the call has ended.</translation>
+    </message>
+    <message>
+        <source>call_dtmf_refused_not_connected</source>
+        <translation>The tone could not be sent: the call is not connected yet.</translation>
     </message>
 </context>
 <context>

@@ -401,6 +401,14 @@
         <source>Could not change the conference hold state.</source>
         <translation>Impossible de modifier la mise en attente de la conférence.</translation>
     </message>
+    <message>
+        <source>Could not complete the transfer or conference: one of the calls has ended.</source>
+        <translation>Impossible de terminer le transfert ou la conférence : l&apos;un des appels est terminé.</translation>
+    </message>
+    <message>
+        <source>info_popup_merge_calls_none_message</source>
+        <translation>Il n&apos;y a aucun appel à fusionner : ils sont terminés.</translation>
+    </message>
 </context>
 <context>
     <name>CliModel</name>
@@ -5154,6 +5162,10 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <source>The conference could not invite new participants.</source>
         <translation>La conférence n&apos;a pas pu inviter de nouveaux participants.</translation>
     </message>
+    <message>
+        <source>%1 could not be invited: the conference has ended or cannot call them.</source>
+        <translation>%1 n&apos;a pas pu être invité : la conférence est terminée ou ne peut pas appeler cette personne.</translation>
+    </message>
 </context>
 <context>
     <name>RecordPage</name>
@@ -5868,6 +5880,50 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     <message>
         <source>call_screen_sharing_unavailable</source>
         <translation>L&apos;écran ou la fenêtre ne peut pas être partagé : cette version n&apos;envoie pas de vidéo.</translation>
+    </message>
+    <message>
+        <source>call_hold_refused_ended</source>
+        <translation>L&apos;appel n&apos;a pas pu être mis en attente : il est terminé.</translation>
+    </message>
+    <message>
+        <source>call_hold_refused_now</source>
+        <translation>L&apos;appel n&apos;a pas pu être mis en attente pour l&apos;instant. Réessayez dans un moment.</translation>
+    </message>
+    <message>
+        <source>call_resume_refused_ended</source>
+        <translation>L&apos;appel n&apos;a pas pu être repris : il est terminé.</translation>
+    </message>
+    <message>
+        <source>call_resume_refused_now</source>
+        <translation>L&apos;appel n&apos;a pas pu être repris pour l&apos;instant. Réessayez dans un moment.</translation>
+    </message>
+    <message>
+        <source>call_transfer_refused_address</source>
+        <translation>L&apos;appel n&apos;a pas pu être transféré : %1 n&apos;est pas une adresse valide.</translation>
+    </message>
+    <message>
+        <source>call_transfer_refused_ended</source>
+        <translation>L&apos;appel n&apos;a pas pu être transféré : il est terminé.</translation>
+    </message>
+    <message>
+        <source>call_transfer_refused_not_connected</source>
+        <translation>L&apos;appel n&apos;a pas pu être transféré : il n&apos;est pas connecté.</translation>
+    </message>
+    <message>
+        <source>call_transfer_refused_call_ended</source>
+        <translation>L&apos;appel n&apos;a pas pu être transféré : l&apos;appel qui devait le reprendre est terminé.</translation>
+    </message>
+    <message>
+        <source>call_transfer_refused_calls_not_connected</source>
+        <translation>L&apos;appel n&apos;a pas pu être transféré : les deux appels doivent être connectés.</translation>
+    </message>
+    <message>
+        <source>call_dtmf_refused_ended</source>
+        <translation>La tonalité n&apos;a pas pu être envoyée : l&apos;appel est terminé.</translation>
+    </message>
+    <message>
+        <source>call_dtmf_refused_not_connected</source>
+        <translation>La tonalité n&apos;a pas pu être envoyée : l&apos;appel n&apos;est pas encore connecté.</translation>
     </message>
 </context>
 <context>

@@ -1526,6 +1526,113 @@ Content-Length: 0
         QTRY_VERIFY(!call->getPaused());
     }
 
+    // What the user asks of a call that ends at that very moment (its end reaches the SIP core just before the
+    // request, the window still showing the call) is refused by the SIP core before anything is sent: the refusal
+    // is told once, with why, where the user asked, and nothing else happens. In the main window's call panel and on
+    // the calls window's card: Hold, a key of the keypad and a blind transfer typed
+    // and confirmed. A calls window whose call ended keeps itself for the notice, or, gone already, leaves it to the
+    // main window that takes its place.
+    void requestOnACallEndingMeanwhileIsTold_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("told");
+        const QString hold = QStringLiteral("Error: The call could not be put on hold: it has ended.");
+        const QString tone = QStringLiteral("Error: The tone could not be sent: the call has ended.");
+        const QString transfer = QStringLiteral("Error: The call could not be transferred: it has ended.");
+        for (const QString where : {QStringLiteral("call panel"), QStringLiteral("calls window")}) {
+            QTest::newRow(qPrintable(where + QStringLiteral(", hold"))) << where << QStringLiteral("hold") << hold;
+            QTest::newRow(qPrintable(where + QStringLiteral(", keypad"))) << where << QStringLiteral("keypad") << tone;
+            QTest::newRow(qPrintable(where + QStringLiteral(", transfer")))
+                    << where << QStringLiteral("transfer") << transfer;
+        }
+    }
+    void requestOnACallEndingMeanwhileIsTold() {
+        QFETCH(QString, where);
+        QFETCH(QString, action);
+        QFETCH(QString, told);
+        auto cleanUp = qScopeGuard([this]() { endEveryCall(); });
+        auto call = bobCalls();
+        QVERIFY(call);
+        const bool inCallsWindow = where == QLatin1String("calls window");
+        auto main = mainWindow();
+        QVERIFY(activate(main));
+        QQuickWindow *window = inCallsWindow ? answerInTheCallsWindow(call) : main;
+        QVERIFY(window);
+        if (!inCallsWindow) QVERIFY(answerOnThePanel(main, call));
+        QVERIFY(activate(window));
+        const auto control = [&](const char *name) {
+            auto found = item(window, name);
+            [&]() {
+                QVERIFY2(found, name);
+                QTRY_VERIFY(found->isEnabled());
+                QVERIFY(wheeledIntoSight(window, found) && settled(found));
+            }();
+            return found;
+        };
+
+        // The last step, the call ended in the SIP core just before it: the end is queued on the SIP core's thread
+        // first, so that the core refuses the request, which comes after it; the window has not heard of the end yet.
+        QQuickItem *last = nullptr;
+        bool byReturn = false;
+        if (action == QLatin1String("hold")) {
+            last = control(inCallsWindow ? "holdTile" : "callControlhold");
+        } else if (action == QLatin1String("keypad")) {
+            click(window, control(inCallsWindow ? "keypadTile" : "callControlkeypad"));
+            if (inCallsWindow) {
+                auto dialer = item(window, "dialerPanel");
+                QVERIFY(dialer && settled(dialer));
+                QTRY_VERIFY(last = withText(dialer, QStringLiteral("5")));
+            } else {
+                last = control("callKeypadDigit5");
+            }
+        } else {
+            click(window, control(inCallsWindow ? "transferTile" : "callControltransfer"));
+            auto keypad = item(window, inCallsWindow ? "transferKeypad" : "embeddedKeypad");
+            QVERIFY(keypad);
+            auto destination = visibleItem(keypad, QStringLiteral("callKeypadDestination"));
+            QVERIFY(destination && settled(destination));
+            click(window, destination);
+            QTRY_VERIFY(destination->hasActiveFocus());
+            for (const QChar c : mRegistrar.aor(QStringLiteral("carol")))
+                QTest::keyClick(window, c.toLatin1());
+            byReturn = !inCallsWindow;
+            if (inCallsWindow) {
+                // The calls window asks first: its question's Yes is the last step.
+                QTest::keyClick(window, Qt::Key_Return);
+                QObject *question = nullptr;
+                QTRY_VERIFY((question = window->findChild<QObject *>(QStringLiteral("confirmationPopup"))) &&
+                            question->property("opened").toBool());
+                last = question->property("secondButton").value<QQuickItem *>();
+                QVERIFY(last && settled(last));
+            }
+        }
+        const auto programCall = programCalls();
+        QCOMPARE(int(programCall.size()), 1);
+        QMetaObject::invokeMethod(
+                CoreModel::getInstance().get(), [ending = programCall.front()]() { ending->terminate(); },
+                Qt::QueuedConnection);
+        if (byReturn)
+            QTest::keyClick(window, Qt::Key_Return);
+        else
+            click(window, last);
+
+        // Told once, in the window where it was asked (the calls window kept for it), or in the main window once the
+        // calls window gave way to it, and nowhere else.
+        const auto toldIn = [&](QQuickWindow *in) { return in && in->isVisible() ? notices(in).count(told) : 0; };
+        QTRY_VERIFY2(toldIn(main) + toldIn(app()->getCallsWindow()) == 1,
+                     qPrintable((notices(main) + notices(app()->getCallsWindow())).join(QLatin1Char('\n'))));
+        QQuickWindow *shown = toldIn(main) ? main : app()->getCallsWindow();
+        if (!inCallsWindow) QCOMPARE(shown, main);
+        snap(shown, QStringLiteral("refused-%1-%2").arg(where, action).replace(QLatin1Char(' '), QLatin1Char('-')));
+        QTest::qWait(500);
+        QCOMPARE(toldIn(main) + toldIn(app()->getCallsWindow()), 1);
+        QVERIFY(shown->isVisible());
+        QCOMPARE(mCarol.core()->getCallsNb(), 0);
+        QTRY_VERIFY(programCalls().empty());
+        // A calls window kept for the notice closes by itself once it has been read.
+        QTRY_VERIFY(!app()->getCallsWindow());
+    }
+
     // The main window's notices leave its controls free: beside the call panel, above the composer of the
     // conversation that the panel's Chat opens.
     void noticesLeaveTheMainWindowsControlsFree() {

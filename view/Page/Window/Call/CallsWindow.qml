@@ -62,6 +62,9 @@ AbstractWindow {
     property bool _transferRingingTold: false
     // The call ended while its transfer waited for the other side's report: told here, the window kept to tell it.
     property bool _transferOutcomeTold: false
+    // A notice of the call shown here after the call ended (what the user asked of it, refused as it ended): the
+    // window is kept for it to be read.
+    property bool keptForNotice: false
     // The call whose transfer was asked in this window: only its transfer is told here (one asked from the main
     // window's call panel is told there).
     property var _transferAskedCore: null
@@ -272,7 +275,7 @@ AbstractWindow {
     function hideEndedCall(endedCore) {
         // A call that failed, or whose transfer was cut short, keeps the window, which tells why, until the window
         // closes by itself.
-        if (endedCore && (endedCore.lastErrorMessage || _transferOutcomeTold))
+        if (endedCore && (endedCore.lastErrorMessage || _transferOutcomeTold || keptForNotice))
             return
         if (call && callCore === endedCore && isTerminalCallState(callState)) {
             mainWindow.hide()
@@ -459,8 +462,10 @@ AbstractWindow {
             closeLoadingPopup(transferLoading)
         transferLoading = null
         _transferRingingTold = false
-        if (call && !isTerminalCallState(state))
+        if (call && !isTerminalCallState(state)) {
             _transferOutcomeTold = false
+            keptForNotice = false
+        }
         zrtpValidation.close()
         zrtpValidationToast.hide()
         zohoLookupStartedForCall = false
@@ -659,6 +664,8 @@ AbstractWindow {
         }
         // Recording asked for that did not start: the user is told why.
         function onRecordingRefused(reason) {
+            if (mainWindow.isTerminalCallState(mainWindow.callState))
+                mainWindow.keptForNotice = true
             mainWindow.showInformationPopup(qsTr("information_popup_error_title"), reason, false)
         }
     }
@@ -695,8 +702,10 @@ AbstractWindow {
         id: autoCloseWindow
         objectName: "autoCloseWindow"
         // A call that failed leaves its reason the time to be read.
-        interval: mainWindow.callTerminatedByUser ? 1500
-                                                  : (callCore && callCore.lastErrorMessage) || mainWindow._transferOutcomeTold ? 6000 : 2500
+        interval: mainWindow.keptForNotice ? 6000
+                                           : mainWindow.callTerminatedByUser ? 1500
+                                                                             : (callCore && callCore.lastErrorMessage)
+                                                                               || mainWindow._transferOutcomeTold ? 6000 : 2500
         repeat: false
         onTriggered: UtilsCpp.closeCallsWindow()
     }
