@@ -6,6 +6,7 @@
 #include "bridge/Paths.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/TestRuns.hpp"
+#include "sipcore/CoreModel.hpp"
 
 #include <QDir>
 #include <QFile>
@@ -67,5 +68,16 @@ private:
     char *mArgv[2] = {nullptr, nullptr};
     int mArgc = 1;
 };
+
+// The program's account of that user at the registrar (kamailio::Registrar of tests/common), added on the SIP core's
+// thread as the program's models add one: null when it cannot be added.
+template <class Registrar> auto addProgramAccount(Registrar &registrar, const QString &user) {
+    decltype(registrar.addAccount(CoreModel::getInstance()->getCore(), user)) account;
+    QMetaObject::invokeMethod(
+            CoreModel::getInstance().get(),
+            [&]() { account = registrar.addAccount(CoreModel::getInstance()->getCore(), user); },
+            Qt::BlockingQueuedConnection);
+    return account;
+}
 
 } // namespace apptest

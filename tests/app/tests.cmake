@@ -232,3 +232,18 @@ set_tests_properties(tst_app_large_data PROPERTIES ENVIRONMENT
 add_test(NAME tst_app_large_data_local_book COMMAND $<TARGET_FILE:tst_app_large_data>)
 set_tests_properties(tst_app_large_data_local_book PROPERTIES TIMEOUT 300 ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen:configfile=${TEST_DIR}/large-screen.json;QT_QUICK_BACKEND=software;LC_ALL=;LANG=de_DE.UTF-8;LANGUAGE=;BREVANE_DATA_SET_BOOK=local")
+
+# Settings > Calls opened again and again in the program's main window (the application object of this process), with
+# a ringtone of a long name and a PBX's do-not-disturb and desk phone, its first opening in the run first: no QML
+# warning at any opening, the page laid out alike each time. In German, and in French at a scale of 150 %.
+brevane_add_test(tst_app_settings_layout
+  SOURCES ${TEST_DIR}/tst_app_settings_layout.cpp ${TEST_DIR}/AppSandbox.hpp
+  LIBS brevane_app talvio
+  OWN_PROGRAM
+  TIMEOUT 180
+  LAUNCHER ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x1007x24"
+  ENV "QT_QPA_PLATFORM=xcb;LC_ALL=;LANG=de_DE.UTF-8;LANGUAGE=")
+add_test(NAME tst_app_settings_layout_scaled
+  COMMAND ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x1007x24" $<TARGET_FILE:tst_app_settings_layout>)
+set_tests_properties(tst_app_settings_layout_scaled PROPERTIES TIMEOUT 180 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  ENVIRONMENT "QT_QPA_PLATFORM=xcb;LC_ALL=;LANG=fr_FR.UTF-8;LANGUAGE=;QT_SCALE_FACTOR=1.5")

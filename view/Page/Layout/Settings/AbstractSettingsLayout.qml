@@ -54,8 +54,21 @@ Rectangle {
     height: container ? container.height : implicitHeight
     color: DefaultStyle.grey_0
 
-    Component.onCompleted: setResponsivityFlags()
-    onWidthChanged: setResponsivityFlags()
+    // The sections are made once the page has a width. A page made before its stack is sized (the settings' first
+    // opening, the stack made with them) laid its rows out at no width first: each row at its narrowest, its texts
+    // wrapping a word a line and its columns changing, every new height asking the layout again, so that it gave up
+    // ("Polish loop detected") and showed them as they stood at that moment.
+    property bool _widthKnown: false
+
+    Component.onCompleted: {
+        _widthKnown = width > 0
+        setResponsivityFlags()
+    }
+    onWidthChanged: {
+        if (width > 0)
+            _widthKnown = true
+        setResponsivityFlags()
+    }
 
     Connections {
         target: FocusNavigator
@@ -180,7 +193,7 @@ Rectangle {
                 height: contentHeight
                 interactive: false
                 spacing: Utils.getSizeWithScreenRatio(10)
-                model: mainItem.contentModel
+                model: mainItem._widthKnown ? mainItem.contentModel : []
                 // Every section is built at once: their controls exist even while out of view.
                 cacheBuffer: 100000
                 delegate: ColumnLayout {
