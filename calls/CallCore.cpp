@@ -389,10 +389,10 @@ void CallCore::connectConferenceEvents() {
     // A hold, resume or change that failed for good: the call's controls are back as they were, and the user is told;
     // so is a request that the SIP core refused before it started.
     mCallModelConnection->makeConnectToModel(&CallModel::updateRefused, [this](const QString &reason) {
-        toCore([this, reason]() { showRefusal(reason); });
+        toCore([this, reason]() { showRefusal(reason, false); });
     });
-    mCallModelConnection->makeConnectToModel(&CallModel::requestRefused, [this](const QString &reason) {
-        toCore([this, reason]() { showRefusal(reason); });
+    mCallModelConnection->makeConnectToModel(&CallModel::requestRefused, [this](const QString &reason, bool ended) {
+        toCore([this, reason, ended]() { showRefusal(reason, ended); });
     });
     // The desktop ended the stream the call shared (the stream went, the desktop stopped it): the desktop's pick is
     // let go (its portal session closed, its stream freed) and the user told.
@@ -554,16 +554,19 @@ void CallCore::showScreenSharingRefused(const QString &reason) {
             reason, false, CallUtils::callNoticeWindow());
 }
 
-void CallCore::showRefusal(const QString &reason) {
+void CallCore::showRefusal(const QString &reason, bool callEnded) {
     Thread::mustBeInMainThread(sFunctionName);
     if (reason == mLastRefusal && mLastRefusalTime.isValid() && mLastRefusalTime.elapsed() < 3000) return;
     mLastRefusal = reason;
     mLastRefusalTime.start();
     QQuickWindow *window = CallUtils::callNoticeWindow();
     auto context = AppContext::get();
-    const bool ended = mState == TalvioEnums::CallState::End || mState == TalvioEnums::CallState::Released ||
-                       mState == TalvioEnums::CallState::Error;
-    if (window && context && window == context->getCallsWindow() && ended)
+    // The end may reach this core after the refusal: the calls window that shows the call is kept all the same (one
+    // that shows another call stays for that call anyway).
+    const bool ended = callEnded || mState == TalvioEnums::CallState::End ||
+                       mState == TalvioEnums::CallState::Released || mState == TalvioEnums::CallState::Error;
+    if (window && context && window == context->getCallsWindow() && ended &&
+        window->property("callCore").value<QObject *>() == this)
         window->setProperty("keptForNotice", QVariant(true));
     Utils::showInformationPopup(
             translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "information_popup_error_title"), "Error"), reason,

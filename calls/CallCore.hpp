@@ -224,8 +224,9 @@ public:
     void showScreenSharingRefused(const QString &reason);
     // Tells the user, in the window of the call's notices, that what they asked of the call was refused (the same
     // text once while it is fresh: keys pressed in a row on an ended call). The calls window that tells it of its
-    // call that ended meanwhile stays for it to be read.
-    void showRefusal(const QString &reason);
+    // call that ended meanwhile (callEnded: ended in the SIP core, which this core may learn later) stays for it to be
+    // read.
+    void showRefusal(const QString &reason, bool callEnded);
     ZrtpStats getZrtpStats() const { return mZrtpStats; }
     void setZrtpStats(const ZrtpStats &stats);
     AudioStats getAudioStats() const { return mAudioStats; }

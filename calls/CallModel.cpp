@@ -495,7 +495,7 @@ void CallModel::sendDtmf(const QString &key) {
 
 void CallModel::refuseRequest(const QString &reason) {
     qWarning().noquote() << log().arg(QStringLiteral("The user is told: %1").arg(reason));
-    emit requestRefused(reason);
+    emit requestRefused(reason, mMonitor && hasEnded(mMonitor->getState()));
 }
 
 void CallModel::enableVideo(bool enable) {

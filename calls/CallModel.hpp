@@ -179,8 +179,9 @@ signals:
     // text says which, with the peer's answer).
     void updateRefused(const QString &reason);
     // A hold, resume, transfer or tone that the user asked for was refused by the SIP core before it started (the
-    // call ended meanwhile, or is not connected): nothing was sent (the text says what and why).
-    void requestRefused(const QString &reason);
+    // call ended meanwhile, or is not connected): nothing was sent (the text says what and why; ended, the call had
+    // ended in the SIP core, which the windows may learn after this).
+    void requestRefused(const QString &reason, bool ended);
     void videoDescriptorChanged();
     // The call's video source became a shared screen or window (true), or the camera again (false).
     void screenSharingChanged(bool sharing);

@@ -31,6 +31,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
@@ -1571,7 +1572,9 @@ Content-Length: 0
         };
 
         // The last step, the call ended in the SIP core just before it: the end is queued on the SIP core's thread
-        // first, so that the core refuses the request, which comes after it; the window has not heard of the end yet.
+        // first, so that the core refuses the request, which comes after it; the window has not heard of the end yet,
+        // and hears of it after the refusal (the SIP core's thread holds on after the end until the request is
+        // queued behind it, and the core tells of the end at its next step, after the request).
         QQuickItem *last = nullptr;
         bool byReturn = false;
         if (action == QLatin1String("hold")) {
@@ -1608,13 +1611,21 @@ Content-Length: 0
         }
         const auto programCall = programCalls();
         QCOMPARE(int(programCall.size()), 1);
+        const auto asked = std::make_shared<QSemaphore>();
         QMetaObject::invokeMethod(
-                CoreModel::getInstance().get(), [ending = programCall.front()]() { ending->terminate(); },
+                CoreModel::getInstance().get(),
+                [ending = programCall.front(), asked]() {
+                    ending->terminate();
+                    asked->tryAcquire(1, 10000);
+                },
                 Qt::QueuedConnection);
-        if (byReturn)
-            QTest::keyClick(window, Qt::Key_Return);
-        else
-            click(window, last);
+        {
+            auto queued = qScopeGuard([asked]() { asked->release(); });
+            if (byReturn)
+                QTest::keyClick(window, Qt::Key_Return);
+            else
+                click(window, last);
+        }
 
         // Told once, in the window where it was asked (the calls window kept for it), or in the main window once the
         // calls window gave way to it, and nowhere else.
