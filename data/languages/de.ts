@@ -403,7 +403,7 @@
     </message>
     <message>
         <source>Could not complete the transfer or conference: one of the calls has ended.</source>
-        <translation>Weiterleitung oder Konferenz konnte nicht abgeschlossen werden: Einer der Anrufe ist beendet.</translation>
+        <translation>Die Vermittlung oder Konferenz konnte nicht abgeschlossen werden: Einer der Anrufe ist beendet.</translation>
     </message>
     <message>
         <source>info_popup_merge_calls_none_message</source>
@@ -5871,23 +5871,23 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
     </message>
     <message>
         <source>call_transfer_refused_address</source>
-        <translation>Der Anruf konnte nicht weitergeleitet werden: %1 ist keine gültige Adresse.</translation>
+        <translation>Der Anruf konnte nicht vermittelt werden: %1 ist keine gültige Adresse.</translation>
     </message>
     <message>
         <source>call_transfer_refused_ended</source>
-        <translation>Der Anruf konnte nicht weitergeleitet werden: Er ist beendet.</translation>
+        <translation>Der Anruf konnte nicht vermittelt werden: Er ist beendet.</translation>
     </message>
     <message>
         <source>call_transfer_refused_not_connected</source>
-        <translation>Der Anruf konnte nicht weitergeleitet werden: Er ist nicht verbunden.</translation>
+        <translation>Der Anruf konnte nicht vermittelt werden: Er ist nicht verbunden.</translation>
     </message>
     <message>
         <source>call_transfer_refused_call_ended</source>
-        <translation>Der Anruf konnte nicht weitergeleitet werden: Der Anruf, der ihn übernehmen sollte, ist beendet.</translation>
+        <translation>Der Anruf konnte nicht vermittelt werden: Der Anruf, der ihn übernehmen sollte, ist beendet.</translation>
     </message>
     <message>
         <source>call_transfer_refused_calls_not_connected</source>
-        <translation>Der Anruf konnte nicht weitergeleitet werden: Beide Anrufe müssen verbunden sein.</translation>
+        <translation>Der Anruf konnte nicht vermittelt werden: Beide Anrufe müssen verbunden sein.</translation>
     </message>
     <message>
         <source>call_dtmf_refused_ended</source>

@@ -396,8 +396,14 @@ MainLayoutTestCase {
         call.core.lTransferCall.connect(destination => asked.push("transfer:" + destination))
         call.core.lSendDtmf.connect(digit => asked.push("tone:" + digit))
         var keypad = findChild(layout, "embeddedKeypad")
-        // The tests' call only rings at the peer: the SIP core cannot transfer it, and says so.
+        // The tests' call only rings at the peer: the SIP core cannot transfer it nor send it a tone, and says so; the
+        // refusals are told in no window here (the layout is in none of the program's windows).
         ignoreWarning(/Unable to transfer/)
+        ignoreWarning(/The user is told: The call could not be transferred: it is not connected/)
+        ignoreWarning(/The tone `7` was not sent/)
+        ignoreWarning(/The user is told: The tone could not be sent: the call is not connected yet/)
+        ignoreWarning(/no window to show the popup "Error"/)
+        ignoreWarning(/no window to show the popup "Error"/)
         var tools = [["callControlconsult", "consult", "201"], ["callControlconference", "conference", "202"],
                      ["callControltransfer", "transfer", "203"], ["callControlAddCall", "addcall", "204"]]
         for (var i = 0; i < tools.length; ++i) {
@@ -416,6 +422,8 @@ MainLayoutTestCase {
         compare(keypad.mode, "keypad")
         keypad.pressDigit("7")
         compare(asked, ["consult:201", "conference:202", "transfer:203", "add:204", "tone:7"])
+        // The refusals reach the cores within this test.
+        realCores.settle()
     }
 
     // The header's pick-up dials the PBX's pick-up code; the voicemail button calls the default account's voicemail,
