@@ -476,10 +476,14 @@ private Q_SLOTS:
         QCOMPARE(parties(), (QStringList{QStringLiteral("bob"), QStringLiteral("charlie")}));
         QVERIFY(userInTheMix());
         QTRY_COMPARE(captureStreams(), 1);
+        // The list of this thread has the call once the SIP core's thread has told it (not yet when the SIP core
+        // already counts the call in the mix).
         QSharedPointer<CallCore> bob;
-        for (const auto &call : mList->itemsAs<CallCore>())
-            if (call->getRemoteAddress().contains(QStringLiteral("bob"))) bob = call;
-        QVERIFY(bob);
+        QTRY_VERIFY([&]() {
+            for (const auto &call : mList->itemsAs<CallCore>())
+                if (call->getRemoteAddress().contains(QStringLiteral("bob"))) bob = call;
+            return !bob.isNull();
+        }());
         if (end == QStringLiteral("end call")) {
             emit bob->lHangUp();
             QTRY_VERIFY(!parties().contains(QStringLiteral("bob")));
