@@ -18,6 +18,9 @@ brevane_add_test(talvio_calls SOURCES ${TEST_DIR}/tst_talvio_calls.cpp LIBS talv
                  TIMEOUT 240)
 brevane_add_test(talvio_tls SOURCES ${TEST_DIR}/tst_talvio_tls.cpp LIBS talvio TIMEOUT 30 ENV "${TALVIO_LSAN_SLOW_UNWIND}")
 brevane_add_test(talvio_presence SOURCES ${TEST_DIR}/tst_talvio_presence.cpp LIBS talvio PkgConfig::SOFIA TIMEOUT 240)
+# Many subscriptions ended a few at a time, at the pace of the core's bulk requests: most of the test's time (90 s of
+# 123 on two busy CPUs), in an entry of its own.
+brevane_test_apart(talvio_presence talvio_presence_ended_few_at_a_time FUNCTIONS endedFewAtATime)
 # A subscription refreshed through kamailio's presence server over two of its 60 s grants.
 brevane_add_test(talvio_presence_refresh SOURCES ${TEST_DIR}/tst_talvio_presence_refresh.cpp LIBS talvio TIMEOUT 240)
 # Every request the core sends, as a proxy with the stock anti-flood counts them (kamailio logging each request).

@@ -66,6 +66,10 @@ brevane_add_test(tst_calls_window_call
   TIMEOUT 300)
 # (A peer's call is held there through the SIP core's own call state: its streams stopped, nothing else said.)
 target_include_directories(tst_calls_window_call PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
+# Its attended transfer to the user's other phones, which fails once the consulted call ends (a third of its time: 44 s
+# of 141 beside a busy loop on each of two processors), in an entry of its own.
+brevane_test_apart(tst_calls_window_call tst_calls_window_attended_transfer
+  FUNCTIONS attendedTransferToOtherPhonesFailsAfterTheConsultedCallEnds)
 # Its video call once more on a virtual X server with OpenGL, as the program draws video (the video surfaces' frame
 # buffers are drawn only there): the calls window grows and its surfaces draw the pictures; the side panel of a
 # video call in windows of a small screen's sizes, which the offscreen run's screen is too small for; and a still
