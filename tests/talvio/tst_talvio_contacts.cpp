@@ -79,6 +79,7 @@ private slots:
     void namesInTheLanguagesOrder();
     void searchResultsDuringIterate();
     void chatRoomPeers();
+    void searchAmongManyContactsAndRooms();
 
 private:
     // A core with its own configuration file and database.
@@ -86,6 +87,24 @@ private:
         auto core = Factory::get()->createCore(mDir.filePath(name).toStdString(),
                                                mDir.filePath("talviorc-factory").toStdString(), nullptr);
         core->getConfig()->setString("storage", "uri", mDir.filePath(name + ".db").toStdString());
+        return core;
+    }
+    // A started core with an identity and a local list, and a room of each of the peers.
+    std::shared_ptr<Core> startedWithRooms(const QString &name, std::shared_ptr<FriendList> &list,
+                                           const std::vector<std::string> &peers) {
+        auto core = newCore(name);
+        core->getConfig()->setString("sip", "primary_contact", "sip:me@127.0.0.1");
+        if (core->start() != 0) return nullptr;
+        list = core->createFriendList();
+        list->setDisplayName("app_friends");
+        core->addFriendList(list);
+        for (const auto &peer : peers) {
+            auto params = core->createConferenceParams(nullptr);
+            params->enableChat(true);
+            params->setGroup(false);
+            params->getChatParams()->setBackend(ChatRoom::Backend::Basic);
+            if (!core->createChatRoom(params, {address(peer)})) return nullptr;
+        }
         return core;
     }
     QTemporaryDir mDir;
@@ -849,20 +868,10 @@ void TalvioContactsTest::searchResultsDuringIterate() {
 }
 
 void TalvioContactsTest::chatRoomPeers() {
-    auto core = newCore("rooms");
-    core->getConfig()->setString("sip", "primary_contact", "sip:me@127.0.0.1");
-    QCOMPARE(core->start(), 0);
-    auto list = core->createFriendList();
-    list->setDisplayName("app_friends");
-    core->addFriendList(list);
+    std::shared_ptr<FriendList> list;
+    auto core = startedWithRooms("rooms", list, {"sip:ann@example.org", "sip:zoe@example.org"});
+    QVERIFY(core);
     list->addFriend(makeFriend(core, "Ann", {"sip:ann@example.org"}, {}));
-    for (const char *peer : {"sip:ann@example.org", "sip:zoe@example.org"}) {
-        auto params = core->createConferenceParams(nullptr);
-        params->enableChat(true);
-        params->setGroup(false);
-        params->getChatParams()->setBackend(ChatRoom::Backend::Basic);
-        QVERIFY(core->createChatRoom(params, {address(peer)}));
-    }
     auto search = core->createMagicSearch();
     const auto all = search->getContactsList("", "", int(MagicSearch::Source::All), MagicSearch::Aggregation::Friend);
     QCOMPARE(all.size(), size_t(2));
@@ -878,6 +887,62 @@ void TalvioContactsTest::chatRoomPeers() {
             search->getContactsList("zo", "", int(MagicSearch::Source::ChatRooms), MagicSearch::Aggregation::None);
     QCOMPARE(rooms.size(), size_t(1));
     QCOMPARE(rooms.front()->getAddress()->getUsername(), std::string("zoe"));
+    core->stop();
+}
+
+// A book of thousands and hundreds of conversations, searched whole (as the lists do after a book's synchronisation):
+// each room's peer joins the result of its address, or of its friend, through an index of the results. A walk of
+// every result for each peer (rooms times contacts) made such a search several times slower than one of the book
+// alone.
+void TalvioContactsTest::searchAmongManyContactsAndRooms() {
+    constexpr int Contacts = 10000, Rooms = 400;
+    // Half of the rooms with a contact (by one address or the other), half with strangers.
+    std::vector<std::string> peers;
+    for (int i = 0; i < Rooms; ++i) {
+        const std::string n = std::to_string(i * 7);
+        peers.push_back(i % 2 == 0   ? "sip:stranger" + n + "@example.org"
+                        : i % 4 == 1 ? "sip:contact" + n + "@example.org"
+                                     : "sip:desk" + n + "@example.org");
+    }
+    std::shared_ptr<FriendList> list;
+    auto core = startedWithRooms("many-rooms", list, peers);
+    QVERIFY(core);
+    for (int i = 0; i < Contacts; ++i) {
+        const std::string n = std::to_string(i);
+        list->addLocalFriend(makeFriend(core, "Contact " + n,
+                                        {"sip:contact" + n + "@example.org", "sip:desk" + n + "@example.org"}, {}));
+    }
+    auto search = core->createMagicSearch();
+    const int friends = int(MagicSearch::Source::Friends), rooms = int(MagicSearch::Source::ChatRooms);
+    // The fastest of three runs, against the machine's load.
+    auto timed = [&](int flags, MagicSearch::Aggregation aggregation, std::list<std::shared_ptr<SearchResult>> &out) {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            out = search->getContactsList("", "", flags, aggregation);
+            best = std::min(best, timer.elapsed());
+        }
+        return best;
+    };
+    for (auto aggregation : {MagicSearch::Aggregation::Friend, MagicSearch::Aggregation::None}) {
+        const bool byFriend = aggregation == MagicSearch::Aggregation::Friend;
+        std::list<std::shared_ptr<SearchResult>> book, all;
+        const qint64 bookAlone = timed(friends, aggregation, book);
+        const qint64 withRooms = timed(friends | rooms, aggregation, all);
+        QCOMPARE(book.size(), size_t(byFriend ? Contacts : 2 * Contacts));
+        QCOMPARE(all.size(), book.size() + Rooms / 2);
+        int joined = 0, strangers = 0;
+        for (const auto &r : all) {
+            joined += r->getSourceFlags() == (friends | rooms);
+            strangers += r->getSourceFlags() == rooms && !r->getFriend();
+        }
+        // By friend, a contact's one result takes the room of either address; by address, the room's own.
+        QCOMPARE(joined, Rooms / 2);
+        QCOMPARE(strangers, Rooms / 2);
+        QVERIFY2(withRooms < 3 * bookAlone + 20,
+                 qPrintable(QString("%1 ms with the rooms, %2 ms without").arg(withRooms).arg(bookAlone)));
+    }
     core->stop();
 }
 

@@ -19,6 +19,7 @@
 #include <cctype>
 #include <chrono>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace talvio {
@@ -137,25 +138,44 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &
 
     // An address known from elsewhere (a chat room's peer, a meeting's organizer or participant): the friend of that
     // address when there is one; merged into a result of the same address.
+    // The results by address and by friend (their places in found, in order), brought up to date at each look-up:
+    // a walk of every result for each peer or directory contact cost rooms times contacts (seconds for a book of
+    // thousands and hundreds of conversations, at each search).
+    std::unordered_map<std::string, std::vector<size_t>> byAddress;
+    std::unordered_map<const Friend *, std::vector<size_t>> byFriend;
+    size_t indexed = 0;
+    auto catchUp = [&]() {
+        for (; indexed < found.size(); ++indexed) {
+            const auto &r = found[indexed];
+            if (r->getAddress()) byAddress[r->getAddress()->weakKey()].push_back(indexed);
+            if (r->getFriend()) byFriend[r->getFriend().get()].push_back(indexed);
+        }
+    };
+    static const std::vector<size_t> none;
+    auto withAddress = [&](const std::shared_ptr<const Address> &a) -> const std::vector<size_t> & {
+        catchUp();
+        auto it = byAddress.find(a->weakKey());
+        return it == byAddress.end() ? none : it->second;
+    };
+    auto ofFriend = [&](const Friend *f) -> const std::vector<size_t> & {
+        catchUp();
+        auto it = byFriend.find(f);
+        return it == byFriend.end() ? none : it->second;
+    };
+
     auto addPeer = [&](const std::shared_ptr<const Address> &peer, int bit) {
         if (!peer) return;
         if (!domain.empty() && foldCase(peer->getDomain()) != domain) return;
-        std::shared_ptr<SearchResult> same;
-        for (const auto &r : found)
-            if (r->getAddress() && r->getAddress()->weakEqual(peer)) same = r;
-        if (same) {
-            same->mSourceFlags |= bit;
+        if (const auto &same = withAddress(peer); !same.empty()) {
+            found[same.back()]->mSourceFlags |= bit;
             return;
         }
         auto f = core->findFriend(peer);
         if (f && aggregation == Aggregation::Friend) {
-            bool listed = false;
-            for (const auto &r : found)
-                if (r->getFriend() == f) {
-                    r->mSourceFlags |= bit;
-                    listed = true;
-                }
-            if (listed) return;
+            const auto &listed = ofFriend(f.get());
+            for (size_t i : listed)
+                found[i]->mSourceFlags |= bit;
+            if (!listed.empty()) return;
         }
         unsigned int w = std::max(addressWeight(peer, filter), textWeight(foldCase(peer->getDisplayName()), filter));
         if (f) w = std::max(w, textWeight(foldCase(f->getName()), filter));
@@ -192,14 +212,14 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &
                     addresses.remove_if([&](const auto &a) { return foldCase(a->getDomain()) != domain; });
                 if (!domain.empty() && addresses.empty()) continue;
                 if (aggregation == Aggregation::Friend) {
-                    bool merged = false;
-                    for (const auto &r : found)
-                        for (const auto &a : addresses)
-                            if (!merged && r->getAddress() && r->getAddress()->weakEqual(a)) {
-                                r->mSourceFlags |= bit;
-                                merged = true;
-                            }
-                    if (merged) continue;
+                    // The first result of any of its addresses.
+                    size_t first = found.size();
+                    for (const auto &a : addresses)
+                        if (const auto &same = withAddress(a); !same.empty()) first = std::min(first, same.front());
+                    if (first < found.size()) {
+                        found[first]->mSourceFlags |= bit;
+                        continue;
+                    }
                 }
                 auto f = core->createFriend();
                 if (!entry.name.empty()) f->setName(entry.name);
@@ -218,13 +238,10 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &
                             addresses.empty() && !entry.phones.empty() ? entry.phones.front() : "", bit, w));
                 } else {
                     for (const auto &a : addresses) {
-                        bool known = false;
-                        for (const auto &r : found)
-                            if (r->getAddress() && r->getAddress()->weakEqual(a)) {
-                                r->mSourceFlags |= bit;
-                                known = true;
-                            }
-                        if (!known) found.push_back(std::make_shared<SearchResult>(f, a, "", bit, w));
+                        const auto &known = withAddress(a);
+                        for (size_t i : known)
+                            found[i]->mSourceFlags |= bit;
+                        if (known.empty()) found.push_back(std::make_shared<SearchResult>(f, a, "", bit, w));
                     }
                 }
             }
