@@ -26,6 +26,9 @@ brevane_add_test(talvio_presence_refresh SOURCES ${TEST_DIR}/tst_talvio_presence
 # Every request the core sends, as a proxy with the stock anti-flood counts them (kamailio logging each request).
 brevane_add_test(talvio_request_pacing SOURCES ${TEST_DIR}/tst_talvio_request_pacing.cpp LIBS talvio PkgConfig::SOFIA
                  TIMEOUT 240)
+# Its wave at a server that refuses presence (70 s of its 173 beside a busy loop on each of two processors), in an
+# entry of its own.
+brevane_test_apart(talvio_request_pacing talvio_request_pacing_refused FUNCTIONS pacedAtAServerRefusingPresence)
 brevane_add_test(talvio_account_services SOURCES ${TEST_DIR}/tst_talvio_account_services.cpp LIBS talvio TIMEOUT 60)
 brevane_add_test(talvio_dialplan SOURCES ${TEST_DIR}/tst_talvio_dialplan.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_media SOURCES ${TEST_DIR}/tst_talvio_media.cpp LIBS talvio TIMEOUT 60)

@@ -31,10 +31,13 @@ private slots:
     void initTestCase();
     void paced_data();
     void paced();
+    // The wave of a large book at a server that refuses presence, the test's longest run (a ctest entry of its own).
+    void pacedAtAServerRefusingPresence();
     void bulkPaced_data();
     void bulkPaced();
 
 private:
+    void pace(const QString &prefix, int friends, bool interleaved);
     struct World {
         kamailio::Registrar registrar;
         QTemporaryDir dir;
@@ -121,13 +124,18 @@ void TalvioRequestPacingTest::paced_data() {
     QTest::addColumn<bool>("interleaved"); // messages and a call sent during the wave
     QTest::newRow("a large book's start") << QStringLiteral("ok.") << 90 << false;
     QTest::newRow("messages and a call during the wave") << QStringLiteral("ok.") << 90 << true;
-    QTest::newRow("a server that refuses presence") << QStringLiteral("no.") << 1000 << false;
 }
 
 void TalvioRequestPacingTest::paced() {
     QFETCH(QString, prefix);
     QFETCH(int, friends);
     QFETCH(bool, interleaved);
+    pace(prefix, friends, interleaved);
+}
+
+void TalvioRequestPacingTest::pacedAtAServerRefusingPresence() { pace(QStringLiteral("no."), 1000, false); }
+
+void TalvioRequestPacingTest::pace(const QString &prefix, int friends, bool interleaved) {
     World w;
     w.registrar.logRequests = true;
     w.registrar.acceptSubscribesTo = QStringLiteral("ok.");
