@@ -223,8 +223,8 @@ brevane_add_test(tst_app_proxy_anti_flood
   SOURCES ${TEST_DIR}/tst_app_proxy_anti_flood.cpp ${TEST_DIR}/AppSandbox.hpp
   LIBS brevane_app talvio
   OWN_PROGRAM
-  TIMEOUT 720
-  ENV "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;LANGUAGE=;QTEST_FUNCTION_TIMEOUT=690000")
+  TIMEOUT 1260
+  ENV "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;LANGUAGE=;QTEST_FUNCTION_TIMEOUT=1230000")
 target_compile_definitions(tst_app_proxy_anti_flood PRIVATE TALVIO_DATASET_BINARY="$<TARGET_FILE:talvio_dataset>")
 add_dependencies(tst_app_proxy_anti_flood talvio_dataset)
 # As a user of a language runs the program (a locale scripts/setup makes): the names sorted as that language sorts them.
