@@ -34,8 +34,8 @@ namespace {
 // The tones: the user's microphone, and what bob and charlie say.
 constexpr double UserTone = 700, BobTone = 1100, CharlieTone = 1500;
 constexpr int SpanMs = 10000;
-// The most jitter a peer may report of packets that leave evenly.
-constexpr float MostJitterMs = 10;
+// The most jitter a peer may report, over a span, of packets that leave evenly.
+constexpr float MostJitterMs = 5;
 
 // What the peer reports of the packets it gets from the user (its RTCP reports): the jitter, with when it came.
 class PeerReports : public talvio::CallListener {
@@ -45,17 +45,17 @@ public:
         std::lock_guard lock(mMutex);
         mReports.push_back({QDateTime::currentMSecsSinceEpoch(), stats->getSenderInterarrivalJitter()});
     }
-    // The largest jitter reported since the time (ms since the epoch), and how many reports came; -1 for none.
+    // The mean of the jitter reported since the time (ms since the epoch), and how many reports came; -1 for none.
     std::pair<float, int> since(qint64 from) {
         std::lock_guard lock(mMutex);
-        float most = -1;
+        float sum = 0;
         int count = 0;
         for (const auto &[at, jitter] : mReports)
             if (at >= from) {
-                most = std::max(most, jitter);
+                sum += jitter;
                 ++count;
             }
-        return {most, count};
+        return {count > 0 ? sum / static_cast<float>(count) : -1.0f, count};
     }
 
 private:
@@ -249,7 +249,8 @@ class TestCallSound : public QObject {
     }
 
     // Judges a span: each listener hears each of its tones whole (13 of every 15 blocks), each peer gets 48 to 52
-    // packets a second, evenly (the jitter it reports under 10 ms). The amplitudes heard, by listener and tone.
+    // packets a second, evenly (the jitter it reports over the span under 5 ms). The amplitudes heard, by listener and
+    // tone.
     std::map<QString, double> judge(const QString &phase, const Span &span,
                                     const std::vector<std::pair<Listener, std::vector<double>>> &listening) {
         std::map<QString, double> amplitudes;
@@ -273,17 +274,16 @@ class TestCallSound : public QObject {
             const double rate =
                     tones.empty() ? span.sentPerSecond.at(listener.name) : span.packetsPerSecond.at(listener.name);
             const auto [jitter, reports] = mReports.at(listener.name)->since(span.startedAt);
-            qInfo("%s: %s gets %.1f packets a second, its reports' jitter at most %.1f ms (%d reports)",
+            qInfo("%s: %s gets %.1f packets a second, its reports' jitter %.1f ms over the span (%d reports)",
                   qPrintable(phase), qPrintable(listener.name), rate, jitter, reports);
             if (rate < 48 || rate > 52)
                 QTest::qFail(
                         qPrintable(
                                 QStringLiteral("%1: %2 gets %3 packets a second").arg(phase, listener.name).arg(rate)),
                         __FILE__, __LINE__);
-            // Packets that leave in pairs give 17 to 18 ms. The steady microphone's blocks come from the sound
-            // server's null sink at times of its own, some later than the send offset's most (18 ms, the delay a
-            // call may add to make up for a late block): those frames go as they come, the 1 to 4.5 ms the peer
-            // reports of them, a little more on a busy machine.
+            // Packets that leave in pairs give 17 to 18 ms, evenly under 1.5 ms (a steady microphone whose blocks
+            // come from the sound server's null sink at times of its own included: a frame that comes later than
+            // the send offset's most goes in the next frame's time's place, so that the frames after it go evenly).
             if (reports == 0 || jitter >= MostJitterMs)
                 QTest::qFail(qPrintable(QStringLiteral("%1: %2 reports a jitter of %3 ms (%4 reports)")
                                                 .arg(phase, listener.name)

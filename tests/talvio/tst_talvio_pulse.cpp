@@ -3,6 +3,7 @@
 // whose sound is played on the server's sink.
 #include "common/LoopbackSoundServer.hpp"
 #include "common/Sanitizers.hpp"
+#include "media/audio_session.hh"
 #include "media/pulse_audio.hh"
 #include "talvio/AudioTestSupport.hpp"
 #include "talvio/TalvioTestSupport.hpp"
@@ -13,17 +14,104 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <ctime>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <random>
 #include <thread>
 
 using namespace talvio;
 using talvio_test::iterateUntil;
 
 namespace {
+// Takes the RTP sent to its socket and keeps when each packet came (the kernel's time of its arrival), by source and
+// sequence number.
+class ArrivalRecorder {
+public:
+    ArrivalRecorder() {
+        mSocket = talvio_test::loopbackUdpSocket(mPort);
+        const int on = 1;
+        if (mSocket >= 0) ::setsockopt(mSocket, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+        mThread = std::thread([this] { run(); });
+    }
+    ~ArrivalRecorder() {
+        mStop = true;
+        mThread.join();
+        if (mSocket >= 0) ::close(mSocket);
+    }
+    int port() const { return mPort; }
+    // Each source's packets that came from `from` on (ns of the system's clock), their times in the order of their
+    // sequence numbers.
+    std::map<uint32_t, std::vector<int64_t>> since(int64_t from) {
+        std::lock_guard lock(mMutex);
+        std::map<uint32_t, std::vector<int64_t>> out;
+        for (auto &[source, packets] : mPackets) {
+            std::vector<std::pair<uint16_t, int64_t>> sorted;
+            for (const auto &[sequence, at] : packets)
+                if (at >= from) sorted.emplace_back(sequence, at);
+            // Sequence numbers in order, across a wrap of 16 bits.
+            std::sort(sorted.begin(), sorted.end(), [&](const auto &a, const auto &b) {
+                return static_cast<int16_t>(a.first - sorted.front().first) <
+                       static_cast<int16_t>(b.first - sorted.front().first);
+            });
+            for (const auto &[sequence, at] : sorted)
+                out[source].push_back(at);
+        }
+        return out;
+    }
+    static int64_t now() {
+        timespec t{};
+        ::clock_gettime(CLOCK_REALTIME, &t);
+        return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+    }
+
+private:
+    void run() {
+        uint8_t buffer[2048];
+        alignas(cmsghdr) char control[256];
+        while (!mStop) {
+            pollfd p{mSocket, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            iovec io{buffer, sizeof buffer};
+            msghdr message{};
+            message.msg_iov = &io;
+            message.msg_iovlen = 1;
+            message.msg_control = control;
+            message.msg_controllen = sizeof control;
+            const ssize_t n = ::recvmsg(mSocket, &message, MSG_DONTWAIT);
+            if (n < 12 || (buffer[0] >> 6) != 2) continue;
+            int64_t at = now();
+            for (cmsghdr *c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
+                if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+                    timespec t{};
+                    std::memcpy(&t, CMSG_DATA(c), sizeof t);
+                    at = int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+                }
+            const uint16_t sequence = static_cast<uint16_t>(buffer[2] << 8 | buffer[3]);
+            const uint32_t source = static_cast<uint32_t>(buffer[8]) << 24 | static_cast<uint32_t>(buffer[9]) << 16 |
+                                    static_cast<uint32_t>(buffer[10]) << 8 | buffer[11];
+            std::lock_guard lock(mMutex);
+            mPackets[source].emplace_back(sequence, at);
+        }
+    }
+    int mSocket = -1, mPort = 0;
+    std::atomic<bool> mStop{false};
+    std::mutex mMutex;
+    std::map<uint32_t, std::vector<std::pair<uint16_t, int64_t>>> mPackets;
+    std::thread mThread;
+};
+
 struct ListRecorder : CoreListener {
     int updates = 0;
     void onAudioDevicesListUpdated(const std::shared_ptr<Core> &) override { ++updates; }
@@ -76,6 +164,7 @@ private slots:
     void narrowbandCallOpensDevicesAtFullRate_data();
     void narrowbandCallOpensDevicesAtFullRate();
     void endedCallsGiveTheirMediaBack();
+    void packetsNeverLeaveInPairs();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name, const QString &capture);
@@ -681,6 +770,86 @@ void TalvioPulseTest::endedCallsGiveTheirMediaBack() {
     // The address sanitizer keeps what is freed in a quarantine of its own: the bound holds in a plain build only.
     if (!brevane::test::addressSanitized())
         QVERIFY2(afterAll - afterFifth < 3072, qPrintable(QStringLiteral("%1 KiB more").arg(afterAll - afterFifth)));
+}
+
+void TalvioPulseTest::packetsNeverLeaveInPairs() {
+    // A microphone whose blocks of 20 ms each come up to 8 ms after their time (a sound server's source at times of
+    // its own, a USB device): a stream whose turn falls within those 8 ms finds its frame there at some turns and not
+    // at others, and a frame that is not there at its turn must not go at the next one with that turn's own (two
+    // packets at once, then 40 ms without). 20 streams on that microphone, each started a millisecond after the one
+    // before, so that their turns fall all over the blocks' period; over 5 s of their packets at a receiver of the
+    // test, each stream's packets come 20 ms apart: none with the one before it, 95 % within 5 ms of their time.
+    constexpr int Streams = 20, Rate = 48000, BlockSamples = Rate / 50;
+    const QString fifo = mDir.filePath(QStringLiteral("paced.fifo"));
+    QVERIFY(pactl({QStringLiteral("load-module"), QStringLiteral("module-pipe-source"),
+                   QStringLiteral("source_name=paced"), QStringLiteral("file=") + fifo, QStringLiteral("format=s16le"),
+                   QStringLiteral("rate=%1").arg(Rate), QStringLiteral("channels=1")}));
+    const int into = ::open(fifo.toLocal8Bit().constData(), O_WRONLY);
+    QVERIFY(into >= 0);
+    std::atomic<bool> speaking{true};
+    std::thread microphone([&] {
+        std::mt19937 random(5);
+        std::uniform_int_distribution<int> lateUs(0, 8000);
+        std::vector<int16_t> block(BlockSamples);
+        const auto start = std::chrono::steady_clock::now();
+        for (long k = 0; speaking; ++k) {
+            for (int i = 0; i < BlockSamples; ++i)
+                block[static_cast<size_t>(i)] = static_cast<int16_t>(
+                        8000 * std::sin(2 * M_PI * 700 * static_cast<double>(k * BlockSamples + i) / Rate));
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(20 * k) +
+                                          std::chrono::microseconds(lateUs(random)));
+            if (::write(into, block.data(), sizeof(int16_t) * block.size()) < 0) break;
+        }
+    });
+    ArrivalRecorder receiver;
+    std::vector<std::unique_ptr<AudioSession>> streams;
+    std::string error;
+    for (int i = 0; i < Streams && error.empty(); ++i) {
+        auto stream = std::make_unique<AudioSession>();
+        if (!stream->open("127.0.0.1")) error = "no media socket";
+        StreamSettings settings;
+        settings.remoteIp = "127.0.0.1";
+        settings.remotePort = receiver.port();
+        settings.codec = "PCMU";
+        settings.payload = 0;
+        settings.captureCard = "PulseAudio: paced";
+        settings.playbackCard = "Null: Null";
+        if (error.empty()) stream->start(settings, error);
+        streams.push_back(std::move(stream));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (error.empty()) QTest::qWait(1500);
+    const int64_t from = ArrivalRecorder::now();
+    if (error.empty()) QTest::qWait(5000);
+    const auto arrivals = receiver.since(from);
+    for (auto &stream : streams)
+        stream->stop();
+    speaking = false;
+    microphone.join();
+    ::close(into);
+    QVERIFY2(error.empty(), error.c_str());
+    QCOMPARE(static_cast<int>(arrivals.size()), Streams);
+    QString uneven;
+    for (const auto &[source, times] : arrivals) {
+        std::vector<double> deviations;
+        int together = 0;
+        for (size_t i = 1; i < times.size(); ++i) {
+            const double gapMs = static_cast<double>(times[i] - times[i - 1]) / 1e6;
+            if (gapMs < 10) ++together;
+            deviations.push_back(std::abs(gapMs - 20));
+        }
+        std::sort(deviations.begin(), deviations.end());
+        const double p95 = deviations.empty() ? 0 : deviations[deviations.size() * 95 / 100];
+        qInfo("stream %08x: %zu packets, %d with the one before, 95 %% within %.2f ms of their time", source,
+              times.size(), together, p95);
+        if (times.size() < 240 || together > 0 || p95 > 5)
+            uneven += QStringLiteral(" %1 (%2 packets, %3 with the one before, %4 ms)")
+                              .arg(source, 8, 16, QLatin1Char('0'))
+                              .arg(times.size())
+                              .arg(together)
+                              .arg(p95, 0, 'f', 2);
+    }
+    QVERIFY2(uneven.isEmpty(), qPrintable(QStringLiteral("streams whose packets went unevenly:") + uneven));
 }
 
 QTEST_GUILESS_MAIN(TalvioPulseTest)

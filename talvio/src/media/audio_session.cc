@@ -38,8 +38,9 @@ using Clock = std::chrono::steady_clock;
 
 // What the send queue holds at most: 3 s, more than a source of long latency gives at once (2 s).
 constexpr size_t SendQueueFrames = 150;
-// The latest a frame goes after its frame's time (a frame later than that goes at the next frame's time in its place).
+// The latest a frame goes after its frame's time (a frame later than that goes in the next frame's time's place).
 constexpr std::chrono::microseconds MostSendOffset{18000};
+constexpr std::chrono::microseconds FrameTime{20000};
 
 int eventCode(char digit) {
     if (digit >= '0' && digit <= '9') return digit - '0';
@@ -94,6 +95,7 @@ struct AudioSession::Impl {
     bool owed = false;                       // the frame of this frame's time has not gone yet
     Clock::time_point frameAt{};             // this frame's time
     bool waitedFor = false;                  // its frame was not there at its send offset
+    bool timeTaken = false;                  // a frame that came too late went in the next frame's time's place
     std::chrono::microseconds sendOffset{0}; // how long after its frame's time a frame goes
     uint64_t droppedTold = 0;                // what the queue had dropped when that was last logged
     Clock::time_point droppedToldAt{};
@@ -343,7 +345,7 @@ void AudioSession::run() {
             // would the send offset its blocks needed.
             s.sendQueue.clear();
             s.sendOffset = std::chrono::microseconds(0);
-            s.waitedFor = false;
+            s.waitedFor = s.timeTaken = false;
         }
         if (newCodec || next.playbackCard != s.playbackCard || !s.playback) {
             s.playback = openDevice(next.playbackCard, SoundStream::Direction::Playback, rate);
@@ -538,7 +540,10 @@ void AudioSession::run() {
     // The frame owed at this frame's time goes at the send offset after it, or as soon as it comes after that: a frame
     // that came late moves the offset to 1 ms after when it came, so that the frames after it, whose device's blocks
     // come at that time too, go evenly (never in pairs, never each a little late); the offset eases back by 1 ms in 5
-    // s.
+    // s. A frame that comes later than the most offset (the device's blocks come about when the frames' times begin,
+    // some just before and some just after) goes as it comes, in the next frame's time's place, and the offset is 1 ms
+    // after it in that time: from then on the frames go a frame's time later, evenly, where they went as they came,
+    // some in their time and some in the next (the device's jitter passed on, or two at once).
     auto trySend = [&](Clock::time_point now) {
         if (!s.codec || !s.owed || now < s.frameAt + s.sendOffset) return;
         s.frame.resize(static_cast<size_t>(s.codec->frameSamples()));
@@ -546,10 +551,12 @@ void AudioSession::run() {
             s.waitedFor = true;
             return;
         }
-        if (std::exchange(s.waitedFor, false))
-            s.sendOffset = std::min(std::chrono::duration_cast<std::chrono::microseconds>(now - s.frameAt) +
-                                            std::chrono::milliseconds(1),
-                                    MostSendOffset);
+        if (std::exchange(s.waitedFor, false)) {
+            const auto came = std::chrono::duration_cast<std::chrono::microseconds>(now - s.frameAt) +
+                              std::chrono::milliseconds(1);
+            s.timeTaken = came > MostSendOffset;
+            s.sendOffset = s.timeTaken ? std::max(std::chrono::microseconds(0), came - FrameTime) : came;
+        }
         s.owed = false;
         s.missedFrames = 0;
         sendFrame();
@@ -862,9 +869,11 @@ void AudioSession::run() {
         readCapture();
         trySend(Clock::now()); // the last frame's time's, come late
         expire();
-        s.owed = true;
-        s.frameAt = next - std::chrono::milliseconds(20);
-        s.waitedFor = false;
+        if (!std::exchange(s.timeTaken, false)) {
+            s.owed = true;
+            s.frameAt = next - std::chrono::milliseconds(20);
+            s.waitedFor = false;
+        }
         s.sendOffset = std::max(std::chrono::microseconds(0), s.sendOffset - std::chrono::microseconds(4));
         trySend(Clock::now());
         // A frame still to come is looked for first, the playback after it has gone (or before the next turn): the
