@@ -835,7 +835,9 @@ void TalvioPulseTest::packetsNeverLeaveInPairs() {
         int together = 0;
         for (size_t i = 1; i < times.size(); ++i) {
             const double gapMs = static_cast<double>(times[i] - times[i - 1]) / 1e6;
-            if (gapMs < 10) ++together;
+            // Two at once leave well under a millisecond apart; a sender woken a little late leaves a gap of a
+            // few milliseconds less than 20, which the deviation judges.
+            if (gapMs < 3) ++together;
             deviations.push_back(std::abs(gapMs - 20));
         }
         std::sort(deviations.begin(), deviations.end());

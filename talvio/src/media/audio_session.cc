@@ -555,7 +555,8 @@ void AudioSession::run() {
             const auto came = std::chrono::duration_cast<std::chrono::microseconds>(now - s.frameAt) +
                               std::chrono::milliseconds(1);
             s.timeTaken = came > MostSendOffset;
-            s.sendOffset = s.timeTaken ? std::max(std::chrono::microseconds(0), came - FrameTime) : came;
+            s.sendOffset =
+                    s.timeTaken ? std::clamp(came - FrameTime, std::chrono::microseconds(0), MostSendOffset) : came;
         }
         s.owed = false;
         s.missedFrames = 0;
