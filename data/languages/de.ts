@@ -3477,6 +3477,22 @@ Jetzt installieren oder bis %3 verschieben?</translation>
         <source>settings_contacts_title</source>
         <translation>Kontakte</translation>
     </message>
+    <message>
+        <source>Call Control</source>
+        <translation>Anrufsteuerung</translation>
+    </message>
+    <message>
+        <source>CRM</source>
+        <translation>CRM</translation>
+    </message>
+    <message>
+        <source>AI</source>
+        <translation>KI</translation>
+    </message>
+    <message>
+        <source>Call forwarding</source>
+        <translation>Weiterleitung</translation>
+    </message>
 </context>
 <context>
     <name>AbstractMainPage</name>

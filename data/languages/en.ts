@@ -856,6 +856,22 @@
         <source>settings_contacts_title</source>
         <translation>Contacts</translation>
     </message>
+    <message>
+        <source>Call Control</source>
+        <translation>Call Control</translation>
+    </message>
+    <message>
+        <source>CRM</source>
+        <translation>CRM</translation>
+    </message>
+    <message>
+        <source>AI</source>
+        <translation>AI</translation>
+    </message>
+    <message>
+        <source>Call forwarding</source>
+        <translation>Call forwarding</translation>
+    </message>
 </context>
 <context>
     <name>AbstractMainPage</name>

@@ -3481,6 +3481,22 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</transla
         <source>settings_contacts_title</source>
         <translation>Contacts</translation>
     </message>
+    <message>
+        <source>Call Control</source>
+        <translation>Contrôle d'appel</translation>
+    </message>
+    <message>
+        <source>CRM</source>
+        <translation>CRM</translation>
+    </message>
+    <message>
+        <source>AI</source>
+        <translation>IA</translation>
+    </message>
+    <message>
+        <source>Call forwarding</source>
+        <translation>Renvoi d'appel</translation>
+    </message>
 </context>
 <context>
     <name>AbstractMainPage</name>

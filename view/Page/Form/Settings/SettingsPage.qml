@@ -13,16 +13,16 @@ AbstractSettingsMenu {
             "title": qsTr("settings_calls_title"),
             "layout": "CallSettingsLayout"
         }, {
-            "title": "Call Control",
+            "title": qsTr("Call Control"),
             "layout": "CallControlSettingsLayout"
         }, {
-            "title": "CRM",
+            "title": qsTr("CRM"),
             "layout": "CrmSettingsLayout"
         }, {
-            "title": "AI",
+            "title": qsTr("AI"),
             "layout": "AiSettingsLayout"
         }, {
-            "title": "Call forwarding",
+            "title": qsTr("Call forwarding"),
             "layout": "CallForwardSettingsLayout",
             "visible": !SettingsCpp.disableCallForward
         }, {
