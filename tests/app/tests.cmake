@@ -205,6 +205,9 @@ brevane_test_apart(tst_app_call_windows tst_app_call_windows_pages FUNCTIONS eve
 # What the user asks of a call as it ends (Hold, a key, a blind transfer), in the call panel and on the calls window's
 # card.
 brevane_test_apart(tst_app_call_windows tst_app_call_refusals FUNCTIONS requestOnACallEndingMeanwhileIsTold TIMEOUT 180)
+# A notice of the calls window at its narrowest, in English and in German, and the same notice in the main window.
+brevane_test_apart(tst_app_call_windows tst_app_calls_window_notices
+  FUNCTIONS noticesOfTheNarrowCallsWindowLeaveTheCallerInSight)
 
 # A user's years of data (the large data set of talvio_dataset: a CardDAV book on a radicale of the test, a call
 # history and conversations in the SIP core's database): the application object of this process registered at a

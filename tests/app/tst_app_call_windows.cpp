@@ -106,6 +106,17 @@ bool writeSilence(const QString &path) {
                       le(16000, 4) + le(2, 2) + le(16, 2) + "data" + le(samples.size(), 4) + samples) > 0;
 }
 
+// A place and the window it should lie in, for a failure's message: "x,y wxh in a window of wxh".
+QString placeIn(const QRectF &place, const QQuickWindow *window) {
+    return QStringLiteral("%1,%2 %3x%4 in a window of %5x%6")
+            .arg(place.x())
+            .arg(place.y())
+            .arg(place.width())
+            .arg(place.height())
+            .arg(window->width())
+            .arg(window->height());
+}
+
 // The named items of the window, shown, that the place lies over.
 QStringList coveredAt(QQuickWindow *window, const QRectF &place, const QStringList &names) {
     QStringList found;
@@ -1670,6 +1681,57 @@ Content-Length: 0
         snap(window, QStringLiteral("notice-over-a-conversation"));
     }
 
+    // A notice of the calls window at its narrowest, in English and in German (two lines there): it lies within the
+    // window, its text wrapped, clear of the caller's name, number and call time and of the card's controls. The
+    // main window places the same notice as it did, at its own width, clear of the call panel.
+    void noticesOfTheNarrowCallsWindowLeaveTheCallerInSight_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("en") << QStringLiteral("Error")
+                            << QStringLiteral("The call could not be put on hold: it has ended.");
+        QTest::newRow("de") << QStringLiteral("Fehler")
+                            << QStringLiteral("Der Anruf konnte nicht gehalten werden: Er ist beendet.");
+    }
+    void noticesOfTheNarrowCallsWindowLeaveTheCallerInSight() {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        auto cleanUp = qScopeGuard([this]() { endEveryCall(); });
+        auto call = bobCalls();
+        QVERIFY(call);
+        auto calls = answerInTheCallsWindow(call);
+        QVERIFY(calls);
+        auto restoreSize = resizedFor(calls, QSize(calls->minimumWidth(), calls->height()));
+        QTRY_COMPARE(calls->width(), calls->minimumWidth());
+        QVERIFY(settled(item(calls, "partyName")));
+        const auto notify = [&](QQuickWindow *window) {
+            QVERIFY(QMetaObject::invokeMethod(window, "showInformationPopup", Q_ARG(QVariant, title),
+                                              Q_ARG(QVariant, text), Q_ARG(QVariant, false)));
+        };
+        notify(calls);
+        if (QTest::currentTestFailed()) return;
+        const QRectF place = noticePlace(calls, text);
+        QVERIFY(!place.isEmpty());
+        snap(calls, QStringLiteral("notice-of-the-narrow-calls-window-%1").arg(QTest::currentDataTag()));
+        QVERIFY2(QRectF(0, 0, calls->width(), calls->height()).contains(place), qPrintable(placeIn(place, calls)));
+        QCOMPARE(
+                coveredAt(calls, place, {"partyName", "partyNumber", "elapsedTime", "actionGrid", "cardEndCallButton"}),
+                QStringList());
+
+        auto window = mainWindow();
+        QVERIFY(activate(window));
+        QTRY_VERIFY(visibleItem(window->contentItem(), QStringLiteral("embeddedCallPanel")));
+        notify(window);
+        if (QTest::currentTestFailed()) return;
+        const QRectF inMain = noticePlace(window, text);
+        QVERIFY(!inMain.isEmpty());
+        // As wide as its text asks, where the window has the room.
+        for (const QVariant &entry : window->property("popupList").toList())
+            if (auto popup = entry.value<QObject *>(); popup && popup->property("description").toString() == text)
+                QCOMPARE(popup->property("width").toReal(), popup->property("implicitWidth").toReal());
+        QCOMPARE(coveredAt(window, inMain, {"embeddedCallPanel", "bottomActions"}), QStringList());
+        QVERIFY(QRectF(0, 0, window->width(), window->height()).contains(inMain));
+    }
+
     // The conversation that the call panel's Chat opens lies beside the panel, in a wide window and in one of the
     // main window's smallest width: with a draft of two lines, or of more than the composer grows for (it scrolls),
     // its Send shows within the window clear of the panel, is clicked as the user clicks it, and Bob receives the
@@ -2310,13 +2372,7 @@ Content-Length: 0
         // A window that the desktop lets the window size itself takes that height too.
         QVERIFY2(calls->minimumHeight() <= lowest, qPrintable(QString::number(calls->minimumHeight())));
         QVERIFY2(QRectF(0, 0, calls->width(), calls->height()).contains(place),
-                 qPrintable(QStringLiteral("End call at %1,%2 %3x%4 in a window of %5x%6")
-                                    .arg(place.x())
-                                    .arg(place.y())
-                                    .arg(place.width())
-                                    .arg(place.height())
-                                    .arg(calls->width())
-                                    .arg(calls->height())));
+                 qPrintable(QStringLiteral("End call at ") + placeIn(place, calls)));
         click(calls, end);
         QTRY_VERIFY(programCalls().empty());
     }

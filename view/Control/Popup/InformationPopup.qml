@@ -27,6 +27,8 @@ Popup {
     bottomMargin: Utils.getSizeWithScreenRatio(20)
     closePolicy: Control.Popup.NoAutoClose
     x: parent ? parent.x + parent.width - width : 0
+    // Never wider than the window, less a margin on each side: in a narrow window (the calls window) the text wraps.
+    width: parent ? Math.min(implicitWidth, parent.width - 2 * rightMargin) : implicitWidth
     // A notice comes unasked (a message, a finished upload): it takes no keyboard focus, so the user's typing stays
     // where it was, before and after the notice.
     focus: false

@@ -221,8 +221,14 @@ Item {
                     // Built with the card, so that a window closed at once leaves nothing half built.
                     asynchronous: false
                 }
+                // Who the call is with stays in sight: the window's notices go above the name (over the avatar)
+                // when the controls leave them no room below it, as in a narrow window.
                 Text {
+                    id: cardPartyName
                     objectName: "partyName"
+                    KeepNoticesOff {
+                        item: cardPartyName
+                    }
                     Layout.fillWidth: true
                     text: surface.partyName
                     color: callsWindow.callForeground
@@ -233,7 +239,11 @@ Item {
                     elide: Text.ElideRight
                 }
                 Text {
+                    id: cardPartyNumber
                     objectName: "partyNumber"
+                    KeepNoticesOff {
+                        item: cardPartyNumber
+                    }
                     Layout.fillWidth: true
                     text: surface.partyNumber
                     color: callsWindow.callSecondaryForeground
@@ -267,7 +277,11 @@ Item {
                     wrapMode: Text.WordWrap
                 }
                 Text {
+                    id: cardElapsedTime
                     objectName: "elapsedTime"
+                    KeepNoticesOff {
+                        item: cardElapsedTime
+                    }
                     Layout.fillWidth: true
                     // Counted while the card shows: a text that changes draws the whole window again, hidden or not
                     // (behind a video call or a conference the card would redraw the window every second).
