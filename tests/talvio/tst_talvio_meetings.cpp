@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 using namespace talvio;
@@ -128,6 +129,7 @@ private Q_SLOTS:
     void libicalLoadedByTheFirstZone();
     void scheduleInviteUpdateJoinCancel();
     void invitationsOfAMeetingOfManyPaced();
+    void callsOfAGroupCallOfManyPaced();
     void bookedThroughCcmp();
     void conferenceMadeAtTheFactory();
     void chatOfAConference();
@@ -584,6 +586,46 @@ void TalvioMeetingsTest::invitationsOfAMeetingOfManyPaced() {
     QCOMPARE(invited.size(), size_t(Participants));
     const int most = kamailio::densest(at, 1.8);
     QVERIFY2(most <= RequestPacing::BulkCeiling, qPrintable(QStringLiteral("%1 invitations within 1.8 s").arg(most)));
+}
+
+// A group call mixed here, of many participants through a proxy that challenges each INVITE (kamailio, logging each
+// request; it answers 404 once the credentials are given, for nobody is registered there), never sends more of the
+// program's requests within 2 s (judged a little inside) than the proxy's stock anti-flood takes: every participant
+// is called, with credentials, and the conference ends once the last call was refused. Every INVITE left at once
+// before, about four requests for each participant within a moment, and the user was banned.
+void TalvioMeetingsTest::callsOfAGroupCallOfManyPaced() {
+    constexpr int Participants = 16;
+    kamailio::Registrar server;
+    server.logRequests = true;
+    server.authenticateCalls = true;
+    QString error;
+    QVERIFY2(server.start(error), qPrintable(error));
+    auto account = server.addAccount(mA, QStringLiteral("host"));
+    QVERIFY(account);
+    QVERIFY(run([&] { return account->getState() == RegistrationState::Ok; }));
+    auto conference = mA->createConferenceWithParams(mA->createConferenceParams(nullptr));
+    QVERIFY(conference);
+    QCOMPARE(conference->getState(), Conference::State::Created);
+    std::list<std::shared_ptr<Address>> addresses;
+    for (int i = 0; i < Participants; ++i)
+        addresses.push_back(Address::parse(server.aor(QStringLiteral("guest.%1").arg(i)).toStdString()));
+    auto params = mA->createCallParams(nullptr);
+    params->setAccount(account);
+    QCOMPARE(conference->inviteParticipants(addresses, params), 0);
+    QVERIFY(run([&] { return conference->getState() == Conference::State::Terminated; }, Participants * 2000 + 30000));
+    QVERIFY(run([&] { return mA->getCallsNb() == 0; }));
+    std::vector<double> at;
+    std::map<QString, int> invites; // of each participant: the first INVITE and the one with credentials
+    for (const auto &r : server.requests()) {
+        if (r.from != QLatin1String("host")) continue;
+        at.push_back(r.at);
+        if (r.method == QLatin1String("INVITE") && r.to.startsWith(QLatin1String("guest."))) ++invites[r.to];
+    }
+    QCOMPARE(invites.size(), size_t(Participants));
+    for (const auto &[to, count] : invites)
+        QVERIFY2(count == 2, qPrintable(QStringLiteral("%1 INVITEs to %2").arg(count).arg(to)));
+    const int most = kamailio::densest(at, 1.8);
+    QVERIFY2(most <= RequestPacing::ProxyLimit, qPrintable(QStringLiteral("%1 requests within 1.8 s").arg(most)));
 }
 
 void TalvioMeetingsTest::bookedThroughCcmp() {

@@ -34,10 +34,23 @@ void RequestPacing::queue(std::function<bool()> send) {
     pump();
 }
 
+void RequestPacing::queueCall(std::function<bool()> send) {
+    mCalls.push_back(std::move(send));
+    pump();
+}
+
 void RequestPacing::pump(Clock::time_point now) {
     // A request sent from the queue may queue another (its answer handled at once): that one waits for the next pump.
     if (mPumping) return;
     mPumping = true;
+    while (!mCalls.empty() && recent(now) + CallCost <= CallCeiling) {
+        auto send = std::move(mCalls.front());
+        mCalls.pop_front();
+        // The call counted its INVITE as it left; the requests of its first moments are counted with it.
+        if (send && send())
+            for (int i = 1; i < CallCost; ++i)
+                sent(now);
+    }
     while (!mQueue.empty() && hasRoom(Kind::Bulk, now)) {
         auto send = std::move(mQueue.front());
         mQueue.pop_front();

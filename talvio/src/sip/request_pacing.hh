@@ -7,6 +7,12 @@
 //
 // - the requests of the user and of the account's own standing (REGISTER, PUBLISH, the message-summary SUBSCRIBE,
 //   MESSAGE, INVITE and what a call sends) never wait: they are counted (sent()) and go at once;
+// - the calls of a group call made here, to each of its participants, wait in a queue of their own, ahead of bulk:
+//   each leaves while its requests of the first moments (CallCost: its INVITE, the acknowledgement of a proxy's
+//   challenge and the INVITE again with credentials) fit within CallCeiling, and is counted as that many at once, so
+//   that the calls placed before its challenges came back are counted too; the first CallsAtOnce go at once, as a call
+//   the user places, the others as the window has room. The INVITE answering the challenge is counted again as it
+//   leaves: a call never counts less than it sends;
 // - bulk requests (messages' delivery and display notifications and is-composing indications, a meeting's
 //   invitations, the application's subscriptions, un-SUBSCRIBEs and un-PUBLISHes) wait in a queue of their own (the
 //   invitations until their turn comes at a later iterate), sent in order while the window holds fewer than
@@ -14,8 +20,9 @@
 // - background requests (the friends' presence SUBSCRIBEs and their refreshes) take what is left: they go while the
 //   window holds fewer than BackgroundCeiling.
 //
-// So the paced kinds never fill the window past BulkCeiling, and the requests that never wait always find at least
-// ProxyLimit - BulkCeiling free places, beside the retransmissions and acknowledgements the stack sends on its own.
+// So the paced kinds never fill the window past CallCeiling (BulkCeiling but for a group call's calls), and the
+// requests that never wait always find at least ProxyLimit - CallCeiling free places, beside the retransmissions and
+// acknowledgements the stack sends on its own.
 // One window for all of the core's requests, whatever server they go to: a user's requests to a second server are
 // few, and a window for each would only let the first one's presence go faster.
 
@@ -47,6 +54,10 @@ public:
     /// Paced requests leave only while the window holds fewer requests than this (every kind counted).
     static constexpr int BulkCeiling = 8;
     static constexpr int BackgroundCeiling = 6;
+    /// A group call's calls leave only while the window, with their CallCost, holds no more than this.
+    static constexpr int CallCeiling = 12;
+    static constexpr int CallCost = 3;
+    static constexpr int CallsAtOnce = 2;
 
     /// A request left (one that never waits, or one the stack sent on its own and the core saw).
     void sent(Clock::time_point now = Clock::now());
@@ -59,15 +70,22 @@ public:
     /// Queues a bulk request: send() is called, in order of the queue, once the window has room for it, and returns
     /// whether a request left (false when what it was for is gone: no room is taken).
     void queue(std::function<bool()> send);
+    /// Queues a call of a group call: send() places it (its INVITE counted as it leaves, as every call's) once the
+    /// window has room for CallCost requests, ahead of the bulk requests, and returns whether a call was placed.
+    void queueCall(std::function<bool()> send);
     /// Sends what the queue holds, as far as the window has room (every iteration of the core).
     void pump(Clock::time_point now = Clock::now());
-    size_t queued() const { return mQueue.size(); }
-    /// Drops what waits in the queue (the stack goes).
-    void clear() { mQueue.clear(); }
+    size_t queued() const { return mQueue.size() + mCalls.size(); }
+    /// Drops what waits in the queues (the stack goes).
+    void clear() {
+        mQueue.clear();
+        mCalls.clear();
+    }
 
 private:
     std::deque<Clock::time_point> mSent; // the window's requests, oldest first
     std::deque<std::function<bool()>> mQueue;
+    std::deque<std::function<bool()>> mCalls; // a group call's calls still to place
     bool mPumping = false;
 };
 

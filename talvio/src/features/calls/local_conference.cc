@@ -277,27 +277,47 @@ public:
         if (!core || !address) return -1;
         return inviteParticipants({address->clone()}, core->createCallParams(nullptr));
     }
-    // Calls each address; every call that gets through joins the conference once its streams run.
+    // Calls each address; every call that gets through joins the conference once its streams run. The calls leave
+    // at the pace of the core's group calls (the first ones at once, the others as the window of its requests has room,
+    // ahead of its bulk requests): a conference of many participants through a proxy that challenges each INVITE sends
+    // no burst that the proxy's anti-flood takes for an attack.
     int inviteParticipants(const std::list<std::shared_ptr<Address>> &addresses,
                            const std::shared_ptr<const CallParams> &params) override {
         auto core = mCore.lock();
         if (!core || mState != State::Created) return -1;
-        int invited = 0;
-        for (const auto &address : addresses) {
-            if (!address) continue;
-            auto call = core->inviteAddressWithParams(address, params ? params : core->createCallParams(nullptr));
-            if (!call) {
-                log::warning("Conference: " + address->asStringUriOnly() + " cannot be called");
+        const auto callParams = params ? params : core->createCallParams(nullptr);
+        std::list<std::shared_ptr<Address>> called;
+        for (const auto &address : addresses)
+            if (address) called.push_back(address);
+        if (called.empty()) return -1;
+        std::weak_ptr<LocalConference> weak = shared_from_this();
+        mQueuedInvitations += int(called.size());
+        const int placedBefore = mPlaced;
+        mInviting = true;
+        int atOnce = 0;
+        for (const auto &address : called) {
+            if (atOnce < RequestPacing::CallsAtOnce) {
+                // The first ones leave at once, as a call the user places; they count as the queue's calls.
+                ++atOnce;
+                --mQueuedInvitations;
+                if (invite(address, callParams))
+                    for (int i = 1; i < RequestPacing::CallCost; ++i)
+                        mCd->pacing.sent();
                 continue;
             }
-            call->priv()->joinOnConnect = shared_from_this();
-            mInvited.push_back(call);
-            log::message("Conference: " + address->asStringUriOnly() + " invited");
-            ++invited;
+            mCd->pacing.queueCall([weak, address, callParams] {
+                auto self = weak.lock();
+                if (!self) return false;
+                --self->mQueuedInvitations;
+                if (self->invite(address, callParams)) return true;
+                if (!self->mInviting) self->invitationEnded(); // the last one invited could not be called
+                return false;
+            });
         }
-        return invited > 0 ? 0 : -1;
+        mInviting = false;
+        // None could be called, and none waits: the request failed, told as before the pace.
+        return mPlaced > placedBefore || mQueuedInvitations > 0 ? 0 : -1;
     }
-
     int enter() override {
         auto core = mCore.lock();
         if (!core || mState != State::Created) return -1;
@@ -369,13 +389,29 @@ private:
         std::shared_ptr<ParticipantDevice> device;
         int videoId = 0; // its place in the video layouts
     };
-    // A call this conference invited still rings or is being answered (it joins once its streams run).
+    // Calls the address for the conference, unless the conference ended meanwhile.
+    bool invite(const std::shared_ptr<Address> &address, const std::shared_ptr<const CallParams> &params) {
+        auto core = mCore.lock();
+        if (!core || mState != State::Created) return false;
+        auto call = core->inviteAddressWithParams(address, params);
+        if (!call) {
+            log::warning("Conference: " + address->asStringUriOnly() + " cannot be called");
+            return false;
+        }
+        call->priv()->joinOnConnect = shared_from_this();
+        mInvited.push_back(call);
+        ++mPlaced;
+        log::message("Conference: " + address->asStringUriOnly() + " invited");
+        return true;
+    }
+    // A call this conference invited still waits for its turn, rings or is being answered (it joins once its streams
+    // run).
     bool invitationsPending() {
         mInvited.remove_if([this](const std::weak_ptr<Call> &weak) {
             auto call = weak.lock();
             return !call || callEnded(call->priv()->state) || call->priv()->joinOnConnect.get() != this;
         });
-        return !mInvited.empty();
+        return mQueuedInvitations > 0 || !mInvited.empty();
     }
     void leaveMix() {
         mMixer->leaveLocal();
@@ -513,6 +549,9 @@ private:
     std::shared_ptr<HostPictures> mHostPictures;
     std::shared_ptr<VideoSource> mHostSource;
     std::list<std::weak_ptr<Call>> mInvited; // the calls placed by inviteParticipants, until they join or end
+    int mQueuedInvitations = 0;              // the calls of inviteParticipants still waiting for their turn
+    int mPlaced = 0;                         // the calls placed by inviteParticipants
+    bool mInviting = false;                  // inviteParticipants is queueing its calls
     bool mUserLeft = false;                  // the local user left the mix (leave) and has not entered again
 };
 
