@@ -47,9 +47,11 @@ constexpr int WatchedMs = 10000;
 constexpr int MessagesSent = 20;
 constexpr int AnswerCeilingMs = 10000;
 // The span from the first presence subscription over which none is asked again, in seconds, and the most of them that
-// a fifth of a second may carry.
+// a fifth of a second may carry: the SIP core sends the friends' presence SUBSCRIBEs only while its last 2 s hold
+// fewer than 6 requests, and one more for a registrar that logs a few of them late on a busy machine (8 at once, as
+// many as may be unanswered, without the pace).
 constexpr double RefusedSpanS = 35;
-constexpr size_t MostSubscribesIn200Ms = 100;
+constexpr size_t MostSubscribesIn200Ms = 7;
 } // namespace
 
 class AppLargeDataTest : public QObject {
@@ -182,7 +184,8 @@ private Q_SLOTS:
         QStringList again;
         for (auto it = perContact.cbegin(); it != perContact.cend(); ++it)
             if (it.value() > 1) again << QStringLiteral("%1 (%2)").arg(it.key()).arg(it.value());
-        qInfo() << subscribes.size() << "SUBSCRIBEs to" << perContact.size() << "contacts in" << now() - first << "s";
+        qInfo() << subscribes.size() << "SUBSCRIBEs to" << perContact.size() << "contacts in" << now() - first << "s,"
+                << most << "within 200 ms";
         QVERIFY2(again.isEmpty(), qPrintable(QStringLiteral("%1 contacts asked again: ").arg(again.size()) +
                                              again.mid(0, 5).join(QStringLiteral(", "))));
         QVERIFY2(most <= MostSubscribesIn200Ms, qPrintable(QStringLiteral("%1 SUBSCRIBEs within 200 ms").arg(most)));
