@@ -581,7 +581,7 @@
     <name>CarddavModel</name>
     <message>
         <source>carddav_sync_error_credentials_needed</source>
-        <translation>Le serveur du carnet d'adresses demande un nom d'utilisateur et un mot de passe (%1) : saisissez ceux du carnet d'adresses sur sa page dans Paramètres &gt; Contacts.</translation>
+        <translation>Le serveur du carnet d'adresses demande un nom d'utilisateur et un mot de passe (%1) : saisissez ceux du carnet d'adresses sur sa page dans Paramètres &gt; Contacts.</translation>
     </message>
     <message>
         <source>carddav_sync_error_credentials_refused</source>
@@ -601,7 +601,7 @@
     </message>
     <message>
         <source>carddav_sync_error_unreachable</source>
-        <translation>Le serveur du carnet d'adresses est injoignable : vérifiez son adresse et le réseau.</translation>
+        <translation>Le serveur du carnet d'adresses est injoignable : vérifiez son adresse et le réseau.</translation>
     </message>
     <message>
         <source>carddav_sync_error_no_address_book</source>
@@ -613,7 +613,7 @@
     </message>
     <message>
         <source>carddav_sync_error_not_synchronisable</source>
-        <translation>Le carnet d'adresses ne peut pas être synchronisé : son adresse n'est pas une adresse http:// ou https://.</translation>
+        <translation>Le carnet d'adresses ne peut pas être synchronisé : son adresse n'est pas une adresse http:// ou https://.</translation>
     </message>
     <message>
         <source>carddav_sync_error_cancelled</source>
@@ -625,7 +625,7 @@
     </message>
     <message>
         <source>carddav_contact_sync_failed_message</source>
-        <translation>La modification est conservée ici, mais le carnet d'adresses « %1 » n'a pas pu être synchronisé : %2 Elle sera envoyée à sa prochaine synchronisation.</translation>
+        <translation>La modification est conservée ici, mais le carnet d'adresses « %1 » n'a pas pu être synchronisé : %2 Elle sera envoyée à sa prochaine synchronisation.</translation>
     </message>
     <message>
         <source>carddav_credentials_need_https_error</source>
@@ -8268,11 +8268,11 @@ Expiration : %1</translation>
     <name>CarddavSettingsLayout</name>
     <message>
         <source>settings_contacts_carddav_last_sync_failed</source>
-        <translation>La dernière synchronisation a échoué : %1</translation>
+        <translation>La dernière synchronisation a échoué : %1</translation>
     </message>
     <message>
         <source>settings_contacts_carddav_password_kept_placeholder</source>
-        <translation>Mot de passe conservé : saisissez-en un nouveau pour le changer</translation>
+        <translation>Mot de passe conservé : saisissez-en un nouveau pour le changer</translation>
     </message>
     <message>
         <source>settings_contacts_carddav_title</source>
