@@ -40,6 +40,9 @@ MainLayoutTestCase {
         var window = createTemporaryObject(windowWithLayoutComponent, null)
         window.show()
         tryCompare(window, "visible", true)
+        // The keys typed go to the window that has the keyboard: this one, once the window of an earlier test has gone.
+        window.requestActivate()
+        tryVerify(() => window.active)
         realCores.actAsApplication(window)
         var layout = window.layout
         var field = findChild(findChild(layout, "magicSearchBar"), "searchTextField")
@@ -878,7 +881,15 @@ MainLayoutTestCase {
 
     // The controls' rules: hold and the transfers follow the call and the session.
     function test_callControls() {
-        var layout = createLayout()
+        // In a window of its own that the test's application takes for its main window, as the program's main window
+        // holds the layout: a refusal of the SIP core is told there.
+        crm = crmComponent.createObject(testCase)
+        AppCpp.crm = crm
+        var window = createTemporaryObject(windowWithLayoutComponent, null)
+        window.show()
+        tryCompare(window, "visible", true)
+        realCores.actAsApplication(window)
+        var layout = window.layout
         var panel = findChild(layout, "embeddedCallPanel")
         var call = makeCall("c", "300", TalvioEnums.CallState.StreamsRunning)
         var pausedRequests = []
@@ -903,8 +914,15 @@ MainLayoutTestCase {
         compare(String(findChild(layout, "callControlIconmute").imageSource), AppIcons.microphoneSlash)
         verify(!findChild(layout, "callControltransfer").enabled)
         verify(findChild(layout, "callControlAddCall").enabled)
+        // The call only rings at the peer, held in its core alone: the SIP core refuses to resume it, and the user is
+        // told in the window where Resume was pressed.
+        ignoreWarning(/The user is told: The call could not be resumed now/)
         mouseClick(findChild(layout, "callControlhold"))
         compare(pausedRequests, [false])
+        tryVerify(function () {
+            return window.popupList.length === 1
+                    && window.popupList[0].description === "The call could not be resumed now. Try again in a moment."
+        })
         // Keypad twice closes it; transfer replaces it.
         mouseClick(findChild(layout, "callControlkeypad"))
         compare(panel.toolsMode, "keypad")
@@ -924,6 +942,7 @@ MainLayoutTestCase {
         verify(!findChild(layout, "finishCallSession").visible)
         compare(findChild(layout, "cancelCallSession").text, "End Second Call")
         verify(!findChild(layout, "callControlAddCall").enabled)
+        realCores.actAsApplication(null)
     }
 
     // Below 1000 design pixels the header takes two rows, the search bar on its own.
