@@ -130,6 +130,8 @@ private Q_SLOTS:
     void scheduleInviteUpdateJoinCancel();
     void invitationsOfAMeetingOfManyPaced();
     void callsOfAGroupCallOfManyPaced();
+    void delayedCallsOfAGroupCallJoin_data();
+    void delayedCallsOfAGroupCallJoin();
     void bookedThroughCcmp();
     void conferenceMadeAtTheFactory();
     void chatOfAConference();
@@ -153,6 +155,8 @@ private:
             mFocus->step();
             for (const auto &core : {mA, mB, mC})
                 if (core) core->iterate();
+            for (const auto &core : mMore)
+                core->iterate();
             QThread::msleep(3);
         }
         return true;
@@ -228,6 +232,7 @@ private:
     std::unique_ptr<chat_test::Cores> mCores;
     std::unique_ptr<focus_test::Focus> mFocus;
     std::shared_ptr<Core> mA, mB, mC;
+    std::vector<std::shared_ptr<Core>> mMore; // the parties a test needs beside B and C
     std::map<QString, QString> mOut;
     std::map<QString, std::shared_ptr<MeetingLog>> mLogs;
     int mRun = 0;
@@ -254,6 +259,9 @@ void TalvioMeetingsTest::init() {
 }
 
 void TalvioMeetingsTest::cleanup() {
+    for (auto &core : mMore)
+        core->stop();
+    mMore.clear();
     for (auto *core : {&mA, &mB, &mC}) {
         if (*core) mFocus->answerWhile([this] { mFocus->step(); }, [core] { (*core)->stop(); });
         core->reset();
@@ -626,6 +634,74 @@ void TalvioMeetingsTest::callsOfAGroupCallOfManyPaced() {
         QVERIFY2(count == 2, qPrintable(QStringLiteral("%1 INVITEs to %2").arg(count).arg(to)));
     const int most = kamailio::densest(at, 1.8);
     QVERIFY2(most <= RequestPacing::ProxyLimit, qPrintable(QStringLiteral("%1 requests within 1.8 s").arg(most)));
+}
+
+void TalvioMeetingsTest::delayedCallsOfAGroupCallJoin_data() {
+    QTest::addColumn<bool>("firstAnswer");
+    QTest::newRow("the first called answer") << true;
+    QTest::newRow("the first called decline") << false;
+}
+
+// A group call of 4 made here while the window of the core's requests is full (a burst of calls placed and ended
+// just before): the first two are called at once, the other two wait for their turn. The caller keeps no hold of the
+// conference, as the application does once it asked for the group call. Whether the first ones answer or decline
+// meanwhile, the ones that waited are called once the window has room, and their calls join the conference.
+void TalvioMeetingsTest::delayedCallsOfAGroupCallJoin() {
+    QFETCH(bool, firstAnswer);
+    for (const char *name : {"d", "e"}) {
+        auto core = start(QString::fromLatin1(name), mDir.filePath("b.wav"));
+        QVERIFY(core);
+        mMore.push_back(core);
+    }
+    const std::vector<std::shared_ptr<Core>> parties{mB, mC, mMore[0], mMore[1]};
+    // The burst: calls to B placed and ended at once, each an INVITE and a CANCEL.
+    for (int i = 0; i < 3; ++i) {
+        auto call = join(mA, mCores->addressOf(mB));
+        QVERIFY(call);
+        QVERIFY(run([&] { return !mB->getCalls().empty(); }));
+        QCOMPARE(call->terminate(), 0);
+        QVERIFY(run([&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0; }));
+    }
+    std::weak_ptr<Conference> weak;
+    {
+        auto conference = mA->createConferenceWithParams(mA->createConferenceParams(nullptr));
+        QVERIFY(conference);
+        std::list<std::shared_ptr<Address>> addresses;
+        for (const auto &party : parties)
+            addresses.push_back(mCores->addressOf(party)->clone());
+        QCOMPARE(conference->inviteParticipants(addresses, nullptr), 0);
+        weak = conference;
+    }
+    QCOMPARE(mA->getCallsNb(), 2); // the other two wait for their turn
+    auto ringing = [](const std::shared_ptr<Core> &core) {
+        return !core->getCalls().empty() && core->getCalls().front()->getState() == Call::State::IncomingReceived;
+    };
+    QVERIFY(run([&] { return ringing(mB) && ringing(mC); }));
+    for (const auto &core : {mB, mC}) {
+        auto call = core->getCalls().front();
+        QCOMPARE(firstAnswer ? call->accept() : call->decline(Reason::Declined), 0);
+    }
+    if (!firstAnswer) QVERIFY(run([&] { return mB->getCallsNb() == 0 && mC->getCallsNb() == 0; }));
+    QVERIFY2(run([&] { return ringing(mMore[0]) && ringing(mMore[1]); }, 10000),
+             "the parties that waited for their turn were never called");
+    for (const auto &core : mMore)
+        QCOMPARE(core->getCalls().front()->accept(), 0);
+    const std::set<std::string> joined =
+            firstAnswer ? std::set<std::string>{"b", "c", "d", "e"} : std::set<std::string>{"d", "e"};
+    std::shared_ptr<Conference> conference;
+    QVERIFY(run([&] {
+        const auto calls = mA->getCalls();
+        conference = calls.empty() ? nullptr : calls.front()->getConference();
+        if (!conference || calls.size() != joined.size()) return false;
+        for (const auto &call : calls)
+            if (!running(call) || call->getConference() != conference) return false;
+        return usersOf(conference->getParticipantList()) == joined;
+    }));
+    QCOMPARE(conference, weak.lock());
+    QCOMPARE(conference->getState(), Conference::State::Created);
+    QVERIFY(conference->isIn());
+    QCOMPARE(conference->terminate(), 0);
+    QVERIFY(run([&] { return mA->getCallsNb() == 0; }));
 }
 
 void TalvioMeetingsTest::bookedThroughCcmp() {

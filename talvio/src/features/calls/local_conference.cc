@@ -290,7 +290,9 @@ public:
         for (const auto &address : addresses)
             if (address) called.push_back(address);
         if (called.empty()) return -1;
-        std::weak_ptr<LocalConference> weak = shared_from_this();
+        // A call waiting for its turn holds the conference, as a call placed does: the application keeps no hold of
+        // it, and the calls placed at once may end before the others leave.
+        auto self = shared_from_this();
         mQueuedInvitations += int(called.size());
         const int placedBefore = mPlaced;
         mInviting = true;
@@ -305,9 +307,7 @@ public:
                         mCd->pacing.sent();
                 continue;
             }
-            mCd->pacing.queueCall([weak, address, callParams] {
-                auto self = weak.lock();
-                if (!self) return false;
+            mCd->pacing.queueCall([self, address, callParams] {
                 --self->mQueuedInvitations;
                 if (self->invite(address, callParams)) return true;
                 if (!self->mInviting) self->invitationEnded(); // the last one invited could not be called
