@@ -109,7 +109,7 @@ endif()
 add_test(NAME talvio_layers COMMAND ${CMAKE_CURRENT_LIST_DIR}/../../scripts/check-folder-order ${CMAKE_CURRENT_LIST_DIR}/../..)
 brevane_add_test(talvio_directories SOURCES ${TEST_DIR}/tst_talvio_directories.cpp LIBS talvio TIMEOUT 120)
 # CardDAV against radicale (Debian's package), started by the test.
-brevane_add_test(talvio_radicale SOURCES ${TEST_DIR}/tst_talvio_radicale.cpp LIBS talvio Qt6::Network TIMEOUT 120)
+brevane_add_test(talvio_radicale SOURCES ${TEST_DIR}/tst_talvio_radicale.cpp LIBS talvio Qt6::Network TIMEOUT 300)
 # A benchmark program, not a test: build/tests/bench_directories <source folder>.
 add_executable(bench_directories ${TEST_DIR}/bench_directories.cpp)
 target_link_libraries(bench_directories PRIVATE Qt6::Core talvio)

@@ -7,13 +7,16 @@
 #include "talvio/talvio.hh"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
+#include <QThread>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -27,7 +30,7 @@ constexpr const char *Book = "/user/contacts/";
 struct SyncWaiter : FriendListListener {
     std::vector<FriendList::SyncStatus> statuses;
     std::string message;
-    int created = 0, deleted = 0;
+    int created = 0, updated = 0, deleted = 0;
     void onSyncStatusChanged(const std::shared_ptr<FriendList> &, FriendList::SyncStatus status,
                              const std::string &m) override {
         statuses.push_back(status);
@@ -35,6 +38,10 @@ struct SyncWaiter : FriendListListener {
     }
     void onContactCreated(const std::shared_ptr<FriendList> &, const std::shared_ptr<Friend> &) override { ++created; }
     void onContactDeleted(const std::shared_ptr<FriendList> &, const std::shared_ptr<Friend> &) override { ++deleted; }
+    void onContactUpdated(const std::shared_ptr<FriendList> &, const std::shared_ptr<Friend> &,
+                          const std::shared_ptr<Friend> &) override {
+        ++updated;
+    }
     bool finished() const { return !statuses.empty() && statuses.back() != FriendList::SyncStatus::Started; }
 };
 
@@ -403,6 +410,119 @@ private slots:
         QVERIFY(!serverNames().contains("Kept Local"));
         list->removeListener(waiter);
         core->stop();
+    }
+
+    // Thousands of cards changed on the server (written into radicale's storage, as another client's bulk change
+    // leaves them): while the core applies them, its thread stays answering (no iteration of it holds it long), and
+    // the book ends as the server holds it, each card once. A core stopped midway through the application leaves a
+    // book that the next start's synchronisation completes.
+    void manyChangedCardsKeepTheCoreAnswering() {
+        constexpr int Cards = 10000;
+        constexpr qint64 LongestStepMs = 200;
+        const QString folder = mDir.filePath("radicale/storage/collection-root/user/contacts");
+        auto writeCards = [&](const QString &organisation) {
+            for (int i = 0; i < Cards; ++i) {
+                const QString id = QStringLiteral("bulk%1").arg(i, 5, 10, QLatin1Char('0'));
+                QFile file(folder + "/" + id + ".vcf");
+                if (!file.open(QIODevice::WriteOnly)) return false;
+                file.write(QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:%1\r\nFN:Bulk %1\r\nN:%1;Bulk;;;\r\n"
+                                          "ORG:%2\r\nIMPP:sip:%1@pbx.test\r\nEND:VCARD\r\n")
+                                   .arg(id, organisation)
+                                   .toUtf8());
+            }
+            return true;
+        };
+        // The book's bulk cards: each with the organisation, none twice.
+        auto bookHolds = [&](const std::shared_ptr<FriendList> &list, const QString &organisation) {
+            QSet<QString> names;
+            int bulk = 0;
+            for (const auto &f : list->getFriends()) {
+                const QString name = QString::fromStdString(f->getName());
+                if (!name.startsWith("Bulk ")) continue;
+                ++bulk;
+                names.insert(name);
+                if (QString::fromStdString(f->getOrganization()) != organisation) return false;
+            }
+            return bulk == Cards && names.size() == Cards;
+        };
+        auto bulkBook = [&](const std::shared_ptr<Core> &core) -> std::shared_ptr<FriendList> {
+            for (const auto &list : core->getFriendsLists())
+                if (list->getType() == FriendList::Type::CardDAV) return list;
+            return nullptr;
+        };
+        const QString rc = mDir.filePath("radicale-bulk");
+        auto start = [&] {
+            auto core = Factory::get()->createCore(rc.toStdString(), mDir.filePath("talviorc-factory").toStdString(),
+                                                   nullptr);
+            core->getConfig()->setString("storage", "uri", mDir.filePath("radicale-bulk.db").toStdString());
+            if (core->start() != 0) return std::shared_ptr<Core>();
+            core->addAuthInfo(Factory::get()->createAuthInfo("user", "", "secret", "", "contacts", "127.0.0.1"));
+            return core;
+        };
+
+        QVERIFY(writeCards("First"));
+        auto core = start();
+        QVERIFY(core);
+        auto list = core->createFriendList();
+        list->setType(FriendList::Type::CardDAV);
+        list->setDisplayName("Bulk book");
+        list->setUri((mBase + Book).toStdString());
+        core->addFriendList(list);
+        auto waiter = std::make_shared<SyncWaiter>();
+        list->addListener(waiter);
+        QVERIFY2(sync(core, list, waiter), waiter->message.c_str());
+        QVERIFY(bookHolds(list, "First"));
+
+        // Every card changed: the longest iteration of the core while it synchronises.
+        QVERIFY(writeCards("Second"));
+        waiter->statuses.clear();
+        waiter->updated = 0;
+        list->synchronizeFriendsFromServer();
+        qint64 longest = 0;
+        QElapsedTimer ceiling, step;
+        ceiling.start();
+        while (!waiter->finished() && ceiling.elapsed() < 120000) {
+            step.start();
+            core->iterate();
+            longest = std::max(longest, step.elapsed());
+            QThread::msleep(5);
+        }
+        QVERIFY(waiter->finished());
+        QCOMPARE(waiter->statuses.back(), FriendList::SyncStatus::Successful);
+        QVERIFY2(longest < LongestStepMs, qPrintable(QStringLiteral("the core's thread was held %1 ms").arg(longest)));
+        QCOMPARE(waiter->updated, Cards);
+        QVERIFY(bookHolds(list, "Second"));
+
+        // Changed again, and the core stopped once the application has begun.
+        QVERIFY(writeCards("Third"));
+        waiter->statuses.clear();
+        waiter->updated = 0;
+        list->synchronizeFriendsFromServer();
+        QVERIFY(iterateUntil(
+                {core}, [&] { return waiter->updated > 0 || waiter->finished(); }, 120000));
+        QVERIFY2(!waiter->finished() && waiter->updated < Cards, "the cards were applied in one step");
+        list->removeListener(waiter);
+        core->stop();
+        list.reset();
+        core.reset();
+        core = start();
+        QVERIFY(core);
+        list = bulkBook(core);
+        QVERIFY(list);
+        int kept = 0;
+        for (const auto &f : list->getFriends())
+            kept += f->getOrganization() == "Third";
+        QVERIFY2(kept > 0 && kept < Cards, qPrintable(QString::number(kept)));
+        waiter = std::make_shared<SyncWaiter>();
+        list->addListener(waiter);
+        QVERIFY2(sync(core, list, waiter), waiter->message.c_str());
+        QCOMPARE(waiter->created, 0);
+        QCOMPARE(waiter->updated, Cards - kept);
+        QVERIFY(bookHolds(list, "Third"));
+        list->removeListener(waiter);
+        core->stop();
+        for (int i = 0; i < Cards; ++i)
+            QFile::remove(folder + QStringLiteral("/bulk%1.vcf").arg(i, 5, 10, QLatin1Char('0')));
     }
 };
 

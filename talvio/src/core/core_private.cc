@@ -29,6 +29,14 @@ void Core::Private::post(std::function<void(const std::shared_ptr<Core> &)> task
     wakeup.signal();
 }
 
+void Core::Private::postLater(std::function<void(const std::shared_ptr<Core> &)> task) {
+    {
+        std::lock_guard lock(queueMutex);
+        nextQueue.push_back({{}, std::move(task)});
+    }
+    wakeup.signal();
+}
+
 void Core::Private::setState(GlobalState newState, const std::string &message) {
     state = newState;
     log::message("Core global state: " + std::to_string(static_cast<int>(newState)) + " " + message);
@@ -45,9 +53,16 @@ void Core::Private::deliver(Core &core) {
     } catch (const std::bad_weak_ptr &) {
         std::lock_guard lock(queueMutex);
         queue.clear(); // the core is being destroyed: nobody can be handed it
+        nextQueue.clear();
         return;
     }
     delivering = true;
+    {
+        std::lock_guard lock(queueMutex);
+        for (auto &pending : nextQueue)
+            queue.push_back(std::move(pending));
+        nextQueue.clear();
+    }
     for (;;) {
         Pending pending;
         {

@@ -110,6 +110,7 @@ public:
         std::function<void(const std::shared_ptr<Core> &)> once;                 // or called once
     };
     std::vector<Pending> queue;
+    std::vector<Pending> nextQueue; // postLater's: delivered from the next iterate on
     bool delivering = false;
 
     su_root_s *root = nullptr;
@@ -150,6 +151,9 @@ public:
     // --- accounts and registration (registration.cc) ---------------------------------------------------------
     /// Queues a task delivered once (not per listener) during the next iterate, in order with notify().
     void post(std::function<void(const std::shared_ptr<Core> &)> task);
+    /// Queues a task delivered once during the next iterate, never during the one delivering now: a long piece of
+    /// work cut into parts, each part posting the next, lets the network be served between them.
+    void postLater(std::function<void(const std::shared_ptr<Core> &)> task);
     void ensureAccountsLoaded();
     /// At start: the configuration may have been changed beneath the accounts (remote provisioning); it wins.
     void reloadAccounts();

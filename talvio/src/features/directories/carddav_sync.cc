@@ -101,6 +101,11 @@ struct RemoteCard {
     std::string href, etag, vcard;
 };
 
+struct ParsedCard {
+    std::string href, etag;
+    std::shared_ptr<Vcard> vcard; // handed to the card's friend as it is
+};
+
 struct SyncOutcome {
     bool ok = false;
     std::string message;
@@ -113,6 +118,9 @@ struct SyncOutcome {
     // The server's cards (when ok): every href with its ETag, and the cards fetched.
     std::map<std::string, std::string> listing;
     std::map<std::string, RemoteCard> fetched;
+    // The fetched cards as read on the worker (the cards fetched are dropped then), and the hrefs of those unreadable.
+    std::vector<ParsedCard> cards;
+    std::vector<std::string> unreadable;
 };
 
 std::string lowerText(std::string s) {
@@ -476,20 +484,167 @@ SyncOutcome runSync(const SyncJob &job, const std::atomic<bool> &cancelled) {
     return out;
 }
 
-// Brings the list in line with the outcome, on the core's thread.
-void apply(const std::shared_ptr<FriendList> &list, const SyncOutcome &out, const SyncJob &job) {
-    const auto &deletedSent = job.deleted;
-    // Cards edited here while the synchronisation ran: still to be sent, and not overwritten by the server's.
-    std::map<Friend *, std::string> sent;
-    for (const auto &card : job.local)
-        sent[card.key] = card.dirty ? card.vcard : std::string();
-    auto editedMeanwhile = [&](const Friend &f) {
+// Cards applied in one iteration of the core: a few milliseconds of its thread, so that a request arriving meanwhile
+// (a MESSAGE, a call) is answered between two parts of a large synchronisation.
+constexpr size_t ApplyChunk = 250;
+
+// The server's cards read on the worker, before the core's thread applies them.
+void readFetchedCards(SyncOutcome &out) {
+    out.cards.reserve(out.fetched.size());
+    for (auto &[href, card] : out.fetched) {
+        auto vcard = Vcard::parse(card.vcard);
+        if (!vcard) {
+            out.unreadable.push_back(href);
+            continue;
+        }
+        auto listed = out.listing.find(href);
+        std::string etag = !card.etag.empty() || listed == out.listing.end() ? card.etag : listed->second;
+        out.cards.push_back({href, std::move(etag), std::move(vcard)});
+    }
+    out.fetched.clear();
+}
+
+// A synchronisation's application to its list, one part per iteration of the core: the server's cards, then the
+// cards gone from it. Each part is a transaction of its own and told to the listeners once written. What a part
+// wrote holds the server's ETag of each card it wrote, so a synchronisation stopped after it (the core stopped, the
+// program closed) leaves the cards not applied yet with the ETags they had: the next synchronisation fetches them
+// again, and only them.
+struct Application {
+    std::weak_ptr<FriendList> list;
+    std::shared_ptr<const SyncOutcome> out;
+    uint64_t run = 0;
+    std::map<Friend *, std::string> sent;                  // the cards sent, as sent
+    std::map<std::string, std::shared_ptr<Friend>> byHref; // the list's cards on the server
+    size_t next = 0;                                       // the next of out->cards to apply
+    bool changed = false;                                  // some card was created, changed or removed
+
+    // A card edited here while the synchronisation ran: still to be sent, and not overwritten by the server's.
+    bool editedMeanwhile(const Friend &f) const {
         auto it = sent.find(const_cast<Friend *>(&f));
         return f.d->davDirty && (it == sent.end() || it->second.empty() || it->second != f.d->vcard->asVcard4String());
-    };
+    }
+};
+
+Database *databaseFor(FriendList &list) {
+    return list.d->corePrivate && list.d->storage && list.d->corePrivate->db ? &list.d->corePrivate->db : nullptr;
+}
+
+// The outcome told, once every part is applied (or at once, for a failure).
+void finishSync(const std::shared_ptr<FriendList> &list, const SyncOutcome &out, uint64_t run) {
+    list->d->syncing = false;
+    list->d->toldSyncRun = run;
+    list->d->lastSyncFailure = out.ok ? FriendList::SyncFailure::None : out.failure;
+    list->d->lastSyncFailureStatus = out.ok ? 0 : out.status;
+    if (out.ok) {
+        log::message("CardDAV: list \"" + list->d->name + "\" synchronised (" + std::to_string(out.listing.size()) +
+                     " cards)");
+        forEachListener(list, [&](FriendListListener &l) {
+            l.onSyncStatusChanged(list, FriendList::SyncStatus::Successful, "Synchronization successful");
+        });
+    } else {
+        log::warning("CardDAV: list \"" + list->d->name + "\" not synchronised: " + out.message);
+        forEachListener(list, [&](FriendListListener &l) {
+            l.onSyncStatusChanged(list, FriendList::SyncStatus::Failure, out.message);
+        });
+    }
+    if (list->d->syncAgain) {
+        list->d->syncAgain = false;
+        list->synchronizeFriendsFromServer();
+    }
+}
+
+// One part of the application; it posts the next to the next iteration.
+void applyPart(const std::shared_ptr<Application> &app) {
+    auto list = app->list.lock();
+    if (!list) return;
     const auto core = list->getCore();
-    Database *db =
-            list->d->corePrivate && list->d->storage && list->d->corePrivate->db ? &list->d->corePrivate->db : nullptr;
+    if (!core || !list->d->corePrivate || core->getGlobalState() != GlobalState::On) {
+        // The core stops: what is applied stays, the rest comes with the next synchronisation.
+        list->d->syncing = false;
+        log::message("CardDAV: list \"" + list->d->name + "\": the synchronisation stopped with the core, after " +
+                     std::to_string(app->next) + " of " + std::to_string(app->out->cards.size()) + " cards");
+        return;
+    }
+    const SyncOutcome &out = *app->out;
+    Database *db = databaseFor(*list);
+    std::list<std::shared_ptr<Friend>> created, removed;
+    std::list<std::pair<std::shared_ptr<Friend>, std::shared_ptr<Friend>>> updated;
+    bool more = false;
+    if (db) db->exec("BEGIN", "CardDAV");
+    if (app->next < out.cards.size()) {
+        const size_t end = std::min(out.cards.size(), app->next + ApplyChunk);
+        for (; app->next < end; ++app->next) {
+            const auto &card = out.cards[app->next];
+            auto it = app->byHref.find(card.href);
+            if (it != app->byHref.end()) {
+                auto f = it->second;
+                // Removed here meanwhile (the deletion goes with the next synchronisation), or edited meanwhile
+                // (the next synchronisation sends it).
+                if (f->d->list.lock() != list || app->editedMeanwhile(*f)) continue;
+                auto old = std::make_shared<Friend>(core, f->d->vcard->clone());
+                f->d->vcard = card.vcard;
+                reindexFriend(f);
+                f->d->davEtag = card.etag;
+                f->d->davDirty = false;
+                storeFriend(f, true);
+                updated.emplace_back(f, old);
+            } else {
+                auto f = std::make_shared<Friend>(core, card.vcard);
+                f->d->davHref = card.href;
+                f->d->davEtag = card.etag;
+                if (list->addLocalFriend(f) != FriendList::Status::OK) continue;
+                storeFriend(f, true);
+                app->byHref[card.href] = f;
+                created.push_back(f);
+            }
+        }
+        more = true; // the cards gone from the server, in the next part
+    } else {
+        // Cards gone from the server: removed here too, unless they were changed here and not sent yet.
+        for (auto it = list->d->friends.begin(); it != list->d->friends.end() && removed.size() < ApplyChunk;) {
+            auto f = *it;
+            if (!f->d->davHref.empty() && !out.listing.count(f->d->davHref) && !f->d->davDirty) {
+                unstoreFriend(*list, *f);
+                leaveIndex(*list, *f);
+                it = list->d->friends.erase(it);
+                f->d->list.reset();
+                f->d->davHref.clear();
+                removed.push_back(f);
+            } else {
+                ++it;
+            }
+        }
+        more = removed.size() == ApplyChunk;
+    }
+    if (db) db->exec("COMMIT", "CardDAV");
+    for (const auto &f : created)
+        forEachListener(list, [&](FriendListListener &l) { l.onContactCreated(list, f); });
+    for (const auto &change : updated)
+        forEachListener(list, [&](FriendListListener &l) { l.onContactUpdated(list, change.first, change.second); });
+    for (const auto &f : removed)
+        forEachListener(list, [&](FriendListListener &l) { l.onContactDeleted(list, f); });
+    if (!created.empty() || !removed.empty() || !updated.empty()) app->changed = true;
+    if (more) {
+        list->d->corePrivate->postLater([app](const std::shared_ptr<Core> &) { applyPart(app); });
+        return;
+    }
+    // A changed card may have other addresses.
+    if (app->changed) list->updateSubscriptions();
+    finishSync(list, out, app->run);
+}
+
+// Brings the list in line with the outcome, on the core's thread: what the server now holds from us at once, the
+// server's cards in parts (applyPart), the outcome told after the last.
+void apply(const std::shared_ptr<FriendList> &list, const std::shared_ptr<const SyncOutcome> &outcome,
+           const std::shared_ptr<const SyncJob> &job, uint64_t run) {
+    const SyncOutcome &out = *outcome;
+    auto app = std::make_shared<Application>();
+    app->list = list;
+    app->out = outcome;
+    app->run = run;
+    for (const auto &card : job->local)
+        app->sent[card.key] = card.dirty ? card.vcard : std::string();
+    Database *db = databaseFor(*list);
     if (db) db->exec("BEGIN", "CardDAV");
     // Bookkeeping of what the server now holds from us, kept whatever came next.
     std::map<Friend *, std::shared_ptr<Friend>> byKey;
@@ -500,74 +655,24 @@ void apply(const std::shared_ptr<FriendList> &list, const SyncOutcome &out, cons
         if (it == byKey.end()) continue;
         it->second->d->davHref = place.first;
         it->second->d->davEtag = place.second;
-        it->second->d->davDirty = editedMeanwhile(*it->second);
+        it->second->d->davDirty = app->editedMeanwhile(*it->second);
         if (db) storeDavState(*db, *list, *it->second);
     }
     if (out.deletionsDone) {
-        for (const auto &sent : deletedSent)
+        for (const auto &sent : job->deleted)
             list->d->davDeleted.remove(sent);
         if (db) storeDavDeletions(*db, *list);
     }
+    if (db) db->exec("COMMIT", "CardDAV");
     if (!out.ok) {
-        if (db) db->exec("COMMIT", "CardDAV");
+        finishSync(list, out, run);
         return;
     }
-    std::map<std::string, std::shared_ptr<Friend>> byHref;
+    for (const auto &href : out.unreadable)
+        log::warning("CardDAV: an unreadable card was skipped: " + http::forLog(href));
     for (const auto &f : list->d->friends)
-        if (!f->d->davHref.empty()) byHref[f->d->davHref] = f;
-    std::list<std::shared_ptr<Friend>> created, removed;
-    std::list<std::pair<std::shared_ptr<Friend>, std::shared_ptr<Friend>>> updated;
-    for (const auto &[href, card] : out.fetched) {
-        auto vcard = Vcard::parse(card.vcard);
-        if (!vcard) {
-            log::warning("CardDAV: an unreadable card was skipped: " + http::forLog(href));
-            continue;
-        }
-        const std::string etag = card.etag.empty() ? out.listing.at(href) : card.etag;
-        auto it = byHref.find(href);
-        if (it != byHref.end() && editedMeanwhile(*it->second)) continue; // the next synchronisation sends it
-        if (it != byHref.end()) {
-            auto f = it->second;
-            auto old = std::make_shared<Friend>(core, f->d->vcard->clone());
-            f->d->vcard = vcard;
-            reindexFriend(f);
-            f->d->davEtag = etag;
-            f->d->davDirty = false;
-            storeFriend(f, true);
-            updated.emplace_back(f, old);
-        } else {
-            auto f = std::make_shared<Friend>(core, vcard);
-            f->d->davHref = href;
-            f->d->davEtag = etag;
-            if (list->addLocalFriend(f) != FriendList::Status::OK) continue;
-            storeFriend(f, true);
-            byHref[href] = f;
-            created.push_back(f);
-        }
-    }
-    // Cards gone from the server: removed here too, unless they were changed here and not sent yet.
-    for (auto it = list->d->friends.begin(); it != list->d->friends.end();) {
-        auto f = *it;
-        if (!f->d->davHref.empty() && !out.listing.count(f->d->davHref) && !f->d->davDirty) {
-            unstoreFriend(*list, *f);
-            leaveIndex(*list, *f);
-            it = list->d->friends.erase(it);
-            f->d->list.reset();
-            f->d->davHref.clear();
-            removed.push_back(f);
-        } else {
-            ++it;
-        }
-    }
-    if (db) db->exec("COMMIT", "CardDAV");
-    for (const auto &f : created)
-        forEachListener(list, [&](FriendListListener &l) { l.onContactCreated(list, f); });
-    for (const auto &change : updated)
-        forEachListener(list, [&](FriendListListener &l) { l.onContactUpdated(list, change.first, change.second); });
-    for (const auto &f : removed)
-        forEachListener(list, [&](FriendListListener &l) { l.onContactDeleted(list, f); });
-    // A changed card may have other addresses.
-    if (!created.empty() || !removed.empty() || !updated.empty()) list->updateSubscriptions();
+        if (!f->d->davHref.empty()) app->byHref[f->d->davHref] = f;
+    applyPart(app);
 }
 
 } // namespace
@@ -706,30 +811,9 @@ uint64_t FriendList::synchronizeFriendsFromServer() {
     std::weak_ptr<FriendList> weak = self;
     store.run([job, weak, corePrivate, run, cancelled = &store.cancelled] {
         auto outcome = std::make_shared<SyncOutcome>(runSync(*job, *cancelled));
+        if (outcome->ok) readFetchedCards(*outcome);
         corePrivate->post([weak, job, outcome, run](const std::shared_ptr<Core> &) {
-            auto list = weak.lock();
-            if (!list) return;
-            list->d->syncing = false;
-            list->d->toldSyncRun = run;
-            list->d->lastSyncFailure = outcome->ok ? SyncFailure::None : outcome->failure;
-            list->d->lastSyncFailureStatus = outcome->ok ? 0 : outcome->status;
-            apply(list, *outcome, *job);
-            if (outcome->ok) {
-                log::message("CardDAV: list \"" + list->d->name + "\" synchronised (" +
-                             std::to_string(outcome->listing.size()) + " cards)");
-                forEachListener(list, [&](FriendListListener &l) {
-                    l.onSyncStatusChanged(list, SyncStatus::Successful, "Synchronization successful");
-                });
-            } else {
-                log::warning("CardDAV: list \"" + list->d->name + "\" not synchronised: " + outcome->message);
-                forEachListener(list, [&](FriendListListener &l) {
-                    l.onSyncStatusChanged(list, SyncStatus::Failure, outcome->message);
-                });
-            }
-            if (list->d->syncAgain) {
-                list->d->syncAgain = false;
-                list->synchronizeFriendsFromServer();
-            }
+            if (auto list = weak.lock()) apply(list, outcome, job, run);
         });
     });
     return run;
