@@ -241,7 +241,8 @@ set_tests_properties(tst_app_large_data_local_book PROPERTIES TIMEOUT 300 ENVIRO
 
 # Settings > Calls opened again and again in the program's main window (the application object of this process), with
 # a ringtone of a long name and a PBX's do-not-disturb and desk phone, its first opening in the run first: no QML
-# warning at any opening, the page laid out alike each time. In German, and in French at a scale of 150 %.
+# warning at any opening, the page laid out alike each time; the side bar's labels in one size, within the bar. In
+# German, and in French at a scale of 150 %.
 brevane_add_test(tst_app_settings_layout
   SOURCES ${TEST_DIR}/tst_app_settings_layout.cpp ${TEST_DIR}/AppSandbox.hpp
   LIBS brevane_app talvio

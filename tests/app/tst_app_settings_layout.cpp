@@ -2,8 +2,8 @@
 // program's main makes it), with a ringtone of their own whose name is long and a PBX that offers do-not-disturb and
 // the desk phone, and an account registered at a kamailio on 127.0.0.1: its first opening in the run, then again and
 // again, at the window's first size, at its smallest and at a large one. No QML warning at any opening (a layout that
-// gives up, "Polish loop detected", is one), and the page laid out the same way at each opening. With
-// BREVANE_APP_SNAPSHOT_DIR set, the test saves pictures of the page there.
+// gives up, "Polish loop detected", is one), and the page laid out the same way at each opening; the side bar's labels
+// beside it in one size, within the bar. With BREVANE_APP_SNAPSHOT_DIR set, the test saves pictures of the page there.
 #include "../view/SceneLookup.hpp"
 #include "AppSandbox.hpp"
 #include "app/App.hpp"
@@ -13,10 +13,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
+
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 
@@ -81,6 +84,15 @@ class SettingsLayoutTest : public QObject {
         return places.join(QLatin1String("; "));
     }
 
+    // How many visible items under the root show that text.
+    static int shownTimes(QQuickItem *root, const QString &text) {
+        if (!root->isVisible()) return 0;
+        int times = root->property("text").toString() == text ? 1 : 0;
+        for (auto child : root->childItems())
+            times += shownTimes(child, text);
+        return times;
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QTRY_VERIFY_WITH_TIMEOUT(window(), 30000);
@@ -132,6 +144,65 @@ private Q_SLOTS:
                 QTRY_VERIFY(!visibleItem(window()->contentItem(), QStringLiteral("dndSettingsRow")));
             }
         }
+    }
+
+    // The side bar's labels beside the settings, each in the bar's one size and drawn within the bar, a label longer
+    // than the bar as well ("Einstellungen" under the gear, in German, was drawn smaller than the others to fit it):
+    // Settings' whole, one still longer elided and told whole in its tip.
+    void sideBarLabelsInOneSize() {
+        auto bar = item(window(), "mainTabBar", 10000);
+        QVERIFY(bar && settled(bar));
+        const QRectF barPlace = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        QList<QQuickItem *> labels;
+        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *under) {
+            for (auto child : under->childItems()) {
+                if (!child->isVisible() || child->objectName().startsWith(QLatin1String("tabBadge"))) continue;
+                if (child->inherits("QQuickText") && !child->property("text").toString().isEmpty()) labels << child;
+                collect(child);
+            }
+        };
+        // The tabs' labels show once their icons are loaded.
+        QTRY_VERIFY((labels.clear(), collect(bar), labels.size() >= 6));
+        const QString settings = QCoreApplication::translate("MainTabBar", "settings_title");
+        QVERIFY(!settings.isEmpty() && settings != QLatin1String("settings_title"));
+        const QFont font = labels.first()->property("font").value<QFont>();
+        const qreal lineHeight = labels.first()->property("contentHeight").toReal();
+        QVERIFY(font.pixelSize() > 0 && lineHeight > 0);
+        bool settingsShown = false;
+        for (auto label : labels) {
+            const QString text = label->property("text").toString();
+            QCOMPARE(label->property("font").value<QFont>().pixelSize(), font.pixelSize());
+            // Drawn in that size: a text fitted to its width is laid out smaller than its font.
+            QVERIFY2(qAbs(label->property("contentHeight").toReal() - lineHeight) < 1,
+                     qPrintable(QStringLiteral("%1: %2 high, %3: %4")
+                                        .arg(text)
+                                        .arg(label->property("contentHeight").toReal())
+                                        .arg(labels.first()->property("text").toString())
+                                        .arg(lineHeight)));
+            const QRectF place = label->mapRectToScene(QRectF(0, 0, label->width(), label->height()));
+            QVERIFY2(label->property("contentWidth").toReal() <= label->width() + 0.5 &&
+                             place.left() >= barPlace.left() - 0.5 && place.right() <= barPlace.right() + 0.5,
+                     qPrintable(QStringLiteral("%1: %2 wide at %3 in %4, the bar %5 to %6")
+                                        .arg(text)
+                                        .arg(label->property("contentWidth").toReal())
+                                        .arg(place.left())
+                                        .arg(label->width())
+                                        .arg(barPlace.left())
+                                        .arg(barPlace.right())));
+            if (text == settings) {
+                settingsShown = true;
+                QVERIFY2(!label->property("truncated").toBool(), qPrintable(text));
+            }
+            if (label->property("truncated").toBool()) {
+                QTest::mouseMove(window(), place.center().toPoint());
+                QTRY_VERIFY2(shownTimes(window()->contentItem(), text) == 2, qPrintable(text));
+                QTest::mouseMove(window(), barPlace.center().toPoint() + QPoint(int(barPlace.width()), 0));
+            }
+        }
+        QVERIFY(settingsShown);
+        const QString folder = qEnvironmentVariable("BREVANE_APP_SNAPSHOT_DIR");
+        if (!folder.isEmpty())
+            QVERIFY(window()->grabWindow().save(QDir(folder).filePath(QStringLiteral("side-bar.png"))));
     }
 };
 

@@ -87,9 +87,15 @@ Control.TabBar {
             border.color: actionButton.keyboardFocus ? "#FFFFFF" : "transparent"
             border.width: actionButton.keyboardFocus ? Utils.getSizeWithScreenRatio(2) : 0
         }
+        // The label takes the button's whole width, as a tab's label takes its highlight's.
+        leftPadding: 0
+        rightPadding: 0
+        ToolTip {
+            text: actionButton.actionLabel
+            delay: 500
+            visible: actionButton.hovered && actionText.truncated
+        }
         contentItem: ColumnLayout {
-            anchors.centerIn: parent
-            width: actionButton.width
             spacing: Utils.getSizeWithScreenRatio(2)
             EffectImage {
                 Layout.alignment: Qt.AlignHCenter
@@ -100,15 +106,16 @@ Control.TabBar {
                 colorizationColor: "#FFFFFF"
             }
             Text {
+                id: actionText
                 Layout.fillWidth: true
                 text: actionButton.actionLabel
                 color: "#FFFFFF"
                 font.pixelSize: Utils.getSizeWithScreenRatio(11)
                 font.weight: Font.Normal
-                // A label longer than the bar (a German or French word) shrinks to one line.
+                // In the bar's one size: a label longer than the bar (a word of another language) is elided, whole in
+                // its tip and its accessible name.
                 wrapMode: Text.NoWrap
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: Utils.getSizeWithScreenRatio(8)
+                elide: Text.ElideRight
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
@@ -129,6 +136,9 @@ Control.TabBar {
             readonly property bool current: mainItem.currentIndex === index
 
             width: mainItem.width
+            // The label as wide as the highlight (below) may be.
+            leftPadding: Utils.getSizeWithScreenRatio(4)
+            rightPadding: Utils.getSizeWithScreenRatio(4)
             topInset: Utils.getSizeWithScreenRatio(32)
             bottomInset: Utils.getSizeWithScreenRatio(32)
             hoverEnabled: true
@@ -136,6 +146,8 @@ Control.TabBar {
             activeFocusOnTab: true
             visible: modelData.visible === undefined || modelData.visible === null ? true : modelData.visible
             text: modelData.accessibilityLabel !== undefined ? modelData.accessibilityLabel : ""
+            // A shortcut's tab goes by its whole label.
+            Accessible.name: text !== "" ? text : buttonText.text
 
             // A button hidden as the bar is taken down (a restart of the SIP core) no longer has its bar.
             onVisibleChanged: if (mainItem) mainItem.updateVisibleCount()
@@ -211,12 +223,10 @@ Control.TabBar {
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignHCenter
                     horizontalAlignment: Text.AlignHCenter
-                    leftPadding: Utils.getSizeWithScreenRatio(3)
-                    rightPadding: Utils.getSizeWithScreenRatio(3)
-                    // A label longer than the bar (a German or French word) shrinks to one line.
+                    // In the bar's one size: a label longer than the bar (a word of another language) is elided, whole
+                    // in its tip and its accessible name.
                     wrapMode: Text.NoWrap
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Utils.getSizeWithScreenRatio(8)
+                    elide: Text.ElideRight
                     Layout.preferredHeight: txtMeter.height
                     TextMetrics {
                         id: txtMeter
@@ -229,6 +239,12 @@ Control.TabBar {
                         }
                     }
                 }
+            }
+
+            ToolTip {
+                text: buttonText.text
+                delay: 500
+                visible: tabButton.hovered && buttonText.truncated
             }
 
             UnreadNotification {
