@@ -1408,7 +1408,8 @@ Content-Length: 0
     }
 
     // A call rings while a question of the calls window is open (its blind transfer's "Confirm transfer?", asked of
-    // the call going on): the window shows the ringing call, and its Answer and Decline take the user's clicks.
+    // the call going on): the window shows the ringing call, its card undimmed within its rounded corners and the
+    // window dimmed outside them, and its Answer and Decline take the user's clicks.
     void callAnsweredInTheCallsWindowBesideAQuestion_data() {
         QTest::addColumn<bool>("answered");
         QTest::newRow("answered") << true;
@@ -1447,6 +1448,33 @@ Content-Length: 0
         QVERIFY(card && box && box->parentItem());
         QVERIFY(settled(box->parentItem()));
         QVERIFY(!PageFaults::sceneRect(box->parentItem()).intersects(PageFaults::sceneRect(card)));
+        // The dimming leaves the card's own rounded shape undimmed: just outside each corner's arc the window is dimmed
+        // as it is beside that corner (it showed undimmed in the hole's corners).
+        {
+            const QImage shown = calls->grabWindow();
+            const qreal ratio = shown.devicePixelRatio();
+            const QRectF place = PageFaults::sceneRect(card);
+            const qreal radius = card->property("radius").toReal();
+            QVERIFY(radius >= 8);
+            const auto colour = [&](qreal x, qreal y) {
+                return shown.pixelColor(QPointF(x * ratio, y * ratio).toPoint());
+            };
+            for (const bool right : {false, true})
+                for (const bool bottom : {false, true}) {
+                    // Two pixels in from the corner of its box, past the arc's antialiased edge.
+                    const qreal x = right ? place.right() - 3 : place.left() + 2;
+                    const qreal y = bottom ? place.bottom() - 3 : place.top() + 2;
+                    const QColor corner = colour(x, y);
+                    const QColor beside = colour(right ? place.right() + 3 : place.left() - 4, y);
+                    QVERIFY2(qAbs(corner.red() - beside.red()) <= 3 && qAbs(corner.green() - beside.green()) <= 3 &&
+                                     qAbs(corner.blue() - beside.blue()) <= 3,
+                             qPrintable(QStringLiteral("%1 at the card's %2 %3 corner, %4 beside it")
+                                                .arg(corner.name(),
+                                                     bottom ? QStringLiteral("bottom") : QStringLiteral("top"),
+                                                     right ? QStringLiteral("right") : QStringLiteral("left"),
+                                                     beside.name())));
+                }
+        }
         auto button = item(calls, answered ? "cardAnswerButton" : "cardDeclineButton");
         QVERIFY(button && settled(button));
         snap(calls, QStringLiteral("calls-window-call-beside-a-question"));
