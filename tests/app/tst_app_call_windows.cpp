@@ -1455,7 +1455,9 @@ Content-Length: 0
             const qreal ratio = shown.devicePixelRatio();
             const QRectF place = PageFaults::sceneRect(card);
             const qreal radius = card->property("radius").toReal();
-            QVERIFY(radius >= 8);
+            // Two pixels in from its box's corner lie outside the arc, past its antialiased edge, for a radius of 12
+            // and more.
+            QVERIFY(radius >= 12);
             const auto colour = [&](qreal x, qreal y) {
                 return shown.pixelColor(QPointF(x * ratio, y * ratio).toPoint());
             };

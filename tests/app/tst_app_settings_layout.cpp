@@ -194,8 +194,10 @@ private Q_SLOTS:
                 QVERIFY2(!label->property("truncated").toBool(), qPrintable(text));
             }
             if (label->property("truncated").toBool()) {
+                // Its tip shows it whole: one more item shows the text (a page may show it too).
+                const int before = shownTimes(window()->contentItem(), text);
                 QTest::mouseMove(window(), place.center().toPoint());
-                QTRY_VERIFY2(shownTimes(window()->contentItem(), text) == 2, qPrintable(text));
+                QTRY_VERIFY2(shownTimes(window()->contentItem(), text) == before + 1, qPrintable(text));
                 QTest::mouseMove(window(), barPlace.center().toPoint() + QPoint(int(barPlace.width()), 0));
             }
         }

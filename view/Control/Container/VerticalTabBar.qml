@@ -108,6 +108,8 @@ Control.TabBar {
             Text {
                 id: actionText
                 Layout.fillWidth: true
+                // Plain: a name that looks like markup is shown as it is, and elided (rich text is not).
+                textFormat: Text.PlainText
                 text: actionButton.actionLabel
                 color: "#FFFFFF"
                 font.pixelSize: Utils.getSizeWithScreenRatio(11)
@@ -216,6 +218,9 @@ Control.TabBar {
                 Text {
                     id: buttonText
                     visible: false
+                    // Plain: a shortcut's name (the user's or provisioned) that looks like markup is shown as it is,
+                    // and elided (rich text is not).
+                    textFormat: Text.PlainText
                     text: tabButton.modelData.label !== undefined ? tabButton.modelData.label : ""
                     color: "#FFFFFF"
                     font.pixelSize: Utils.getSizeWithScreenRatio(11)
