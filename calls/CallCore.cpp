@@ -560,14 +560,10 @@ void CallCore::showRefusal(const QString &reason, bool callEnded) {
     mLastRefusal = reason;
     mLastRefusalTime.start();
     QQuickWindow *window = CallUtils::callNoticeWindow();
-    auto context = AppContext::get();
     // The end may reach this core after the refusal: the calls window that shows the call is kept all the same (one
     // that shows another call stays for that call anyway).
-    const bool ended = callEnded || mState == TalvioEnums::CallState::End ||
-                       mState == TalvioEnums::CallState::Released || mState == TalvioEnums::CallState::Error;
-    if (window && context && window == context->getCallsWindow() && ended &&
-        window->property("callCore").value<QObject *>() == this)
-        window->setProperty("keptForNotice", QVariant(true));
+    CallUtils::keepCallsWindowForNotice(
+            window, [this, callEnded](const CallCore &shown) { return &shown == this && (callEnded || hasEnded()); });
     Utils::showInformationPopup(
             translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "information_popup_error_title"), "Error"), reason,
             false, window);

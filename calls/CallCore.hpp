@@ -150,6 +150,11 @@ public:
     TalvioEnums::CallDir getDir() const { return mDir; }
     void setDir(TalvioEnums::CallDir dir);
     TalvioEnums::CallState getState() const { return mState; }
+    // Over, as this core last heard: ended, released or failed.
+    bool hasEnded() const {
+        return mState == TalvioEnums::CallState::End || mState == TalvioEnums::CallState::Released ||
+               mState == TalvioEnums::CallState::Error;
+    }
     void setState(TalvioEnums::CallState state);
     QString getLastErrorMessage() const { return mLastErrorMessage; }
     void setLastErrorMessage(const QString &message);

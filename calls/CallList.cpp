@@ -27,6 +27,8 @@
 
 #include <QCoreApplication>
 #include <QJSEngine>
+#include <QQuickWindow>
+#include <QSet>
 #include <algorithm>
 #include <list>
 
@@ -492,9 +494,29 @@ void CallList::resetCallSession(bool resumeOriginal) {
 
 void CallList::showCallControlError(const QString &message) {
     qWarning().noquote() << log().arg(message);
-    mModelConnection->invokeToCore([this, message]() {
-        Utils::showInformationPopup(sessionText(QT_TRANSLATE_NOOP("CallList", "Call controls")), message, false,
-                                    mNoticeWindow.data());
+    tellSessionNotice(sessionText(QT_TRANSLATE_NOOP("CallList", "Call controls")), message);
+}
+
+void CallList::tellSessionNotice(const QString &title, const QString &message) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    // The calls that go on as it is told: one that a calls window shows and that is not among them has ended in the
+    // SIP core, which the window may hear of after the notice.
+    QSet<QString> live;
+    auto coreModel = CoreModel::getInstance();
+    if (auto core = coreModel ? coreModel->getCore() : nullptr)
+        for (const auto &call : core->getCalls())
+            if (auto callLog = isLiveCall(call) ? call->getCallLog() : nullptr)
+                live.insert(Utils::fromCoreString(callLog->getCallId()));
+    mModelConnection->invokeToCore([this, title, message, live]() {
+        QQuickWindow *window = mNoticeWindow.data();
+        auto context = AppContext::get();
+        // The calls window where it was asked gave way to the main window meanwhile (its call ended): told there.
+        if (window && context && window == context->getCallsWindow() && !window->isVisible())
+            window = CallUtils::callNoticeWindow();
+        CallUtils::keepCallsWindowForNotice(window, [&live](const CallCore &shown) {
+            return shown.hasEnded() || (!shown.getCallId().isEmpty() && !live.contains(shown.getCallId()));
+        });
+        Utils::showInformationPopup(title, message, false, window);
     });
 }
 
@@ -697,11 +719,8 @@ void CallList::showAttendedTransferFailure(const std::shared_ptr<talvio::Call> &
                     : sessionText(QT_TRANSLATE_NOOP("CallList", "The PBX rejected the attended transfer. You can "
                                                                 "retry or return to the original call."));
     qWarning().noquote() << log().arg(QStringLiteral("The attended transfer failed: %1").arg(failure));
-    mModelConnection->invokeToCore([this, failure]() {
-        Utils::showInformationPopup(
-                translatedOr("CallList", QT_TRANSLATE_NOOP("CallList", "info_popup_error_title"), "Error"), failure,
-                false, mNoticeWindow.data());
-    });
+    tellSessionNotice(translatedOr("CallList", QT_TRANSLATE_NOOP("CallList", "info_popup_error_title"), "Error"),
+                      failure);
 }
 
 void CallList::startThreeWayConference(const std::shared_ptr<talvio::Core> &core) {
@@ -838,9 +857,6 @@ void CallList::mergeAll() {
             qWarning().noquote() << log().arg(QStringLiteral("Failed to merge calls"));
         }
     }
-    mModelConnection->invokeToCore([this, messageId, message]() {
-        Utils::showInformationPopup(
-                translatedOr("CallList", QT_TRANSLATE_NOOP("CallList", "info_popup_error_title"), "Error"),
-                translatedOr("CallList", messageId, message), false, mNoticeWindow.data());
-    });
+    tellSessionNotice(translatedOr("CallList", QT_TRANSLATE_NOOP("CallList", "info_popup_error_title"), "Error"),
+                      translatedOr("CallList", messageId, message));
 }

@@ -125,6 +125,9 @@ private:
     void updateCallSession();
     void resetCallSession(bool resumeOriginal);
     void showCallControlError(const QString &message);
+    // Tells a notice of the call session in the window where the user asked (SIP-core thread), or in the main window
+    // once that calls window gave way to it; a calls window whose call has ended meanwhile is kept for it.
+    void tellSessionNotice(const QString &title, const QString &message);
     // The attended transfer failed at the other side: told, with why, in the window where it was completed.
     void showAttendedTransferFailure(const std::shared_ptr<talvio::Call> &call);
     void onCallStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state);

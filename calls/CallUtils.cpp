@@ -4,6 +4,7 @@
 #include "utils/Utils.hpp"
 
 #include "bridge/AppContext.hpp"
+#include "calls/CallCore.hpp"
 #include "calls/CallGui.hpp"
 #include "contacts/RemotePhonebookSync.hpp"
 #include "settings/SettingsCore.hpp"
@@ -225,6 +226,13 @@ QQuickWindow *CallUtils::callNoticeWindow() {
     if (calls && calls->isVisible() && (calls->isActive() || !main || !main->isVisible() || !main->isActive()))
         return calls;
     return main;
+}
+
+void CallUtils::keepCallsWindowForNotice(QQuickWindow *window, const std::function<bool(const CallCore &)> &ended) {
+    auto app = AppContext::get();
+    if (!window || !app || window != app->getCallsWindow()) return;
+    auto shown = qobject_cast<const CallCore *>(window->property("callCore").value<QObject *>());
+    if (shown && ended(*shown)) window->setProperty("keptForNotice", QVariant(true));
 }
 
 QQuickWindow *CallUtils::getOrCreateCallsWindow(const QVariant &callGui) {

@@ -12,6 +12,7 @@
 #include <memory>
 
 class BoundedNetworkAccessManager;
+class CallCore;
 class CallGui;
 class QQuickWindow;
 namespace talvio {
@@ -36,6 +37,10 @@ public:
     // Where a notice of a call action goes: the calls window while it shows and the main window is not the one in
     // use, else the main window (null without an application: the popup falls back to the main window).
     static QQuickWindow *callNoticeWindow();
+    // A notice told in the window: when it is the calls window and the call it shows has ended (ended says it of the
+    // call's core, which may hear of the end after the notice), the window is kept for the notice to be read, where
+    // it would give way to the main window with the notice unread (GUI thread).
+    static void keepCallsWindowForNotice(QQuickWindow *window, const std::function<bool(const CallCore &shown)> &ended);
     // Group call (GUI thread): the conference is made on the SIP-core thread; a failure shows a popup.
     static void createGroupCall(QString subject, const std::list<QString> &participantAddresses);
     // The same from the interface, which holds the chosen addresses in a list of strings.

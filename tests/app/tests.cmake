@@ -203,7 +203,8 @@ brevane_test_apart(tst_app_call_windows tst_app_call_windows_waiting
 # Every page of the main window beside a docked call, at two sizes.
 brevane_test_apart(tst_app_call_windows tst_app_call_windows_pages FUNCTIONS everyPageBesideTheDockedCall)
 # What the user asks of a call as it ends (Hold, a key, a blind transfer), in the call panel and on the calls window's
-# card.
+# card; a second call and a merge asked in the calls window as its calls end, the end heard there after the refusal or
+# before it.
 brevane_test_apart(tst_app_call_windows tst_app_call_refusals FUNCTIONS requestOnACallEndingMeanwhileIsTold TIMEOUT 180)
 # A notice of the calls window at its narrowest, in English and in German, and the same notice in the main window.
 brevane_test_apart(tst_app_call_windows tst_app_calls_window_notices

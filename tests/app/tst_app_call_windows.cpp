@@ -1572,26 +1572,43 @@ Content-Length: 0
     // request, the window still showing the call) is refused by the SIP core before anything is sent: the refusal
     // is told once, with why, where the user asked, and nothing else happens. In the main window's call panel and on
     // the calls window's card: Hold, a key of the keypad and a blind transfer typed
-    // and confirmed. A calls window whose call ended keeps itself for the notice, or, gone already, leaves it to the
-    // main window that takes its place.
+    // and confirmed; in the calls window, the call session's requests too: a second call typed on its Add Call's
+    // keypad, and its two calls merged from its list of calls as both end. A calls window whose call ended keeps
+    // itself for the notice, or, gone already, leaves it to the main window that takes its place.
     void requestOnACallEndingMeanwhileIsTold_data() {
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("told");
+        QTest::addColumn<bool>("endFirst");
         const QString hold = QStringLiteral("Error: The call could not be put on hold: it has ended.");
         const QString tone = QStringLiteral("Error: The tone could not be sent: the call has ended.");
         const QString transfer = QStringLiteral("Error: The call could not be transferred: it has ended.");
         for (const QString where : {QStringLiteral("call panel"), QStringLiteral("calls window")}) {
-            QTest::newRow(qPrintable(where + QStringLiteral(", hold"))) << where << QStringLiteral("hold") << hold;
-            QTest::newRow(qPrintable(where + QStringLiteral(", keypad"))) << where << QStringLiteral("keypad") << tone;
+            QTest::newRow(qPrintable(where + QStringLiteral(", hold")))
+                    << where << QStringLiteral("hold") << hold << false;
+            QTest::newRow(qPrintable(where + QStringLiteral(", keypad")))
+                    << where << QStringLiteral("keypad") << tone << false;
             QTest::newRow(qPrintable(where + QStringLiteral(", transfer")))
-                    << where << QStringLiteral("transfer") << transfer;
+                    << where << QStringLiteral("transfer") << transfer << false;
+        }
+        // The session's: told whichever the window hears of first, the refusal or the end (then in the main window
+        // that the calls window gave way to).
+        const QString adding = QStringLiteral(
+                "Call controls: Start with one connected or locally held call before adding another person.");
+        const QString merging = QStringLiteral("Error: There are no calls to merge: they have ended.");
+        for (const bool endFirst : {false, true}) {
+            const QString order = endFirst ? QStringLiteral(", end heard first") : QString();
+            QTest::newRow(qPrintable(QStringLiteral("calls window, add call") + order))
+                    << QStringLiteral("calls window") << QStringLiteral("add call") << adding << endFirst;
+            QTest::newRow(qPrintable(QStringLiteral("calls window, merge") + order))
+                    << QStringLiteral("calls window") << QStringLiteral("merge") << merging << endFirst;
         }
     }
     void requestOnACallEndingMeanwhileIsTold() {
         QFETCH(QString, where);
         QFETCH(QString, action);
         QFETCH(QString, told);
+        QFETCH(bool, endFirst);
         auto cleanUp = qScopeGuard([this]() { endEveryCall(); });
         auto call = bobCalls();
         QVERIFY(call);
@@ -1629,9 +1646,32 @@ Content-Length: 0
             } else {
                 last = control("callKeypadDigit5");
             }
+        } else if (action == QLatin1String("merge")) {
+            // Carol calls meanwhile, answered on the window's card (Bob held); the list of calls' Merge all calls is
+            // the last step.
+            auto address = mCarol.core()->createAddress(mRegistrar.aor(QStringLiteral("alice")).toStdString());
+            QVERIFY(mCarol.core()->inviteAddressWithParams(address, mCarol.core()->createCallParams(nullptr)));
+            auto list = app()->getCallList();
+            QSharedPointer<CallCore> second;
+            QTRY_VERIFY((second = list->getCurrentCallCore()) && second != call &&
+                        second->getState() == TalvioEnums::CallState::IncomingReceived);
+            QTRY_COMPARE(window->property("callCore").value<QObject *>(), second.get());
+            // The main window came forward with the ringing call: the user comes back to the calls window.
+            QVERIFY(activate(window));
+            click(window, control("cardAnswerButton"));
+            QTRY_COMPARE(second->getState(), TalvioEnums::CallState::StreamsRunning);
+            QTRY_COMPARE(call->getState(), TalvioEnums::CallState::Paused);
+            click(window, control("callsTile"));
+            auto merge = item(window, "mergeCallsButton");
+            QVERIFY(merge && settled(merge));
+            click(window, merge);
+            last = item(window, "mergeAllCallsEntry");
+            QVERIFY(last && settled(last));
         } else {
-            click(window, control(inCallsWindow ? "transferTile" : "callControltransfer"));
-            auto keypad = item(window, inCallsWindow ? "transferKeypad" : "embeddedKeypad");
+            // Carol's address typed on the keypad of a blind transfer, or of the Add Call panel's second call.
+            const bool adding = action == QLatin1String("add call");
+            click(window, control(adding ? "addCallTile" : inCallsWindow ? "transferTile" : "callControltransfer"));
+            auto keypad = item(window, adding ? "addCallKeypad" : inCallsWindow ? "transferKeypad" : "embeddedKeypad");
             QVERIFY(keypad);
             auto destination = visibleItem(keypad, QStringLiteral("callKeypadDestination"));
             QVERIFY(destination && settled(destination));
@@ -1639,9 +1679,10 @@ Content-Length: 0
             QTRY_VERIFY(destination->hasActiveFocus());
             for (const QChar c : mRegistrar.aor(QStringLiteral("carol")))
                 QTest::keyClick(window, c.toLatin1());
-            byReturn = !inCallsWindow;
-            if (inCallsWindow) {
-                // The calls window asks first: its question's Yes is the last step.
+            // A second call is asked with Enter; the calls window asks before a transfer: its question's Yes is the
+            // last step.
+            byReturn = adding || !inCallsWindow;
+            if (!byReturn) {
                 QTest::keyClick(window, Qt::Key_Return);
                 QObject *question = nullptr;
                 QTRY_VERIFY((question = window->findChild<QObject *>(QStringLiteral("confirmationPopup"))) &&
@@ -1650,22 +1691,34 @@ Content-Length: 0
                 QVERIFY(last && settled(last));
             }
         }
+        const bool merging = action == QLatin1String("merge");
         const auto programCall = programCalls();
-        QCOMPARE(int(programCall.size()), 1);
+        QCOMPARE(int(programCall.size()), merging ? 2 : 1);
+        // Or the end told at once, once the request is queued, and the request taken only after the calls window
+        // gave way to the main window.
         const auto asked = std::make_shared<QSemaphore>();
+        const auto heard = std::make_shared<QSemaphore>();
         QMetaObject::invokeMethod(
                 CoreModel::getInstance().get(),
-                [ending = programCall.front(), asked]() {
-                    ending->terminate();
+                [programCall, asked, heard, endFirst]() {
+                    for (const auto &ending : programCall)
+                        ending->terminate();
                     asked->tryAcquire(1, 10000);
+                    if (!endFirst) return;
+                    CoreModel::getInstance()->getCore()->iterate();
+                    heard->tryAcquire(1, 10000);
                 },
                 Qt::QueuedConnection);
         {
-            auto queued = qScopeGuard([asked]() { asked->release(); });
-            if (byReturn)
-                QTest::keyClick(window, Qt::Key_Return);
-            else
-                click(window, last);
+            auto taken = qScopeGuard([heard]() { heard->release(); });
+            {
+                auto queued = qScopeGuard([asked]() { asked->release(); });
+                if (byReturn)
+                    QTest::keyClick(window, Qt::Key_Return);
+                else
+                    click(window, last);
+            }
+            if (endFirst) QTRY_VERIFY(!app()->getCallsWindow() || !app()->getCallsWindow()->isVisible());
         }
 
         // Told once, in the window where it was asked (the calls window kept for it), or in the main window once the
@@ -1679,7 +1732,11 @@ Content-Length: 0
         QTest::qWait(500);
         QCOMPARE(toldIn(main) + toldIn(app()->getCallsWindow()), 1);
         QVERIFY(shown->isVisible());
-        QCOMPARE(mCarol.core()->getCallsNb(), 0);
+        // Nobody called, nothing merged: Carol's own call, when she called, ended with the user's.
+        if (merging)
+            QTRY_COMPARE(mCarol.core()->getCallsNb(), 0);
+        else
+            QCOMPARE(mCarol.core()->getCallsNb(), 0);
         QTRY_VERIFY(programCalls().empty());
         // A calls window kept for the notice closes by itself once it has been read.
         QTRY_VERIFY(!app()->getCallsWindow());
