@@ -160,12 +160,7 @@ QSharedPointer<CallCore> CallList::createCallCore(const std::shared_ptr<talvio::
     return core;
 }
 
-bool CallList::isLive(const QSharedPointer<CallCore> &call) const {
-    if (!call) return false;
-    const auto state = call->getState();
-    return state != TalvioEnums::CallState::Error && state != TalvioEnums::CallState::End &&
-           state != TalvioEnums::CallState::Released;
-}
+bool CallList::isLive(const QSharedPointer<CallCore> &call) const { return call && !call->hasEnded(); }
 
 void CallList::applyReload(const QList<QSharedPointer<QObject>> &calls, const QSharedPointer<CallCore> &current,
                            bool nonAdminMeeting) {

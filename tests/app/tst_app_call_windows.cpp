@@ -1728,6 +1728,10 @@ Content-Length: 0
                      qPrintable((notices(main) + notices(app()->getCallsWindow())).join(QLatin1Char('\n'))));
         QQuickWindow *shown = toldIn(main) ? main : app()->getCallsWindow();
         if (!inCallsWindow) QCOMPARE(shown, main);
+        // A session's notice told first keeps the calls window for it; told once that window gave way, it is the main
+        // window's.
+        const bool session = action == QLatin1String("add call") || action == QLatin1String("merge");
+        if (session) QCOMPARE(shown, endFirst ? main : app()->getCallsWindow());
         snap(shown, QStringLiteral("refused-%1-%2").arg(where, action).replace(QLatin1Char(' '), QLatin1Char('-')));
         QTest::qWait(500);
         QCOMPARE(toldIn(main) + toldIn(app()->getCallsWindow()), 1);
