@@ -346,6 +346,8 @@ void CallCore::connectRecordingEvents() {
                     if (wasRecording && !recording && !recordFile.isEmpty()) showRecordingEnded(recordFile);
                 });
             });
+    mCallModelConnection->makeConnectToModel(
+            &CallModel::dtmfRefused, [this](const QString &key) { toCore([this, key]() { emit dtmfRefused(key); }); });
     mCallModelConnection->makeConnectToModel(&CallModel::recordingRefused, [this](const QString &reason) {
         toCore([this, reason]() { emit recordingRefused(reason); });
     });

@@ -281,6 +281,8 @@ signals:
     void recordingChanged();
     // Recording was asked for and did not start (the text says why, for the user).
     void recordingRefused(const QString &reason);
+    // A keypad's key whose tone was not sent (a notice says why): the keypad that shows it takes it back.
+    void dtmfRefused(const QString &key);
     void remoteRecordingChanged();
     void remoteAudioMissingChanged();
     void recordableChanged();

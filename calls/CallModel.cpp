@@ -475,12 +475,17 @@ void CallModel::sendDtmf(const QString &key) {
         qWarning().noquote() << log().arg(QStringLiteral("Not a DTMF key: `%1`.").arg(key.left(1)));
         return;
     }
-    if (!mMonitor) return;
+    if (!mMonitor) {
+        emit dtmfRefused(QString(QChar::fromLatin1(character)));
+        return;
+    }
     qInfo().noquote() << log().arg(QStringLiteral("Send dtmf: `%1`.").arg(QChar::fromLatin1(character)));
     // The tone is played here only when it goes to the other side: a key that sends nothing sounds as nothing.
     if (mMonitor->sendDtmf(character) != 0) {
         qWarning().noquote() << log().arg(
                 QStringLiteral("The tone `%1` was not sent.").arg(QChar::fromLatin1(character)));
+        // The key goes from the keypad before the notice shows.
+        emit dtmfRefused(QString(QChar::fromLatin1(character)));
         refuseRequest(hasEnded(mMonitor->getState())
                               ? translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_dtmf_refused_ended"),
                                              "The tone could not be sent: the call has ended.")

@@ -1634,6 +1634,7 @@ Content-Length: 0
         // and hears of it after the refusal (the SIP core's thread holds on after the end until the request is
         // queued behind it, and the core tells of the end at its next step, after the request).
         QQuickItem *last = nullptr;
+        QPointer<QQuickItem> keys; // the keys a keypad shows as sent
         bool byReturn = false;
         if (action == QLatin1String("hold")) {
             last = control(inCallsWindow ? "holdTile" : "callControlhold");
@@ -1643,9 +1644,12 @@ Content-Length: 0
                 auto dialer = item(window, "dialerPanel");
                 QVERIFY(dialer && settled(dialer));
                 QTRY_VERIFY(last = withText(dialer, QStringLiteral("5")));
+                keys = item(window, "dialerSearchBar");
             } else {
                 last = control("callKeypadDigit5");
+                keys = visibleItem(item(main, "embeddedKeypad"), QStringLiteral("callKeypadDestination"));
             }
+            QVERIFY(keys);
         } else if (action == QLatin1String("merge")) {
             // Carol calls meanwhile, answered on the window's card (Bob held); the list of calls' Merge all calls is
             // the last step.
@@ -1728,6 +1732,13 @@ Content-Length: 0
                      qPrintable((notices(main) + notices(app()->getCallsWindow())).join(QLatin1Char('\n'))));
         QQuickWindow *shown = toldIn(main) ? main : app()->getCallsWindow();
         if (!inCallsWindow) QCOMPARE(shown, main);
+        // A key whose tone was refused is not left among the keys the keypad shows as sent.
+        if (action == QLatin1String("keypad")) {
+            // Taken back before the notice showed. (The main window's call panel may be gone with the call.)
+            const char *shownKeys = inCallsWindow ? "typedText" : "text";
+            QVERIFY(keys || !inCallsWindow);
+            if (keys) QCOMPARE(keys->property(shownKeys).toString(), QString());
+        }
         // A session's notice told first keeps the calls window for it; told once that window gave way, it is the main
         // window's.
         const bool session = action == QLatin1String("add call") || action == QLatin1String("merge");

@@ -87,6 +87,23 @@ TestCase {
         compare(testCase.emitted, data.emitted)
     }
 
+    // A key whose tone the call refused goes from the keys shown (its last one); a destination being typed keeps
+    // what was typed.
+    function test_toneRefused_data() {
+        return [
+            { tag: "keypad", mode: "keypad", refused: "5", digits: "56" },
+            { tag: "a key not shown", mode: "keypad", refused: "9", digits: "565" },
+            { tag: "transfer mode", mode: "transfer", refused: "5", digits: "565" },
+        ]
+    }
+    function test_toneRefused(data) {
+        var keypad = makeKeypad({ mode: data.mode, callAvailable: true })
+        for (var digit of ["5", "6", "5"])
+            keypad.pressDigit(digit)
+        keypad.toneRefused(data.refused)
+        compare(keypad.digits, data.digits)
+    }
+
     function test_submit_data() {
         return [
             { tag: "transfer", mode: "transfer", text: "  205  ", emitted: ["transferRequested:205"] },

@@ -63,6 +63,15 @@ Rectangle {
         destination.forceActiveFocus()
     }
 
+    // A key whose tone the call did not send (a notice says why) goes from the keys shown (its last one).
+    function toneRefused(digit) {
+        if (mode !== "keypad" || typeof digit !== "string" || digit.length === 0)
+            return
+        const at = destination.text.lastIndexOf(digit)
+        if (at >= 0)
+            destination.remove(at, at + digit.length)
+    }
+
     function submit() {
         var text = destination.text.trim()
         if (!callAvailable || text.length === 0)

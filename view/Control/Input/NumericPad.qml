@@ -15,6 +15,8 @@ FocusScope {
     property bool lastRowVisible: true
 
     signal buttonPressed(string text)
+    // A key pressed whose tone the call did not send (a notice says why): what shows the keys takes it back.
+    signal keyRefused(string text)
     signal launchCall
     signal wipe
 
@@ -27,6 +29,14 @@ FocusScope {
             currentCall.core.lSendDtmf(text)
         else
             UtilsCpp.playDtmf(text)
+    }
+
+    Connections {
+        target: mainItem.currentCall && mainItem.currentCall.core ? mainItem.currentCall.core : null
+        ignoreUnknownSignals: true
+        function onDtmfRefused(key) {
+            mainItem.keyRefused(key)
+        }
     }
 
     // Highlights the key at an index and clicks it.

@@ -174,6 +174,12 @@ FocusScope {
         function onButtonPressed(text) {
             textField.text += text
         }
+        // A key whose tone the call did not send goes again (its last one).
+        function onKeyRefused(text) {
+            const at = textField.text.lastIndexOf(text)
+            if (at >= 0)
+                textField.text = textField.text.slice(0, at) + textField.text.slice(at + text.length)
+        }
         function onWipe() {
             textField.text = textField.text.slice(0, -1)
         }

@@ -15,6 +15,7 @@ Control.Popup {
     property var currentCall
 
     signal buttonPressed(string text)
+    signal keyRefused(string text)
     signal keyPadKeyPressed(var event)
     signal launchCall
     signal wipe
@@ -79,6 +80,7 @@ Control.Popup {
             lastRowVisible: mainItem.lastRowVisible
             currentCall: mainItem.currentCall
             onButtonPressed: text => mainItem.buttonPressed(text)
+            onKeyRefused: text => mainItem.keyRefused(text)
             onLaunchCall: mainItem.launchCall()
             onWipe: mainItem.wipe()
         }

@@ -360,6 +360,14 @@ Rectangle {
                 callAvailable: !!embeddedCallPanel.currentCall && !embeddedCallPanel.isTerminalState
                                && !embeddedCallPanel.ringing
                 onToneRequested: digit => embeddedCallPanel.currentCall.core.lSendDtmf(digit)
+                Connections {
+                    target: embeddedCallPanel.currentCall && embeddedCallPanel.currentCall.core
+                            ? embeddedCallPanel.currentCall.core : null
+                    ignoreUnknownSignals: true
+                    function onDtmfRefused(key) {
+                        embeddedKeypad.toneRefused(key)
+                    }
+                }
                 onTransferRequested: destination => {
                     transferOutcome.follow(embeddedCallPanel.currentCall.core)
                     embeddedCallPanel.currentCall.core.lTransferCall(destination)
