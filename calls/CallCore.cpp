@@ -346,8 +346,6 @@ void CallCore::connectRecordingEvents() {
                     if (wasRecording && !recording && !recordFile.isEmpty()) showRecordingEnded(recordFile);
                 });
             });
-    mCallModelConnection->makeConnectToModel(
-            &CallModel::dtmfRefused, [this](const QString &key) { toCore([this, key]() { emit dtmfRefused(key); }); });
     mCallModelConnection->makeConnectToModel(&CallModel::recordingRefused, [this](const QString &reason) {
         toCore([this, reason]() { emit recordingRefused(reason); });
     });
@@ -396,6 +394,11 @@ void CallCore::connectConferenceEvents() {
     mCallModelConnection->makeConnectToModel(&CallModel::requestRefused, [this](const QString &reason, bool ended) {
         toCore([this, reason, ended]() { showRefusal(reason, ended); });
     });
+    // A keypad's tone sent or refused, for the keypad that asked.
+    mCallModelConnection->makeConnectToModel(
+            &CallModel::dtmfSent, [this](const QString &key) { toCore([this, key]() { emit dtmfSent(key); }); });
+    mCallModelConnection->makeConnectToModel(
+            &CallModel::dtmfRefused, [this](const QString &key) { toCore([this, key]() { emit dtmfRefused(key); }); });
     // The desktop ended the stream the call shared (the stream went, the desktop stopped it): the desktop's pick is
     // let go (its portal session closed, its stream freed) and the user told.
     mCallModelConnection->makeConnectToModel(&CallModel::screenSharingEndedByDesktop, [this]() {

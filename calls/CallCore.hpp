@@ -281,7 +281,9 @@ signals:
     void recordingChanged();
     // Recording was asked for and did not start (the text says why, for the user).
     void recordingRefused(const QString &reason);
-    // A keypad's key whose tone was not sent (a notice says why): the keypad that shows it takes it back.
+    // A keypad's key whose tone was sent, or was not (a notice says why): the keypad that asked keeps it shown, or
+    // takes it back.
+    void dtmfSent(const QString &key);
     void dtmfRefused(const QString &key);
     void remoteRecordingChanged();
     void remoteAudioMissingChanged();

@@ -475,10 +475,7 @@ void CallModel::sendDtmf(const QString &key) {
         qWarning().noquote() << log().arg(QStringLiteral("Not a DTMF key: `%1`.").arg(key.left(1)));
         return;
     }
-    if (!mMonitor) {
-        emit dtmfRefused(QString(QChar::fromLatin1(character)));
-        return;
-    }
+    if (!mMonitor) return;
     qInfo().noquote() << log().arg(QStringLiteral("Send dtmf: `%1`.").arg(QChar::fromLatin1(character)));
     // The tone is played here only when it goes to the other side: a key that sends nothing sounds as nothing.
     if (mMonitor->sendDtmf(character) != 0) {
@@ -494,6 +491,7 @@ void CallModel::sendDtmf(const QString &key) {
                                              "The tone could not be sent: the call is not connected yet."));
         return;
     }
+    emit dtmfSent(QString(QChar::fromLatin1(character)));
     auto coreModel = CoreModel::getInstance();
     if (auto core = coreModel ? coreModel->getCore() : nullptr) core->playDtmf(character, 200);
 }

@@ -182,7 +182,9 @@ signals:
     // call ended meanwhile, or is not connected): nothing was sent (the text says what and why; ended, the call had
     // ended in the SIP core, which the windows may learn after this).
     void requestRefused(const QString &reason, bool ended);
-    // A key of a keypad whose tone was not sent (requestRefused tells why): the keypad that showed it takes it back.
+    // A key of a keypad whose tone was sent, or was not (requestRefused tells why): the keypad that asked and shows
+    // it keeps it, or takes it back.
+    void dtmfSent(const QString &key);
     void dtmfRefused(const QString &key);
     void videoDescriptorChanged();
     // The call's video source became a shared screen or window (true), or the camera again (false).

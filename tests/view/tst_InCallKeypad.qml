@@ -87,19 +87,22 @@ TestCase {
         compare(testCase.emitted, data.emitted)
     }
 
-    // A key whose tone the call refused goes from the keys shown (its last one); a destination being typed keeps
-    // what was typed.
+    // A key this keypad asked for whose tone the call refused goes from the keys shown (its last one); a key it did
+    // not ask for (another window's), or already sent, stays; a destination being typed keeps what was typed.
     function test_toneRefused_data() {
         return [
-            { tag: "keypad", mode: "keypad", refused: "5", digits: "56" },
-            { tag: "a key not shown", mode: "keypad", refused: "9", digits: "565" },
-            { tag: "transfer mode", mode: "transfer", refused: "5", digits: "565" },
+            { tag: "keypad", mode: "keypad", sent: [], refused: "5", digits: "56" },
+            { tag: "a key not asked for here", mode: "keypad", sent: [], refused: "9", digits: "565" },
+            { tag: "keys already sent", mode: "keypad", sent: ["5", "6", "5"], refused: "5", digits: "565" },
+            { tag: "transfer mode", mode: "transfer", sent: [], refused: "5", digits: "565" },
         ]
     }
     function test_toneRefused(data) {
         var keypad = makeKeypad({ mode: data.mode, callAvailable: true })
         for (var digit of ["5", "6", "5"])
             keypad.pressDigit(digit)
+        for (var sent of data.sent)
+            keypad.toneSent(sent)
         keypad.toneRefused(data.refused)
         compare(keypad.digits, data.digits)
     }

@@ -54,6 +54,7 @@ Rectangle {
             return
         if (mode === "keypad") {
             destination.text = destination.text + digit
+            _asked.push(digit)
             toneRequested(digit)
         } else {
             if (destination.selectedText.length > 0)
@@ -63,9 +64,25 @@ Rectangle {
         destination.forceActiveFocus()
     }
 
-    // A key whose tone the call did not send (a notice says why) goes from the keys shown (its last one).
+    // The tones asked for whose outcome is not known yet, oldest first: a refusal takes back only a key that this
+    // keypad asked for (another window's keypad may send into the same call).
+    property var _asked: []
+
+    // The call sent a tone (this keypad's or another's).
+    function toneSent(digit) {
+        const at = _asked.indexOf(digit)
+        if (at >= 0)
+            _asked.splice(at, 1)
+    }
+
+    // The call did not send a tone (a notice says why): a key this keypad asked for goes from the keys shown (its
+    // last one).
     function toneRefused(digit) {
-        if (mode !== "keypad" || typeof digit !== "string" || digit.length === 0)
+        const asked = _asked.indexOf(digit)
+        if (asked < 0)
+            return
+        _asked.splice(asked, 1)
+        if (mode !== "keypad")
             return
         const at = destination.text.lastIndexOf(digit)
         if (at >= 0)

@@ -23,18 +23,34 @@ FocusScope {
     width: numPadGrid.width
     height: numPadGrid.height
 
+    // The keys sent into the call whose outcome is not known yet, oldest first: a refusal takes back only a key
+    // that this pad asked for (another window's keypad may send into the same call).
+    property var _asked: []
+
     // Into the call when there is one (a call whose core is gone takes no tone: it is played here instead).
     onButtonPressed: text => {
-        if (currentCall && currentCall.core)
+        if (currentCall && currentCall.core) {
+            _asked.push(text)
             currentCall.core.lSendDtmf(text)
-        else
+        } else {
             UtilsCpp.playDtmf(text)
+        }
     }
+    onCurrentCallChanged: _asked = []
 
     Connections {
         target: mainItem.currentCall && mainItem.currentCall.core ? mainItem.currentCall.core : null
         ignoreUnknownSignals: true
+        function onDtmfSent(key) {
+            const at = mainItem._asked.indexOf(key)
+            if (at >= 0)
+                mainItem._asked.splice(at, 1)
+        }
         function onDtmfRefused(key) {
+            const at = mainItem._asked.indexOf(key)
+            if (at < 0)
+                return
+            mainItem._asked.splice(at, 1)
             mainItem.keyRefused(key)
         }
     }

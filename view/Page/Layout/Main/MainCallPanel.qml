@@ -364,6 +364,9 @@ Rectangle {
                     target: embeddedCallPanel.currentCall && embeddedCallPanel.currentCall.core
                             ? embeddedCallPanel.currentCall.core : null
                     ignoreUnknownSignals: true
+                    function onDtmfSent(key) {
+                        embeddedKeypad.toneSent(key)
+                    }
                     function onDtmfRefused(key) {
                         embeddedKeypad.toneRefused(key)
                     }
