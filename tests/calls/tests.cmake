@@ -27,10 +27,18 @@ brevane_add_test(tst_conference_sound
   SOURCES ${TEST_DIR}/tst_conference_sound.cpp
   LIBS brevane_calls brevane_sipcore brevane_settings brevane_utils talvio TIMEOUT 240)
 # The user's sound each way in a call and in a merged conference with two baresip peers, with a microphone that gives
-# 2 s at once and with a steady one: packets a second and jitter at the peers, continuity and levels.
+# 2 s at once and with a steady one: packets a second and jitter at the peers, continuity and levels. The echo of the
+# user's loudspeaker in the microphone, in a call and in a conference, runs as a test entry of its own.
 brevane_add_test(tst_call_sound
   SOURCES ${TEST_DIR}/tst_call_sound.cpp
-  LIBS brevane_calls brevane_sipcore brevane_settings brevane_utils talvio TIMEOUT 300)
+  LIBS brevane_calls brevane_sipcore brevane_settings brevane_utils talvio TIMEOUT 300 ARGS soundEachWay)
+get_test_property(tst_call_sound ENVIRONMENT call_sound_environment)
+if(TARGET tst_call_sound)
+  add_test(NAME tst_call_sound_echo COMMAND $<TARGET_FILE:tst_call_sound> noEchoOfTheLoudspeaker)
+else()
+  add_test(NAME tst_call_sound_echo COMMAND $<TARGET_FILE:${TEST_TARGET}> tst_call_sound noEchoOfTheLoudspeaker)
+endif()
+set_tests_properties(tst_call_sound_echo PROPERTIES TIMEOUT 300 ENVIRONMENT "${call_sound_environment}")
 # Cores, lists and proxies destroyed while their models report on the SIP-core thread. A program of its own, so that
 # scripts/test-sanitize can build it, and only what it needs, with the sanitizers.
 brevane_add_test(tst_thread_lifetime OWN_PROGRAM

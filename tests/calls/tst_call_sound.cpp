@@ -14,6 +14,7 @@
 #include "common/CoreModelFixture.hpp"
 #include "common/LoopbackSoundServer.hpp"
 #include "common/SipCoreThread.hpp"
+#include "common/StderrWatch.hpp"
 #include "common/ToneBlocks.hpp"
 #include "media/pulse_audio.hh"
 
@@ -25,8 +26,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cmath>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -36,6 +41,72 @@ constexpr double UserTone = 700, BobTone = 1100, CharlieTone = 1500;
 constexpr int SpanMs = 10000;
 // The most jitter a peer may report, over a span, of packets that leave evenly.
 constexpr float MostJitterMs = 5;
+
+// A microphone of the echo test, beside a loudspeaker: it hears the user's tone and, while the echo is on, what the
+// loudspeaker (the test server's speaker) plays, 20 ms later (after the sound server's own delays) and 15 dB down. It
+// is the FIFO of a pipe source of the server, which gives the sound as it is written: as it comes (the source
+// "echoed"), or in blocks of 2 s as a network or Bluetooth microphone does (the source "longechoed").
+class EchoingMicrophone {
+public:
+    static constexpr int Rate = 16000;
+    static constexpr double EchoGain = 0.178; // -15 dB
+    static constexpr int EchoDelayMs = 20;
+
+    ~EchoingMicrophone() { stop(); }
+    bool start(const QString &fifo, bool blocks, double tone, QString &error) {
+        std::string why;
+        mSpeaker = talvio::openPulseStream("speaker.monitor", false, Rate, 1, false, why);
+        // The server reads the FIFO only while its source records: what it does not take meanwhile goes.
+        mFifo = ::open(fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+        if (mFifo >= 0) ::fcntl(mFifo, F_SETPIPE_SZ, 1 << 18);
+        if (!mSpeaker || mFifo < 0) {
+            error = QString::fromStdString(why.empty() ? "the FIFO cannot be opened" : why);
+            return false;
+        }
+        mRunning = true;
+        mThread = std::thread([this, tone, blocks] { run(tone, blocks ? 2 * Rate : 0); });
+        return true;
+    }
+    void setEcho(bool on) { mEcho = on; }
+    void setSpeaking(bool on) { mSpeaking = on; }
+    void stop() {
+        mRunning = false;
+        if (mThread.joinable()) mThread.join();
+        if (mFifo >= 0) ::close(mFifo);
+        mFifo = -1;
+    }
+
+private:
+    void run(double tone, size_t block) {
+        std::deque<int16_t> delay(static_cast<size_t>(Rate * EchoDelayMs / 1000), 0);
+        std::vector<int16_t> heard(Rate / 50), said;
+        for (long at = 0; mRunning;) {
+            // What the loudspeaker played, as it plays it: the microphone's clock.
+            const long n = mSpeaker->read(heard.data(), static_cast<long>(heard.size()));
+            if (n < 0) break;
+            if (n == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            for (long i = 0; i < n; ++i, ++at) {
+                delay.push_back(heard[static_cast<size_t>(i)]);
+                const double echo = mEcho ? EchoGain * delay.front() : 0;
+                delay.pop_front();
+                const double voice = mSpeaking ? 6000 * std::sin(2 * M_PI * tone * static_cast<double>(at) / Rate) : 0;
+                said.push_back(static_cast<int16_t>(std::lround(voice + echo)));
+            }
+            if (said.size() >= block) {
+                [[maybe_unused]] const ssize_t written = ::write(mFifo, said.data(), said.size() * sizeof(int16_t));
+                said.clear();
+            }
+        }
+    }
+
+    std::unique_ptr<talvio::SoundStream> mSpeaker;
+    int mFifo = -1;
+    std::atomic<bool> mRunning{false}, mEcho{false}, mSpeaking{true};
+    std::thread mThread;
+};
 
 // What the peer reports of the packets it gets from the user (its RTCP reports): the jitter, with when it came.
 class PeerReports : public talvio::CallListener {
@@ -210,8 +281,9 @@ class TestCallSound : public QObject {
         return sent;
     }
 
-    // Listens for 10 s: where each listener's recording stands before and after, and the packets each peer got.
-    Span listen(const std::vector<Listener> &listeners) {
+    // Listens for the span (10 s): where each listener's recording stands before and after, and the packets each peer
+    // got.
+    Span listen(const std::vector<Listener> &listeners, int spanMs = SpanMs) {
         Span span;
         span.startedAt = QDateTime::currentMSecsSinceEpoch();
         QElapsedTimer timer;
@@ -221,7 +293,7 @@ class TestCallSound : public QObject {
             span.from[l.name] = l.heard(&rate, mSpeaker).size();
         }
         const auto sentBefore = packetsSent();
-        QTest::qWait(SpanMs);
+        QTest::qWait(spanMs);
         span.seconds = double(timer.elapsed()) / 1000;
         for (const auto &[name, sent] : packetsSent())
             if (sentBefore.count(name)) span.sentPerSecond[name] = double(sent - sentBefore.at(name)) / span.seconds;
@@ -252,7 +324,8 @@ class TestCallSound : public QObject {
     // packets a second, evenly (the jitter it reports over the span under 5 ms). The amplitudes heard, by listener and
     // tone.
     std::map<QString, double> judge(const QString &phase, const Span &span,
-                                    const std::vector<std::pair<Listener, std::vector<double>>> &listening) {
+                                    const std::vector<std::pair<Listener, std::vector<double>>> &listening,
+                                    bool packets = true) {
         std::map<QString, double> amplitudes;
         for (const auto &[listener, tones] : listening) {
             for (double tone : tones) {
@@ -260,7 +333,7 @@ class TestCallSound : public QObject {
                 qInfo("%s: %s hears %g Hz in at least %d of every 15 blocks (%d blocks), amplitude %.4f",
                       qPrintable(phase), qPrintable(listener.name), tone, h.fewest, h.blocks, h.amplitude);
                 amplitudes[listener.name + QString::number(tone)] = h.amplitude;
-                if (h.fewest < 13 || h.blocks < SpanMs / 100 * 9 / 10)
+                if (h.fewest < 13 || h.blocks < span.seconds * 10 * 9 / 10)
                     QTest::qFail(qPrintable(QStringLiteral("%1: %2 hears %3 Hz in only %4 of 15 blocks: %5")
                                                     .arg(phase, listener.name)
                                                     .arg(tone)
@@ -268,7 +341,7 @@ class TestCallSound : public QObject {
                                                     .arg(h.marks)),
                                  __FILE__, __LINE__);
             }
-            if (!listener.peer) continue;
+            if (!listener.peer || !packets) continue;
             // A peer whose call was held writes nothing more of what it hears (baresip's dump ends with the hold):
             // what the call sent it, and the jitter it reports.
             const double rate =
@@ -292,6 +365,27 @@ class TestCallSound : public QObject {
                              __FILE__, __LINE__);
         }
         return amplitudes;
+    }
+
+    // How far the listener's recording has come, in samples.
+    qsizetype heardSoFar(const Listener &listener) {
+        int rate = 0;
+        return listener.heard(&rate, mSpeaker).size();
+    }
+
+    // Chooses the user's microphone by the beginning of its identifier.
+    bool chooseMicrophone(const QString &microphone) {
+        bool chosen = false;
+        mSip.run([&]() {
+            auto core = mSip.core();
+            for (const auto &device : core->getExtendedAudioDevices())
+                if (device->getId().rfind(microphone.toStdString(), 0) == 0 &&
+                    device->hasCapability(talvio::AudioDevice::Capabilities::CapabilityRecord)) {
+                    core->setInputAudioDevice(device);
+                    chosen = true;
+                }
+        });
+        return chosen;
     }
 
     // Within 3 dB of the reference.
@@ -321,6 +415,13 @@ private Q_SLOTS:
                        QStringLiteral("sink_name=mouth")}));
         QVERIFY(pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
                        QStringLiteral("master=mouth.monitor"), QStringLiteral("source_name=steady")}));
+        // The echo test's microphones (EchoingMicrophone).
+        for (const char *name : {"echoed", "longechoed"})
+            QVERIFY(pactl({QStringLiteral("load-module"), QStringLiteral("module-pipe-source"),
+                           QStringLiteral("source_name=%1").arg(name),
+                           QStringLiteral("file=") + mDir.filePath(QStringLiteral("%1.fifo").arg(name)),
+                           QStringLiteral("format=s16le"), QStringLiteral("rate=%1").arg(EchoingMicrophone::Rate),
+                           QStringLiteral("channels=1")}));
         mFeeder = std::thread([this] {
             std::string error;
             auto stream = talvio::openPulseStream("mouth", true, 16000, 1, true, error);
@@ -334,6 +435,37 @@ private Q_SLOTS:
         });
         for (const auto &[tone, name] : {std::pair{BobTone, "bob"}, std::pair{CharlieTone, "charlie"}})
             QVERIFY(talvio_test::writeTone(mDir.filePath(QStringLiteral("%1.wav").arg(name)), 8000, tone, 0.3, 300));
+        // What the peers say in the echo test: a voice (what makes an echo canceller find an echo) with nothing near
+        // any of the tones (it would read as a tone, one peer's voice as another's tone), and their tone.
+        for (const auto &[tone, name, seed] :
+             {std::tuple{BobTone, "bob", 3u}, std::tuple{CharlieTone, "charlie", 5u}}) {
+            const auto made = talvio_test::voiceLike(8000 * 120, seed, 8000);
+            std::vector<double> voice(made.begin(), made.end());
+            for (double notched : {UserTone, BobTone, CharlieTone})
+                for (int pass = 0; pass < 2; ++pass) {
+                    // A notch (biquad, Q 4).
+                    const double w = 2 * M_PI * notched / 8000, alpha = std::sin(w) / 8, a0 = 1 + alpha;
+                    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+                    for (double &v : voice) {
+                        const double y = (v - 2 * std::cos(w) * x1 + x2 + 2 * std::cos(w) * y1 - (1 - alpha) * y2) / a0;
+                        x2 = x1;
+                        x1 = v;
+                        y2 = y1;
+                        y1 = y;
+                        v = y;
+                    }
+                }
+            std::vector<int16_t> said(voice.size());
+            for (size_t i = 0; i < said.size(); ++i)
+                said[i] = static_cast<int16_t>(
+                        std::clamp(voice[i] + 0.25 * 32767 * std::sin(2 * M_PI * tone * static_cast<double>(i) / 8000),
+                                   -32767.0, 32767.0));
+            talvio::SoundFileWriter writer;
+            QVERIFY(writer.open(mDir.filePath(QStringLiteral("%1-voice.wav").arg(name)).toStdString(),
+                                talvio::SoundFileWriter::Format::Wav, 8000, 1));
+            QVERIFY(writer.write(said.data(), static_cast<long>(said.size())));
+            writer.close();
+        }
         QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
         QVERIFY(mSip.start(mDir.filePath(QStringLiteral("talviorc"))));
         bool speaker = false;
@@ -403,17 +535,7 @@ private Q_SLOTS:
     void soundEachWay() {
         QFETCH(QString, microphone);
         QFETCH(bool, holdFirst);
-        bool chosen = false;
-        mSip.run([&]() {
-            auto core = mSip.core();
-            for (const auto &device : core->getExtendedAudioDevices())
-                if (device->getId().rfind(microphone.toStdString(), 0) == 0 &&
-                    device->hasCapability(talvio::AudioDevice::Capabilities::CapabilityRecord)) {
-                    core->setInputAudioDevice(device);
-                    chosen = true;
-                }
-        });
-        QVERIFY2(chosen, "the SIP core does not list the microphone");
+        QVERIFY2(chooseMicrophone(microphone), "the SIP core does not list the microphone");
         const Listener user{nullptr, QStringLiteral("the user")}, bob{&mBob, QStringLiteral("bob")},
                 charlie{&mCharlie, QStringLiteral("charlie")};
 
@@ -492,6 +614,130 @@ private Q_SLOTS:
         QTRY_COMPARE(coreCalls(), 1);
         QVERIFY(settle(alone));
         judge(QStringLiteral("charlie gone"), listen({bob, user}), alone);
+    }
+
+    // The echo of the user's loudspeaker in the user's microphone (EchoingMicrophones: the speaker's sound 20 ms later
+    // and 15 dB down, beside the user's tone), in a call and in a conference mixed here, with a microphone that gives
+    // its sound as it comes and one that gives 2 s at once; the peers say a voice with their tone in it. With the echo
+    // path, each peer hears its own tone back in under 5 % of the blocks of 100 ms of 10 s, and never above -40 dBFS
+    // in its median, where the echo brings it back at -27 dBFS; each still hears the user as without the path
+    // (in at least 13 of every 15 blocks, within 3 dB), and the user each of them.
+    void noEchoOfTheLoudspeaker_data() {
+        QTest::addColumn<QString>("microphone");
+        QTest::addColumn<bool>("conference");
+        QTest::newRow("a call, a steady microphone") << "PulseAudio: echoed " << false;
+        QTest::newRow("a call, a microphone that gives 2 s at once") << "PulseAudio: longechoed " << false;
+        QTest::newRow("a conference, a steady microphone") << "PulseAudio: echoed " << true;
+        QTest::newRow("a conference, a microphone that gives 2 s at once") << "PulseAudio: longechoed " << true;
+    }
+    void noEchoOfTheLoudspeaker() {
+        QFETCH(QString, microphone);
+        QFETCH(bool, conference);
+        constexpr double OwnToneMost = 0.01; // -40 dBFS
+        QVERIFY2(
+                mBob.start(mDir.filePath(QStringLiteral("bob")), QStringLiteral("bob"), mDir.filePath("bob-voice.wav")),
+                qPrintable(mBob.error()));
+        QVERIFY2(mCharlie.start(mDir.filePath(QStringLiteral("charlie")), QStringLiteral("charlie"),
+                                mDir.filePath("charlie-voice.wav")),
+                 qPrintable(mCharlie.error()));
+        const bool blocks = microphone.contains(QStringLiteral("long"));
+        EchoingMicrophone mouth;
+        QString error;
+        QVERIFY2(mouth.start(mDir.filePath(blocks ? QStringLiteral("longechoed.fifo") : QStringLiteral("echoed.fifo")),
+                             blocks, UserTone, error),
+                 qPrintable(error));
+        QVERIFY2(chooseMicrophone(microphone), "the SIP core does not list the microphone");
+        const Listener user{nullptr, QStringLiteral("the user")}, bob{&mBob, QStringLiteral("bob")},
+                charlie{&mCharlie, QStringLiteral("charlie")};
+        QVERIFY(call(mBob, bob.name));
+        std::vector<Listener> listeners{bob, user};
+        std::vector<std::pair<Listener, std::vector<double>>> hearing = {{bob, {UserTone}}, {user, {BobTone}}};
+        std::vector<std::pair<Listener, double>> own = {{bob, BobTone}};
+        if (conference) {
+            QVERIFY(call(mCharlie, charlie.name));
+            emit mList->lMergeAll();
+            QTRY_VERIFY(mergedCalls() == 2 && userInTheMix());
+            listeners.push_back(charlie);
+            hearing = {{bob, {UserTone}}, {charlie, {UserTone}}, {user, {BobTone, CharlieTone}}};
+            own.push_back({charlie, CharlieTone});
+        }
+        const auto ownToneBack = [&](const QString &phase, const Span &span) {
+            for (const auto &[listener, tone] : own) {
+                int rate = 0;
+                const auto samples = listener.heard(&rate, mSpeaker);
+                auto amplitudes = coretest::toneAmplitudes(samples, rate, span.from.at(listener.name),
+                                                           span.to.at(listener.name), tone);
+                const int above = static_cast<int>(
+                        std::count_if(amplitudes.begin(), amplitudes.end(), [&](double a) { return a > OwnToneMost; }));
+                std::nth_element(amplitudes.begin(), amplitudes.begin() + static_cast<long>(amplitudes.size() / 2),
+                                 amplitudes.end());
+                const double median = amplitudes.empty() ? 1 : amplitudes[amplitudes.size() / 2];
+                qInfo("%s: %s hears its own tone back in %d of %zu blocks, its median %.1f dBFS", qPrintable(phase),
+                      qPrintable(listener.name), above, amplitudes.size(), 20 * std::log10(std::max(median, 1e-6)));
+                if (amplitudes.size() < 90 || above * 20 > static_cast<int>(amplitudes.size()) || median > OwnToneMost)
+                    QTest::qFail(qPrintable(QStringLiteral("%1: %2 hears its own tone back in %3 of %4 blocks, its "
+                                                           "median at %5")
+                                                    .arg(phase, listener.name)
+                                                    .arg(above)
+                                                    .arg(amplitudes.size())
+                                                    .arg(median)),
+                                 __FILE__, __LINE__);
+            }
+        };
+        // Without the echo path: the levels each way, and no peer hears itself. Nor does speex's filter fit the
+        // two directions until it resets itself (it says so on the console).
+        QVERIFY(settle(hearing));
+        std::map<QString, double> without;
+        {
+            coretest::StderrWatch console;
+            const Span alone = listen(listeners);
+            without = judge(QStringLiteral("no echo path"), alone, hearing, false);
+            ownToneBack(QStringLiteral("no echo path"), alone);
+            QCOMPARE(console.count(coretest::EchoFilterReset), 0);
+        }
+        if (QTest::currentTestFailed()) return;
+        // The echo path, the user silent (as the far end speaks alone at times, when an echo canceller learns the
+        // echo's way): once each peer heard its own tone come back, and then no more for a second, 10 s; then the user
+        // speaking again, 10 s.
+        std::map<QString, qsizetype> echoFrom;
+        for (const auto &listener : listeners)
+            echoFrom[listener.name] = heardSoFar(listener);
+        mouth.setSpeaking(false);
+        mouth.setEcho(true);
+        const auto heardBack = [&](bool lastSecond) {
+            int back = 0;
+            for (const auto &[listener, tone] : own) {
+                int rate = 0;
+                const auto samples = listener.heard(&rate, mSpeaker);
+                const auto amplitudes = coretest::toneAmplitudes(
+                        samples, rate, lastSecond ? samples.size() - rate : echoFrom.at(listener.name), samples.size(),
+                        tone);
+                if (amplitudes.size() >= 10 &&
+                    *std::max_element(amplitudes.begin(), amplitudes.end()) > (lastSecond ? OwnToneMost : 0.03))
+                    ++back;
+            }
+            return back;
+        };
+        QVERIFY2(QTest::qWaitFor([&]() { return heardBack(false) == int(own.size()); }, brevane::test::WaitCeilingMs),
+                 "the echo never came back");
+        const bool gone = QTest::qWaitFor([&]() { return heardBack(true) == 0; }, brevane::test::WaitCeilingMs);
+        std::vector<std::pair<Listener, std::vector<double>>> userHearing;
+        for (const auto &[listener, tones] : hearing)
+            if (!listener.peer) userHearing.push_back({listener, tones});
+        const Span quiet = listen(listeners);
+        judge(QStringLiteral("an echo path, the user silent"), quiet, userHearing, false);
+        ownToneBack(QStringLiteral("an echo path, the user silent"), quiet);
+        QVERIFY2(gone, "a peer still hears its own tone back");
+        mouth.setSpeaking(true);
+        QVERIFY(settle(hearing));
+        const Span span = listen(listeners);
+        const auto with = judge(QStringLiteral("an echo path"), span, hearing, false);
+        for (const auto &[listener, tones] : hearing)
+            for (double tone : tones)
+                compareLevel(QStringLiteral("%1 hears %2 Hz with the echo path").arg(listener.name).arg(tone),
+                             with.at(listener.name + QString::number(tone)),
+                             without.at(listener.name + QString::number(tone)));
+        ownToneBack(QStringLiteral("an echo path"), span);
     }
 };
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,57 @@ inline bool writeTone(const QString &path, int rate, double frequency, double am
     const bool ok = writer.write(samples.data(), static_cast<long>(frames));
     writer.close();
     return ok;
+}
+
+/// A voice-like sound (48 kHz unless another rate is given): syllables of 120 to 320 ms between pauses of 40 to 250 ms,
+/// each a pulse train at 90 to 220 Hz (gliding, with a little jitter) through two resonances (the formants) that move
+/// from syllable to syllable, about -20 dBFS.
+inline std::vector<int16_t> voiceLike(size_t samples, unsigned seed, int rate = 48000) {
+    const double Rate = rate;
+    std::mt19937 random(seed);
+    auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    std::vector<double> out;
+    double phase = 0;
+    while (out.size() < samples) {
+        const size_t length = static_cast<size_t>(uniform(0.12, 0.32) * Rate);
+        const double f0From = uniform(90, 220), f0To = uniform(90, 220), level = uniform(0.5, 1.0);
+        struct Resonance {
+            double a1, a2, y1 = 0, y2 = 0;
+        } formants[2];
+        const double centres[2] = {uniform(300, 850), uniform(900, 2500)};
+        for (int k = 0; k < 2; ++k) {
+            const double r = std::exp(-M_PI * 100 / Rate);
+            formants[k].a1 = 2 * r * std::cos(2 * M_PI * centres[k] / Rate);
+            formants[k].a2 = -r * r;
+        }
+        for (size_t i = 0; i < length; ++i) {
+            const double f0 = (f0From + (f0To - f0From) * static_cast<double>(i) / static_cast<double>(length)) *
+                              (1 + 0.01 * uniform(-1, 1));
+            phase += f0 / Rate;
+            const double pulse = phase >= 1 ? 1.0 : 0.0;
+            phase -= std::floor(phase);
+            double sum = 0;
+            for (auto &f : formants) {
+                const double y = pulse + f.a1 * f.y1 + f.a2 * f.y2;
+                f.y2 = f.y1;
+                f.y1 = y;
+                sum += y;
+            }
+            const double edge =
+                    std::min(1.0, std::min(static_cast<double>(i), static_cast<double>(length - i)) / (0.02 * Rate));
+            out.push_back(sum * level * edge);
+        }
+        out.resize(out.size() + static_cast<size_t>(uniform(0.04, 0.25) * Rate), 0.0);
+    }
+    out.resize(samples);
+    double squares = 0;
+    for (double v : out)
+        squares += v * v;
+    const double scale = 0.1 * 32767 / std::sqrt(squares / static_cast<double>(samples));
+    std::vector<int16_t> voice(samples);
+    for (size_t i = 0; i < samples; ++i)
+        voice[i] = static_cast<int16_t>(std::lround(std::clamp(out[i] * scale, -32767.0, 32767.0)));
+    return voice;
 }
 
 /// The bytes of sound in a WAV file once its writer has closed it; -1 before, and for what is no WAV file. A writer

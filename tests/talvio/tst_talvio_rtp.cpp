@@ -1,6 +1,7 @@
 // The audio stream between two sessions on 127.0.0.1 through a relay of the test that drops and reorders packets,
 // hostile streams (malformed packets, a flood from another source), and the RTP/RTCP readers.
 #include "../../talvio/bench/multitone.hh"
+#include "common/StderrWatch.hpp"
 #include "media/audio_codec.hh"
 #include "media/audio_session.hh"
 #include "media/echo_canceller.hh"
@@ -175,6 +176,8 @@ private slots:
     void echoFoundOnlyOnAPath_data();
     void echoFoundOnlyOnAPath();
     void echoLostPathNeverSendsThePlayedSound();
+    void echoTakenOutWhateverTheMicrophonesBlocks_data();
+    void echoTakenOutWhateverTheMicrophonesBlocks();
     void opusKeepsAMultiToneSignal_data();
     void opusKeepsAMultiToneSignal();
     void opusLosesTheFirstPacketOfItsSpeechLayer_data();
@@ -683,57 +686,6 @@ void TalvioRtpTest::echoCancellerLeavesSteadyTones() {
     QVERIFY2(figures.closePercent >= 95, qPrintable(describe(figures)));
 }
 
-// A voice-like sound at 48 kHz: syllables of 120 to 320 ms between pauses of 40 to 250 ms, each a pulse train at 90
-// to 220 Hz (gliding, with a little jitter) through two resonances (the formants) that move from syllable to syllable,
-// about -20 dBFS.
-std::vector<int16_t> voiceLike(size_t samples, unsigned seed) {
-    constexpr double Rate = multitone::Rate;
-    std::mt19937 random(seed);
-    auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
-    std::vector<double> out;
-    double phase = 0;
-    while (out.size() < samples) {
-        const size_t length = static_cast<size_t>(uniform(0.12, 0.32) * Rate);
-        const double f0From = uniform(90, 220), f0To = uniform(90, 220), level = uniform(0.5, 1.0);
-        struct Resonance {
-            double a1, a2, y1 = 0, y2 = 0;
-        } formants[2];
-        const double centres[2] = {uniform(300, 850), uniform(900, 2500)};
-        for (int k = 0; k < 2; ++k) {
-            const double r = std::exp(-M_PI * 100 / Rate);
-            formants[k].a1 = 2 * r * std::cos(2 * M_PI * centres[k] / Rate);
-            formants[k].a2 = -r * r;
-        }
-        for (size_t i = 0; i < length; ++i) {
-            const double f0 = (f0From + (f0To - f0From) * static_cast<double>(i) / static_cast<double>(length)) *
-                              (1 + 0.01 * uniform(-1, 1));
-            phase += f0 / Rate;
-            const double pulse = phase >= 1 ? 1.0 : 0.0;
-            phase -= std::floor(phase);
-            double sum = 0;
-            for (auto &f : formants) {
-                const double y = pulse + f.a1 * f.y1 + f.a2 * f.y2;
-                f.y2 = f.y1;
-                f.y1 = y;
-                sum += y;
-            }
-            const double edge =
-                    std::min(1.0, std::min(static_cast<double>(i), static_cast<double>(length - i)) / (0.02 * Rate));
-            out.push_back(sum * level * edge);
-        }
-        out.resize(out.size() + static_cast<size_t>(uniform(0.04, 0.25) * Rate), 0.0);
-    }
-    out.resize(samples);
-    double squares = 0;
-    for (double v : out)
-        squares += v * v;
-    const double scale = 0.1 * 32767 / std::sqrt(squares / static_cast<double>(samples));
-    std::vector<int16_t> voice(samples);
-    for (size_t i = 0; i < samples; ++i)
-        voice[i] = static_cast<int16_t>(std::lround(std::clamp(out[i] * scale, -32767.0, 32767.0)));
-    return voice;
-}
-
 std::vector<int16_t> resampled(const std::vector<int16_t> &in, int from, int to) {
     Resampler resampler;
     resampler.setRates(from, to);
@@ -773,7 +725,7 @@ void TalvioRtpTest::echoCancellerTakesOutOnlyAnEcho() {
     auto tones = multitone::make(500);
     std::fill(tones.samples.begin(), tones.samples.begin() + talkFrom * multitone::FrameSamples, 0);
     std::fill(tones.samples.begin() + talkTo * multitone::FrameSamples, tones.samples.end(), 0);
-    const std::vector<int16_t> far = voiceLike(tones.samples.size(), 3);
+    const std::vector<int16_t> far = talvio_test::voiceLike(tones.samples.size(), 3);
     const int delay = multitone::Rate * 50 / 1000, reflection = multitone::Rate * 75 / 1000;
     std::vector<int16_t> echo(far.size()), captured(far.size());
     auto farAt = [&](double t) { // between two samples, linearly
@@ -823,7 +775,7 @@ std::vector<int16_t> testSound(const QString &kind, int rate, double seconds) {
     const auto words = kind.split(QLatin1Char(' '));
     std::vector<int16_t> out(count, 0);
     if (words[0] == QStringLiteral("voice"))
-        return resampled(voiceLike(count * multitone::Rate / rate + multitone::Rate, words[1].toUInt()),
+        return resampled(talvio_test::voiceLike(count * multitone::Rate / rate + multitone::Rate, words[1].toUInt()),
                          multitone::Rate, rate);
     const double frequency = words[0] == QStringLiteral("ringback") ? 425 : words.value(1).toDouble();
     for (size_t i = 0; i < count && words[0] != QStringLiteral("none"); ++i) {
@@ -879,6 +831,7 @@ void TalvioRtpTest::echoFoundOnlyOnAPath() {
     EchoCanceller canceller(rate, frame);
     std::vector<int16_t> out = captured;
     int firstFound = -1;
+    coretest::StderrWatch console;
     for (size_t at = 0; at + static_cast<size_t>(frame) <= out.size(); at += static_cast<size_t>(frame)) {
         canceller.process(out.data() + at, played.data() + at);
         if (canceller.echoFound() && firstFound < 0) firstFound = static_cast<int>(at * 1000 / rate);
@@ -888,6 +841,8 @@ void TalvioRtpTest::echoFoundOnlyOnAPath() {
                                                     .arg(canceller.echoDelayMs())
                                                     .arg(firstFound)));
         QVERIFY(out == captured);
+        // Nor does the filter fit the two sounds until speex resets it (a line on the console each time).
+        QCOMPARE(console.count(coretest::EchoFilterReset), 0);
         return;
     }
     QVERIFY2(canceller.echoFound() && std::abs(canceller.echoDelayMs() - echoMs) <= 10,
@@ -937,6 +892,77 @@ void TalvioRtpTest::echoLostPathNeverSendsThePlayedSound() {
     const double sent = 8000.0 / 32768;
     QVERIFY2(least > sent / std::sqrt(2.0),
              qPrintable(QStringLiteral("the microphone's tone down to %1 of %2").arg(least).arg(sent)));
+}
+
+void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks_data() {
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("blockMs"); // the microphone gives its sound in blocks this long, each once it is whole
+    QTest::addColumn<int>("startMs"); // its first sample captured this long after the loudspeaker's first is handed
+    QTest::newRow("blocks of 20 ms") << 16000 << 20 << 7;
+    QTest::newRow("blocks of 20 ms, from 0.3 s on") << 16000 << 20 << 307;
+    QTest::newRow("blocks of 0.6 s, narrowband") << 8000 << 600 << 13;
+    QTest::newRow("blocks of 1 s") << 16000 << 1000 << 7;
+    QTest::newRow("blocks of 2 s") << 16000 << 2000 << 7;
+    QTest::newRow("blocks of 2 s, from 0.7 s on, wideband") << 48000 << 2000 << 707;
+    QTest::newRow("blocks of 2.8 s") << 16000 << 2800 << 7;
+}
+
+void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks() {
+    // A stream's turns every 20 ms (each a little late, up to 2 ms): at each, what the microphone has given whole
+    // since the turn before, then the far end's next frame handed to the loudspeaker, which plays it 30 ms later; a
+    // third of what it plays comes back into the microphone 60 ms later. The user is silent. Whatever the blocks
+    // and whenever the microphone starts, the echo is found at one delay and taken out, as with a steady microphone.
+    QFETCH(int, rate);
+    QFETCH(int, blockMs);
+    QFETCH(int, startMs);
+    using Clock = StreamEchoCanceller::Clock;
+    constexpr int Seconds = 20, HandedToHeardMs = 30 + 60;
+    const int frame = rate / 50;
+    const std::vector<int16_t> far = talvio_test::voiceLike(static_cast<size_t>(rate * (Seconds + 1)), 3, rate);
+    // What the microphone captures, from its start: the echo of what was handed to the loudspeaker 90 ms before.
+    const size_t block = static_cast<size_t>(rate) * static_cast<size_t>(blockMs) / 1000;
+    std::vector<int16_t> echo(static_cast<size_t>(rate * Seconds), 0);
+    for (size_t i = 0; i < echo.size(); ++i) {
+        const long handed = static_cast<long>(i) + static_cast<long>(rate) * (startMs - HandedToHeardMs) / 1000;
+        if (handed >= 0) echo[i] = static_cast<int16_t>(far[static_cast<size_t>(handed)] / 3);
+    }
+    StreamEchoCanceller canceller(rate, frame, 200, 3000);
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> lateUs(0, 2000);
+    const auto start = Clock::now();
+    std::vector<int16_t> out;
+    size_t given = 0;
+    int firstFound = -1;
+    coretest::StderrWatch console;
+    for (int turn = 0; turn < Seconds * 50; ++turn) {
+        const auto at = start + std::chrono::milliseconds(20 * turn) + std::chrono::microseconds(lateUs(random));
+        const long capturedMs = 20 * turn - startMs; // how much the microphone has captured by the turn
+        const size_t whole =
+                capturedMs <= 0 ? 0
+                                : std::min(echo.size(), static_cast<size_t>(capturedMs) * rate / 1000 / block * block);
+        if (whole > given) {
+            canceller.captured(echo.data() + given, whole - given, at);
+            given = whole;
+        }
+        canceller.clean(out, StreamEchoCanceller::FramesAtOnce);
+        canceller.played(far.data() + static_cast<size_t>(turn * frame), static_cast<size_t>(frame), at);
+        if (canceller.echoFound() && firstFound < 0) firstFound = turn * 20;
+    }
+    QVERIFY2(canceller.echoFound(), "no echo found");
+    // 90 ms from handed to heard, less the 20 ms before its capture that a frame is set against, and the lateness of
+    // the microphone's most punctual blocks (up to 20 ms after their end, at a turn).
+    QVERIFY2(canceller.echoDelayMs() >= 65 && canceller.echoDelayMs() <= 95,
+             qPrintable(QStringLiteral("an echo %1 ms late").arg(canceller.echoDelayMs())));
+    QVERIFY2(firstFound >= 0 && firstFound < 5000 + blockMs + startMs, qPrintable(QString::number(firstFound)));
+    // The last 5 s that came out.
+    QVERIFY(out.size() >= static_cast<size_t>(rate * 5));
+    const size_t from = out.size() - static_cast<size_t>(rate * 5), count = static_cast<size_t>(rate * 5);
+    const double before = talvio_test::levelOf(echo.data() + from, count);
+    const double after = talvio_test::levelOf(out.data() + from, count);
+    qInfo("an echo %d ms late found %d ms in, %.1f dB of it taken out", canceller.echoDelayMs(), firstFound,
+          before - after);
+    QVERIFY2(before - after > 20, qPrintable(QStringLiteral("echo %1 dB, left %2 dB").arg(before).arg(after)));
+    QCOMPARE(console.count(coretest::EchoFilterReset), 0);
 }
 
 void TalvioRtpTest::opusKeepsAMultiToneSignal_data() {

@@ -99,16 +99,13 @@ struct AudioSession::Impl {
     std::chrono::microseconds sendOffset{0}; // how long after its frame's time a frame goes
     uint64_t droppedTold = 0;                // what the queue had dropped when that was last logged
     Clock::time_point droppedToldAt{};
-    std::vector<int16_t> raw, mono, resampled, frame, reference; // the capture step's buffers
-    std::vector<int16_t> uncancelled;  // captured, less than the echo canceller's frame, waiting for the rest
-    PlayQueue playQueue;               // at the playback device's rate
+    std::vector<int16_t> raw, mono, resampled, cleaned, frame; // the capture step's buffers
+    PlayQueue playQueue;                                       // at the playback device's rate
     long playOwed = 0;                 // samples (at the codec's rate) due to the playback, not yet taken
     ReceivedSound heard;               // at the codec's rate: what the jitter buffer and the codec give
     std::deque<int16_t> recordCapture; // at the codec's rate, what we send (for the recording)
     SrtpContext srtpSend, srtpReceive, srtcpSend, srtcpReceive;
-    std::unique_ptr<EchoCanceller> canceller;
-    bool echoFound = false;            // what the canceller last said (logged when it changes)
-    std::deque<int16_t> echoReference; // what was played, at the codec's rate, for the echo canceller
+    std::unique_ptr<StreamEchoCanceller> canceller; // at the codec's rate
     JitterBuffer jitter;
     sockaddr_storage remote{}, remoteRtcp{};
     bool haveRemote = false, haveRemoteRtcp = false;
@@ -155,10 +152,9 @@ struct AudioSession::Impl {
         sendQueue = SoundQueue();
         playQueue = PlayQueue();
         heard = ReceivedSound();
-        for (auto *buffer : {&raw, &mono, &resampled, &frame, &reference, &uncancelled})
+        for (auto *buffer : {&raw, &mono, &resampled, &cleaned, &frame})
             std::vector<int16_t>().swap(*buffer);
         std::deque<int16_t>().swap(recordCapture);
-        std::deque<int16_t>().swap(echoReference);
         for (auto *context : {&srtpSend, &srtcpSend})
             context->init("", "", true);
         for (auto *context : {&srtpReceive, &srtcpReceive})
@@ -337,6 +333,7 @@ void AudioSession::run() {
         }
         if (s.codec) s.codec->setPeerParameters(next.peerFmtp);
         const int rate = s.codec ? s.codec->sampleRate() : 8000;
+        bool newDevices = false;
         if (newCodec || next.captureCard != s.captureCard || !s.capture) {
             s.capture = openDevice(next.captureCard, SoundStream::Direction::Capture, rate);
             s.captureCard = next.captureCard;
@@ -346,6 +343,7 @@ void AudioSession::run() {
             s.sendQueue.clear();
             s.sendOffset = std::chrono::microseconds(0);
             s.waitedFor = s.timeTaken = false;
+            newDevices = true;
         }
         if (newCodec || next.playbackCard != s.playbackCard || !s.playback) {
             s.playback = openDevice(next.playbackCard, SoundStream::Direction::Playback, rate);
@@ -353,24 +351,19 @@ void AudioSession::run() {
             s.playQueue.setRate(s.playback ? s.playback->rate() : rate);
             s.playOwed = 0;
             s.heard.clear();
+            newDevices = true;
         }
         s.captureResampler.setRates(s.capture ? s.capture->rate() : rate, rate);
-        auto soundSystem = [](const std::string &card) {
-            const std::string driver = soundCardDriver(card);
-            return !card.empty() && driver != "File" && driver != "Null" && driver != "Conference";
-        };
-        const bool cancel = next.echoCancellation && soundSystem(s.captureCard) && soundSystem(s.playbackCard);
-        if (!cancel) {
+        // What is played is kept for the echo canceller as long as a captured block may wait in the send queue.
+        const int frame = s.codec ? s.codec->frameSamples() : 160;
+        if (!next.echoCancellation || !echoMayComeBack(s.captureCard, s.playbackCard))
             s.canceller.reset();
-        } else if (!s.canceller || s.canceller->frameSamples() != (s.codec ? s.codec->frameSamples() : 160) ||
-                   next.echoDelayMs != s.current.echoDelayMs) {
-            // 200 ms of echo at least, more when calibration measured a longer delay.
-            const int tailMs = std::clamp(next.echoDelayMs + 100, 200, 1000);
-            s.canceller = std::make_unique<EchoCanceller>(rate, s.codec ? s.codec->frameSamples() : 160, tailMs);
-            s.echoFound = false;
-        }
-        s.echoReference.clear();
-        s.uncancelled.clear();
+        else if (!s.canceller || s.canceller->rate() != rate || s.canceller->frameSamples() != frame ||
+                 s.canceller->tailMs() != echoTailMs(next.echoDelayMs))
+            s.canceller = std::make_unique<StreamEchoCanceller>(rate, frame, echoTailMs(next.echoDelayMs),
+                                                                static_cast<int>(SendQueueFrames) * 20);
+        else if (newDevices)
+            s.canceller->restart();
         s.playbackResampler.setRates(rate, s.playback ? s.playback->rate() : rate);
         const bool newKeys = next.srtpSuite != s.current.srtpSuite || next.srtpSendKey != s.current.srtpSendKey ||
                              next.srtpReceiveKey != s.current.srtpReceiveKey;
@@ -413,32 +406,6 @@ void AudioSession::run() {
         }
     };
 
-    // The echo is taken out as the sound is captured, each frame beside what was played meanwhile: the echo keeps its
-    // delay there, whatever the send queue does with the delay of what waits (s.resampled: what came).
-    auto cancelEcho = [&] {
-        s.uncancelled.insert(s.uncancelled.end(), s.resampled.begin(), s.resampled.end());
-        const size_t frame = static_cast<size_t>(s.canceller->frameSamples());
-        size_t at = 0;
-        for (; at + frame <= s.uncancelled.size(); at += frame) {
-            s.reference.assign(frame, 0);
-            for (auto &sample : s.reference) {
-                if (s.echoReference.empty()) break;
-                sample = s.echoReference.front();
-                s.echoReference.pop_front();
-            }
-            s.canceller->process(s.uncancelled.data() + at, s.reference.data());
-            s.sendQueue.push(s.uncancelled.data() + at, frame);
-        }
-        s.uncancelled.erase(s.uncancelled.begin(), s.uncancelled.begin() + static_cast<long>(at));
-        if (s.canceller->echoFound() != s.echoFound) {
-            s.echoFound = s.canceller->echoFound();
-            log::message(s.echoFound
-                                 ? "Media: an echo of what is played, " + std::to_string(s.canceller->echoDelayMs()) +
-                                           " ms late, is in the captured sound: it is taken out"
-                                 : "Media: no echo in the captured sound any more");
-        }
-    };
-
     // The capture device gives its sound as it comes (20 ms at a time, or seconds at once from a source of long
     // latency, a network or Bluetooth one, or a machine that was busy): all of it waits in the send queue, and a frame
     // of it goes at each frame's time of this loop (trySend), on the RTP clock whatever the device's blocks; the queue
@@ -470,12 +437,19 @@ void AudioSession::run() {
                 s.captureResampler.process(s.mono.data(), s.mono.size(), s.resampled);
                 applyGain(s.resampled.data(), s.resampled.size(), mMicGain, mMicMuted);
                 read += s.resampled.size();
+                // The echo is taken out of each frame against what was played when it was captured, whatever the
+                // send queue does with the delay of what waits.
                 if (s.canceller)
-                    cancelEcho();
+                    s.canceller->captured(s.resampled.data(), s.resampled.size(), Clock::now());
                 else
                     s.sendQueue.push(s.resampled.data(), s.resampled.size());
                 if (got < chunk) break;
             }
+        }
+        if (s.canceller) {
+            s.cleaned.clear();
+            s.canceller->clean(s.cleaned, StreamEchoCanceller::FramesAtOnce);
+            s.sendQueue.push(s.cleaned.data(), s.cleaned.size());
         }
     };
 
@@ -582,6 +556,7 @@ void AudioSession::run() {
         if (!s.codec || !s.playback) return;
         const int rate = s.codec->sampleRate();
         const int frame = s.codec->frameSamples();
+        const auto now = Clock::now();
         // The jitter buffer gives out a frame's time of sound at each frame's time of this loop, whatever the device
         // takes at once: a device that takes its sound in bursts then never makes a packet that came in time look
         // late (which would add delay), and what is queued on the device stays where it started (its buffer).
@@ -599,11 +574,7 @@ void AudioSession::run() {
             s.playOwed -= n;
             int16_t *decoded = s.heard.samples();
             applyGain(decoded, static_cast<size_t>(n), mSpeakerGain, mSpeakerMuted || !s.current.receiving);
-            if (s.canceller) {
-                s.echoReference.insert(s.echoReference.end(), decoded, decoded + n);
-                while (s.echoReference.size() > static_cast<size_t>(rate / 2))
-                    s.echoReference.pop_front();
-            }
+            if (s.canceller) s.canceller->played(decoded, static_cast<size_t>(n), now);
             {
                 std::lock_guard lock(s.mutex);
                 if (s.recorder) {

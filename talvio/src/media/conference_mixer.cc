@@ -1,5 +1,6 @@
 #include "media/conference_mixer.hh"
 #include "base/text.hh"
+#include "media/echo_canceller.hh"
 #include "media/play_queue.hh"
 #include "media/resampler.hh"
 #include "talvio/logging.hh"
@@ -83,13 +84,16 @@ private:
 
 } // namespace
 
-// The local user's devices and what the turns need to serve them.
+// The local user's devices and what the turns need to serve them. The microphone's sound goes through an echo
+// canceller as a call's does, against what the mix gives the loudspeaker (null with echo cancelling off, or with
+// devices that do not make an echo).
 struct ConferenceMixer::Local {
     std::unique_ptr<SoundStream> capture, playback;
     int member = 0;
     Resampler toMix, fromMix;
-    PlayQueue played; // at the playback device's rate
-    std::vector<int16_t> raw, mono, said;
+    PlayQueue played;                               // at the playback device's rate
+    std::unique_ptr<StreamEchoCanceller> canceller; // at Rate
+    std::vector<int16_t> raw, mono, said, cleaned;
     std::vector<int16_t> heard = std::vector<int16_t>(HeardMost);
 };
 
@@ -232,20 +236,20 @@ void ConferenceMixer::mixLocked() {
     }
 }
 
-// Whatever the microphone gave since the last turn (nothing, a frame, or seconds of it) goes into the user's queue.
+// Whatever the microphone gave since the last turn (nothing, a frame, or seconds of it) goes into the user's queue,
+// through the echo canceller a few frames at each turn.
 void ConferenceMixer::captureLocal(Local &local) {
-    if (!local.capture) return;
-    const int channels = local.capture->channels();
-    const long chunk = local.capture->rate() / 5;
+    const int channels = local.capture ? local.capture->channels() : 1;
+    const long chunk = local.capture ? local.capture->rate() / 5 : 0;
     local.raw.resize(static_cast<size_t>(chunk * channels));
-    for (size_t read = 0; read <= SaidMost;) {
+    for (size_t read = 0; local.capture && read <= SaidMost;) {
         const long got = local.capture->read(local.raw.data(), chunk);
         if (got < 0) {
             log::warning("Conference: the microphone failed; the others hear silence from the local user");
             local.capture.reset();
-            return;
+            break;
         }
-        if (got == 0) return;
+        if (got == 0) break;
         local.mono.resize(static_cast<size_t>(got));
         for (long i = 0; i < got; ++i) {
             int sum = 0;
@@ -255,15 +259,24 @@ void ConferenceMixer::captureLocal(Local &local) {
         }
         local.said.clear();
         local.toMix.process(local.mono.data(), local.mono.size(), local.said);
-        say(local.member, local.said.data(), local.said.size());
+        if (local.canceller)
+            local.canceller->captured(local.said.data(), local.said.size(), Clock::now());
+        else
+            say(local.member, local.said.data(), local.said.size());
         read += local.said.size();
-        if (got < chunk) return;
+        if (got < chunk) break;
+    }
+    if (local.canceller) {
+        local.cleaned.clear();
+        local.canceller->clean(local.cleaned, StreamEchoCanceller::FramesAtOnce);
+        say(local.member, local.cleaned.data(), local.cleaned.size());
     }
 }
 
 // The turn's frame for the user goes to the loudspeaker, which takes what it can (PlayQueue).
 void ConferenceMixer::playLocal(Local &local) {
     const size_t got = hear(local.member, local.heard.data(), local.heard.size(), Clock::time_point{});
+    if (local.canceller) local.canceller->played(local.heard.data(), got, Clock::now());
     local.fromMix.process(local.heard.data(), got, local.played.samples());
     if (local.playback && local.played.play(*local.playback) < 0) {
         log::warning("Conference: the loudspeaker failed; the local user hears nothing more of the conference");
@@ -272,7 +285,8 @@ void ConferenceMixer::playLocal(Local &local) {
     if (!local.playback) local.played.clear();
 }
 
-bool ConferenceMixer::enterLocal(const std::string &captureCard, const std::string &playbackCard) {
+bool ConferenceMixer::enterLocal(const std::string &captureCard, const std::string &playbackCard, bool echoCancellation,
+                                 int echoDelayMs) {
     if (localIn()) return true;
     std::string error;
     auto local = std::make_unique<Local>();
@@ -281,6 +295,9 @@ bool ConferenceMixer::enterLocal(const std::string &captureCard, const std::stri
     if (!local->capture) return false;
     local->playback = openForCall(playbackCard.empty() ? "Null: Null" : playbackCard, SoundStream::Direction::Playback,
                                   Rate, error);
+    if (local->playback && echoCancellation && echoMayComeBack(captureCard, playbackCard))
+        local->canceller = std::make_unique<StreamEchoCanceller>(Rate, FrameSamples, echoTailMs(echoDelayMs),
+                                                                 static_cast<int>(SaidMost * 1000 / Rate));
     if (!local->playback)
         local->playback = SoundStream::open("Null: Null", SoundStream::Direction::Playback, Rate, 1, false, error);
     local->toMix.setRates(local->capture->rate(), Rate);

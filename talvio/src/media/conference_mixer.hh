@@ -24,8 +24,9 @@ namespace talvio {
 /// that mixes a frame (20 ms) at each 20 ms: what each member says waits in a queue of its own (SoundQueue: a burst of
 /// a microphone waits there whole, within 3 s, and reaches the others late, never faster than real time) and a frame of
 /// it goes into each turn's mix, silence when none came; what each member hears waits for its stream. The local user's
-/// devices are served at each turn too, apart: whatever the microphone gave goes into the user's queue, and the
-/// loudspeaker is given the turn's frame whatever the microphone did.
+/// devices are served at each turn too, apart: whatever the microphone gave goes into the user's queue (through an echo
+/// canceller whose reference is what the loudspeaker is given), and the loudspeaker is given the turn's frame whatever
+/// the microphone did.
 class ConferenceMixer {
 public:
     static constexpr int Rate = 16000;
@@ -40,8 +41,11 @@ public:
     /// (its own sound).
     std::string addMember();
     void removeMember(const std::string &device);
-    /// The local user takes part with the devices (false when the capture device cannot be opened) or leaves.
-    bool enterLocal(const std::string &captureCard, const std::string &playbackCard);
+    /// The local user takes part with the devices (false when the capture device cannot be opened) or leaves. With
+    /// echo cancelling, what the microphone hears of the loudspeaker is taken out as in a call (echoDelayMs: the
+    /// calibrated delay, -1 when never measured).
+    bool enterLocal(const std::string &captureCard, const std::string &playbackCard, bool echoCancellation,
+                    int echoDelayMs);
     void leaveLocal();
     bool localIn() const { return mLocalIn; }
     void setLocalMuted(bool muted) { mLocalMuted = muted; }

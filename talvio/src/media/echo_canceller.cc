@@ -1,5 +1,6 @@
 #include "media/echo_canceller.hh"
 #include "media/resampler.hh"
+#include "talvio/logging.hh"
 
 #include <speex/speex_echo.h>
 #include <speex/speex_preprocess.h>
@@ -7,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace talvio {
@@ -76,6 +79,9 @@ struct EchoCanceller::Detector {
     int quietLooks = 0;
     double ratio = 0; // of the last look
     int lastAt = -100, steadyLooks = 0;
+
+    // An echo found, or a look with a peak that may be the first of one.
+    bool likely() const { return found || steadyLooks > 0; }
 
     Detector(int rate, int tailMs) : tail(Rate * tailMs / 1000) {
         captureRate.setRates(rate, Rate);
@@ -193,23 +199,30 @@ constexpr int ActiveSuppress = -3;
 } // namespace
 
 EchoCanceller::EchoCanceller(int rate, int frameSamples, int tailMs)
-    : mFrame(frameSamples), mDetector(std::make_unique<Detector>(rate, tailMs)) {
+    : mRate(rate), mFrame(frameSamples), mDetector(std::make_unique<Detector>(rate, tailMs)) {
     mEcho = speex_echo_state_init(frameSamples, rate * tailMs / 1000);
     speex_echo_ctl(mEcho, SPEEX_ECHO_SET_SAMPLING_RATE, &rate);
-    // The preprocessor only suppresses the echo's remains: its noise suppression is at 0 dB, for it takes steady
-    // sounds for noise (tones, music, the steady parts of a voice came out weakened or cut). Its gains only apply
-    // with its "denoise" stage on, so that stays on.
-    mSuppressor = speex_preprocess_state_init(frameSamples, rate);
-    int zero = 0;
-    speex_preprocess_ctl(mSuppressor, SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &zero);
-    speex_preprocess_ctl(mSuppressor, SPEEX_PREPROCESS_SET_ECHO_SUPPRESS, &zero);
-    speex_preprocess_ctl(mSuppressor, SPEEX_PREPROCESS_SET_ECHO_SUPPRESS_ACTIVE, &zero);
-    speex_preprocess_ctl(mSuppressor, SPEEX_PREPROCESS_SET_ECHO_STATE, mEcho);
 }
 
 EchoCanceller::~EchoCanceller() {
     if (mSuppressor) speex_preprocess_state_destroy(mSuppressor);
     if (mEcho) speex_echo_state_destroy(mEcho);
+}
+
+// The filter and the suppressor start from nothing at the first sign of an echo (what a run before fitted is of
+// another time). The preprocessor only suppresses the echo's remains: its noise suppression is at 0 dB, for it takes
+// steady sounds for noise (tones, music, the steady parts of a voice came out weakened or cut). Its gains only apply
+// with its "denoise" stage on, so that stays on.
+void EchoCanceller::startFiltering() {
+    speex_echo_state_reset(mEcho);
+    if (mSuppressor) speex_preprocess_state_destroy(mSuppressor);
+    mSuppressor = speex_preprocess_state_init(mFrame, mRate);
+    int zero = 0;
+    speex_preprocess_ctl(mSuppressor, SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &zero);
+    speex_preprocess_ctl(mSuppressor, SPEEX_PREPROCESS_SET_ECHO_SUPPRESS, &zero);
+    speex_preprocess_ctl(mSuppressor, SPEEX_PREPROCESS_SET_ECHO_SUPPRESS_ACTIVE, &zero);
+    speex_preprocess_ctl(mSuppressor, SPEEX_PREPROCESS_SET_ECHO_STATE, mEcho);
+    mFiltering = true;
 }
 
 bool EchoCanceller::echoFound() const { return mDetector->found; }
@@ -222,9 +235,13 @@ void EchoCanceller::process(int16_t *captured, const int16_t *reference) {
         silence.assign(static_cast<size_t>(mFrame), 0);
         reference = silence.data();
     }
-    // The filter follows the echo's way all along, so that it is ready whenever an echo is found.
-    std::vector<int16_t> cleaned(static_cast<size_t>(mFrame));
-    speex_echo_cancellation(mEcho, captured, reference, cleaned.data());
+    // The filter follows the echo's way from the first look that saw a sign of one (four looks, a second, before an
+    // echo is found and taken out), for as long as one is found or its estimate is still taken out.
+    const bool filter = mDetector->likely() || mWeight > 0 || mLate;
+    if (filter && !mFiltering) startFiltering();
+    mFiltering = filter;
+    std::vector<int16_t> cleaned(captured, captured + mFrame);
+    if (mFiltering) speex_echo_cancellation(mEcho, captured, reference, cleaned.data());
     mDetector->add(captured, reference, mFrame);
     const float target = mDetector->found ? 1.0f : 0.0f;
     const float next = target > mWeight ? std::min(target, mWeight + 1.0f / RampInFrames)
@@ -249,7 +266,8 @@ void EchoCanceller::process(int16_t *captured, const int16_t *reference) {
     }
     mGate = gate;
     mWeight = next;
-    // The suppressor follows all along too, as hard as the echo's estimate is taken out; it gives each frame a frame
+    if (!mFiltering) return; // the captured sound as it came
+    // The suppressor follows with the filter, as hard as the echo's estimate is taken out; it gives each frame a frame
     // late. Going through it or no longer, the output crosses over in one frame (20 ms of sound said twice, or left
     // out, once when an echo is found and once when it is lost).
     int suppress = static_cast<int>(std::lround(mWeight * EchoSuppress));
@@ -270,6 +288,107 @@ void EchoCanceller::process(int16_t *captured, const int16_t *reference) {
         captured[i] = static_cast<int16_t>(std::lround(from + r * (to - from)));
     }
     mLate = wantLate;
+}
+
+int echoTailMs(int calibratedDelayMs) { return std::clamp(calibratedDelayMs + 100, 200, 1000); }
+
+namespace {
+// A device's times follow its most punctual block of the last 4 s, and of its last 8 blocks at least (a device of
+// long latency gives a few a second or fewer, each a little earlier or later than its time).
+constexpr StreamEchoCanceller::Clock::duration TimesSpan = std::chrono::seconds(4);
+constexpr size_t TimesLeastBlocks = 8;
+// A captured frame is set against what was handed to the loudspeaker this long before it was captured: a stream
+// reads its microphone before it plays its frame's time, up to its most send offset (18 ms) into that time, and a
+// sample handed comes out of the loudspeaker after the device's buffer anyway. So every sample played is there when
+// the frame it goes with is cleaned, and goes to the filter once, in order; and an echo of a device of little latency
+// is not earlier than what it is set against.
+constexpr int HandedBeforeMs = 20;
+// How far the times may tell a frame's capture from where the frames before it left off before it is set there.
+constexpr int ResyncMs = 30;
+} // namespace
+
+void StreamEchoCanceller::SampleTimes::note(Clock::time_point at, int64_t count) {
+    const auto origin = at - std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double>(static_cast<double>(count) / mRate));
+    mNotes.emplace_back(at, origin);
+    while (mNotes.size() > TimesLeastBlocks && at - mNotes.front().first > TimesSpan)
+        mNotes.pop_front();
+    mOrigin = origin;
+    for (const auto &[when, earliest] : mNotes)
+        mOrigin = std::min(mOrigin, earliest);
+}
+
+StreamEchoCanceller::StreamEchoCanceller(int rate, int frameSamples, int tailMs, int keepMs)
+    : mRate(rate), mFrame(frameSamples), mTailMs(tailMs),
+      mKeep(static_cast<size_t>(rate) * static_cast<size_t>(keepMs + HandedBeforeMs) / 1000 +
+            2 * static_cast<size_t>(frameSamples)),
+      mCanceller(std::make_unique<EchoCanceller>(rate, frameSamples, tailMs)), mCapturedTimes(rate),
+      mPlayedTimes(rate) {}
+
+StreamEchoCanceller::~StreamEchoCanceller() = default;
+
+void StreamEchoCanceller::restart() {
+    mCanceller = std::make_unique<EchoCanceller>(mRate, mFrame, mTailMs);
+    mCapturedTimes.clear();
+    mPlayedTimes.clear();
+    mCapturedCount = mPlayedCount = 0;
+    mNextPlayed = -1;
+    mPlayed.clear();
+    mPending.clear();
+}
+
+void StreamEchoCanceller::played(const int16_t *samples, size_t count, Clock::time_point at) {
+    if (count == 0) return;
+    mPlayedTimes.note(at, mPlayedCount);
+    mPlayed.insert(mPlayed.end(), samples, samples + count);
+    mPlayedCount += static_cast<int64_t>(count);
+    if (mPlayed.size() > mKeep) mPlayed.erase(mPlayed.begin(), mPlayed.end() - static_cast<long>(mKeep));
+}
+
+void StreamEchoCanceller::captured(const int16_t *samples, size_t count, Clock::time_point at) {
+    if (count == 0) return;
+    mCapturedCount += static_cast<int64_t>(count);
+    mCapturedTimes.note(at, mCapturedCount);
+    mPending.insert(mPending.end(), samples, samples + count);
+}
+
+void StreamEchoCanceller::clean(std::vector<int16_t> &out, size_t frames) {
+    const size_t frame = static_cast<size_t>(mFrame);
+    // Never so much left waiting that what was played then is no longer kept.
+    const size_t most = mKeep > 4 * frame ? mKeep - 4 * frame : frame;
+    if (mPending.size() > most) frames = std::max(frames, (mPending.size() - most + frame - 1) / frame);
+    size_t at = 0;
+    for (; at + frame <= mPending.size() && at < frames * frame; at += frame) {
+        // The frame's first sample, when it was captured, and the sample handed to the loudspeaker then.
+        const int64_t first = mCapturedCount - static_cast<int64_t>(mPending.size() - at);
+        mReference.assign(frame, 0);
+        if (mPlayedTimes.known()) {
+            const double apart = std::chrono::duration<double>(mCapturedTimes.origin() - mPlayedTimes.origin()).count();
+            int64_t played = first + std::llround(apart * mRate) - int64_t{mRate} * HandedBeforeMs / 1000;
+            // It goes on from where the last frame left off, sample for sample, unless the times tell of more than
+            // 30 ms apart (the microphone began, lost sound or was held up; the stream was held up): the blocks come
+            // and go with a jitter of milliseconds (of tens for a device of long latency), and the filter's fit is of
+            // a way whose delay must not move with it.
+            if (mNextPlayed >= 0 && std::abs(played - mNextPlayed) <= int64_t{mRate} * ResyncMs / 1000)
+                played = mNextPlayed;
+            const int64_t kept = mPlayedCount - static_cast<int64_t>(mPlayed.size());
+            for (size_t i = 0; i < frame; ++i) {
+                const int64_t k = played + static_cast<int64_t>(i);
+                if (k >= kept && k < mPlayedCount) mReference[i] = mPlayed[static_cast<size_t>(k - kept)];
+            }
+            mNextPlayed = played + static_cast<int64_t>(frame);
+        }
+        mCanceller->process(mPending.data() + at, mReference.data());
+        out.insert(out.end(), mPending.begin() + static_cast<long>(at),
+                   mPending.begin() + static_cast<long>(at + frame));
+    }
+    mPending.erase(mPending.begin(), mPending.begin() + static_cast<long>(at));
+    if (mCanceller->echoFound() != mEchoFound) {
+        mEchoFound = mCanceller->echoFound();
+        log::message(mEchoFound ? "Media: an echo of what is played, " + std::to_string(mCanceller->echoDelayMs()) +
+                                          " ms late, is in the captured sound: it is taken out"
+                                : "Media: no echo in the captured sound any more");
+    }
 }
 
 } // namespace talvio

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <utility>
+#include <vector>
 
 struct SpeexEchoState_;
 struct SpeexPreprocessState_;
@@ -14,7 +18,10 @@ namespace talvio {
 /// delay between the two that holds over seconds): with nothing coming back, the filter still fits chance likenesses
 /// between the two directions while both carry sound and would take out part of the voice or tones being sent. With no
 /// echo found, the captured sound goes through as it is and without delay; while one is, a frame (20 ms) late, the
-/// suppressor's delay. Mono frames of a fixed size at one rate.
+/// suppressor's delay. The filter and the suppressor only run from the first sign of an echo on (a look of the
+/// detector with a peak) until it is gone: run all along, the filter fitted two steady sounds of no echo path (a tone
+/// each way) until it diverged and speex reset it, a console line every second or two. Mono frames of a fixed size at
+/// one rate.
 class EchoCanceller {
 public:
     /// tailMs: the longest echo it removes.
@@ -33,14 +40,86 @@ public:
 
 private:
     struct Detector;
+    void startFiltering();
 
-    int mFrame;
+    int mRate, mFrame;
     SpeexEchoState_ *mEcho = nullptr;
     SpeexPreprocessState_ *mSuppressor = nullptr;
     std::unique_ptr<Detector> mDetector;
-    float mWeight = 0;  // how much of the filter's estimate is taken out, 0 to 1
-    float mGate = 1;    // 0 for a frame whose filter output was louder than the captured sound, else 1
-    bool mLate = false; // whether the output comes through the suppressor
+    bool mFiltering = false; // whether the filter and the suppressor run
+    float mWeight = 0;       // how much of the filter's estimate is taken out, 0 to 1
+    float mGate = 1;         // 0 for a frame whose filter output was louder than the captured sound, else 1
+    bool mLate = false;      // whether the output comes through the suppressor
+};
+
+/// The tail of a call's echo canceller: 200 ms at least, more when calibration measured a longer delay (-1: never).
+int echoTailMs(int calibratedDelayMs);
+
+/// The echo cancelling of a stream's microphone, whose blocks and the loudspeaker's each come at times of their own (20
+/// ms at a time, or seconds at once from a device of long latency, a network or Bluetooth one, or a machine that was
+/// busy): what is played is kept for as long as a block of the microphone may come after it was captured (keepMs), and
+/// each captured frame is set against what was handed to the loudspeaker when it was captured (EchoCanceller), so that
+/// the echo keeps its delay whatever the blocks. When a device's sample was captured or handed is told by its count,
+/// from the device's most punctual blocks of the last seconds: a block that comes or goes late, or long, moves nothing;
+/// a device whose samples come later than their count says (it lost some, its clock is slower, the stream was held up)
+/// moves its times once that held for seconds. Mono at one rate.
+class StreamEchoCanceller {
+public:
+    using Clock = std::chrono::steady_clock;
+    /// The frames a turn of a stream's clock cleans at most (80 ms of sound in 20 ms): a block of 2 s is cleaned in
+    /// half a second.
+    static constexpr size_t FramesAtOnce = 4;
+
+    StreamEchoCanceller(int rate, int frameSamples, int tailMs, int keepMs);
+    ~StreamEchoCanceller();
+    StreamEchoCanceller(const StreamEchoCanceller &) = delete;
+    StreamEchoCanceller &operator=(const StreamEchoCanceller &) = delete;
+
+    int rate() const { return mRate; }
+    int frameSamples() const { return mFrame; }
+    int tailMs() const { return mTailMs; }
+    /// What was handed to the loudspeaker at the time given.
+    void played(const int16_t *samples, size_t count, Clock::time_point at);
+    /// What the microphone gave at the time given: it waits to be cleaned.
+    void captured(const int16_t *samples, size_t count, Clock::time_point at);
+    /// Cleans what waits, a frame at a time and oldest first, appending it to out: that many frames at most (a part
+    /// of a frame waits for the rest), more only where what waits would outlast what is kept of the played sound. A
+    /// long block of the microphone is so cleaned over the next turns of its stream, a few frames at each, rather than
+    /// in one turn that holds up the stream's clock (a block of 2 s takes some 25 ms to clean).
+    void clean(std::vector<int16_t> &out, size_t frames);
+    /// Other devices: whether they make an echo, and when their samples were captured and played, is learnt anew.
+    void restart();
+    bool echoFound() const { return mCanceller->echoFound(); }
+    int echoDelayMs() const { return mCanceller->echoDelayMs(); }
+
+private:
+    /// When a device's samples were captured or played, by their count.
+    class SampleTimes {
+    public:
+        explicit SampleTimes(int rate) : mRate(rate) {}
+        /// A block came or went at the time given, the device's sample `count` due then (a microphone's block's end, a
+        /// loudspeaker's block's start).
+        void note(Clock::time_point at, int64_t count);
+        bool known() const { return !mNotes.empty(); }
+        /// When the device's sample 0 was due, as its most punctual blocks of the last seconds tell.
+        Clock::time_point origin() const { return mOrigin; }
+        void clear() { mNotes.clear(); }
+
+    private:
+        int mRate;
+        Clock::time_point mOrigin;
+        std::deque<std::pair<Clock::time_point, Clock::time_point>> mNotes; // when each block came, the origin it told
+    };
+
+    int mRate, mFrame, mTailMs;
+    size_t mKeep; // the samples played that are kept
+    std::unique_ptr<EchoCanceller> mCanceller;
+    SampleTimes mCapturedTimes, mPlayedTimes;
+    int64_t mCapturedCount = 0, mPlayedCount = 0;
+    int64_t mNextPlayed = -1; // the played sample that follows what the last frame was set against
+    std::deque<int16_t> mPlayed;
+    std::vector<int16_t> mPending, mReference;
+    bool mEchoFound = false; // what was last logged
 };
 
 } // namespace talvio

@@ -222,6 +222,14 @@ std::string soundCardName(const std::string &cardId) {
     return colon == std::string::npos ? cardId : cardId.substr(colon + 2);
 }
 
+bool echoMayComeBack(const std::string &captureCard, const std::string &playbackCard) {
+    auto soundSystem = [](const std::string &card) {
+        const std::string driver = soundCardDriver(card);
+        return !card.empty() && driver != "File" && driver != "Null" && driver != "Conference";
+    };
+    return soundSystem(captureCard) && soundSystem(playbackCard);
+}
+
 std::unique_ptr<SoundStream> SoundStream::open(const std::string &cardId, Direction direction, int rate, int channels,
                                                bool blocking, std::string &error) {
     if (rate < 1000 || rate > 192000 || channels < 1 || channels > 8) {

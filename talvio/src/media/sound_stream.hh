@@ -58,6 +58,10 @@ std::string soundCardDriver(const std::string &cardId);
 /// The device part ("default" for "ALSA: default").
 std::string soundCardName(const std::string &cardId);
 
+/// Whether what the playback device plays may come back into the capture device: both are the sound system's (a
+/// loudspeaker and a microphone), not files, the Null device or a conference's.
+bool echoMayComeBack(const std::string &captureCard, const std::string &playbackCard);
+
 /// Level of a block of samples in dBFS (root mean square; a full-scale square wave is 0 dB); -120 for silence.
 float levelDb(const int16_t *samples, long count);
 constexpr float SilenceDb = -120.0f;

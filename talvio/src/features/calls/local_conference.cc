@@ -321,7 +321,8 @@ public:
     int enter() override {
         auto core = mCore.lock();
         if (!core || mState != State::Created) return -1;
-        if (!mMixer->enterLocal(captureCard(*core), playbackCard(*core))) {
+        if (!mMixer->enterLocal(captureCard(*core), playbackCard(*core), core->echoCancellationEnabled(),
+                                core->getEchoCancellationCalibration())) {
             log::warning("Conference: the sound devices cannot be opened; the local user stays out");
             return -1;
         }
@@ -506,7 +507,8 @@ private:
         (input ? mInputDevice : mOutputDevice) = found;
         if (mMixer->localIn()) {
             mMixer->leaveLocal();
-            if (!mMixer->enterLocal(captureCard(*core), playbackCard(*core))) {
+            if (!mMixer->enterLocal(captureCard(*core), playbackCard(*core), core->echoCancellationEnabled(),
+                                    core->getEchoCancellationCalibration())) {
                 log::warning("Conference: the new sound device cannot be opened; the local user is out");
                 tellLocalUser();
             }
