@@ -802,6 +802,8 @@ void TalvioRtpTest::echoFoundOnlyOnAPath_data() {
                                               << "voice 3" << 0.0 << 0;
     QTest::newRow("voices each way, no path, wideband") << 48000 << "voice 5"
                                                         << "voice 3" << 0.0 << 0;
+    QTest::newRow("a voice played, a silent microphone, no path") << 48000 << "none"
+                                                                  << "voice 3" << 0.0 << 0;
     QTest::newRow("a voice played, a path") << 8000 << "none"
                                             << "voice 3" << 0.3 << 60;
     QTest::newRow("voices each way, a path, wideband") << 48000 << "voice 5"

@@ -33,8 +33,11 @@ void transform(std::vector<Complex> &a, const std::vector<Complex> &turns, bool 
         const size_t step = n / length;
         for (size_t i = 0; i < n; i += length)
             for (size_t j = 0; j < length / 2; ++j) {
-                const Complex w = inverse ? std::conj(turns[j * step]) : turns[j * step];
-                const Complex u = a[i + j], v = a[i + j + length / 2] * w;
+                // The product written out: std::complex's own checks each one for infinities (a library call).
+                const double wr = turns[j * step].real(),
+                             wi = inverse ? -turns[j * step].imag() : turns[j * step].imag();
+                const Complex x = a[i + j + length / 2];
+                const Complex u = a[i + j], v(x.real() * wr - x.imag() * wi, x.real() * wi + x.imag() * wr);
                 a[i + j] = u + v;
                 a[i + j + length / 2] = u - v;
             }
@@ -59,6 +62,7 @@ struct EchoCanceller::Detector {
     static constexpr int Hop = Rate / 4;
     static constexpr double Averaging = 0.25;   // the weight of each new look
     static constexpr double PlayingLevel = 60;  // rms of the played sound (about -55 dBFS) for a look to count
+    static constexpr double CapturedLevel = 2;  // rms of the captured sound (about -84 dBFS) for a look to count
     static constexpr double FoundRatio = 8;     // peak over the rms of all delays: an echo (noise alone: 3 to 6)
     static constexpr double LostRatio = 5;      // below this, no echo seen in the look
     static constexpr int LooksToFind = 4;       // looks in a row with a peak at one delay for an echo to be found
@@ -122,16 +126,28 @@ struct EchoCanceller::Detector {
         for (int i = 0; i < Window + tail; ++i)
             energy += static_cast<double>(p[i]) * p[i];
         if (std::sqrt(energy / (Window + tail)) < PlayingLevel) return;
-        // The captured window sits at the end of the played one: delay d of the correlation is an echo d late.
-        a.assign(size, 0);
-        b.assign(size, 0);
+        // Nor while the microphone gives (next to) nothing, muted or silent: a look then tells of no echo (and the
+        // transform's rounding of the played sound would stand for its spectrum).
+        energy = 0;
         for (int i = 0; i < Window; ++i)
-            a[static_cast<size_t>(tail + i)] = c[i] * taperCaptured[static_cast<size_t>(i)];
+            energy += static_cast<double>(c[i]) * c[i];
+        if (std::sqrt(energy / Window) < CapturedLevel) return;
+        // The captured window sits at the end of the played one: delay d of the correlation is an echo d late. Both
+        // windows are real: one transform of the captured as the real part and the played as the imaginary part gives
+        // both spectra.
+        a.assign(size, 0);
+        for (int i = 0; i < Window; ++i)
+            a[static_cast<size_t>(tail + i)].real(c[i] * taperCaptured[static_cast<size_t>(i)]);
         for (int i = 0; i < Window + tail; ++i)
-            b[static_cast<size_t>(i)] = p[i] * taperPlayed[static_cast<size_t>(i)];
+            a[static_cast<size_t>(i)].imag(p[i] * taperPlayed[static_cast<size_t>(i)]);
         transform(a, turns, false);
-        transform(b, turns, false);
         const size_t low = size * 150 / Rate, high = size * 3600 / Rate;
+        b.assign(size, 0);
+        for (size_t k = low; k <= high; ++k) {
+            const Complex z = a[k], mirror = std::conj(a[size - k]);
+            b[k] = Complex((z.imag() - mirror.imag()) / 2, (mirror.real() - z.real()) / 2); // the played
+            a[k] = (z + mirror) / 2.0;                                                      // the captured
+        }
         double meanCaptured = 0, meanPlayed = 0;
         for (size_t k = low; k <= high; ++k) {
             meanCaptured += std::norm(a[k]);
@@ -144,8 +160,9 @@ struct EchoCanceller::Detector {
             if (std::norm(a[k]) > SharedLevel * meanCaptured && std::norm(b[k]) > SharedLevel * meanPlayed) ++shared;
         if (static_cast<double>(shared) < LeastShared * static_cast<double>(high - low + 1)) return;
         for (size_t k = low; k <= high; ++k) {
-            const Complex cross = a[k] * std::conj(b[k]);
-            const double magnitude = std::abs(cross);
+            const Complex cross(a[k].real() * b[k].real() + a[k].imag() * b[k].imag(),
+                                a[k].imag() * b[k].real() - a[k].real() * b[k].imag()); // a[k] conj(b[k])
+            const double magnitude = std::sqrt(std::norm(cross));
             const bool both =
                     std::norm(a[k]) > SharedLevel * meanCaptured && std::norm(b[k]) > SharedLevel * meanPlayed;
             average[k] = (1 - Averaging) * average[k] + (both && magnitude > 0 ? Averaging * cross / magnitude : 0);
