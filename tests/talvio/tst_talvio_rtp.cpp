@@ -900,33 +900,48 @@ void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks_data() {
     QTest::addColumn<int>("rate");
     QTest::addColumn<int>("blockMs"); // the microphone gives its sound in blocks this long, each once it is whole
     QTest::addColumn<int>("startMs"); // its first sample captured this long after the loudspeaker's first is handed
-    QTest::newRow("blocks of 20 ms") << 16000 << 20 << 7;
-    QTest::newRow("blocks of 20 ms, from 0.3 s on") << 16000 << 20 << 307;
-    QTest::newRow("blocks of 0.6 s, narrowband") << 8000 << 600 << 13;
-    QTest::newRow("blocks of 1 s") << 16000 << 1000 << 7;
-    QTest::newRow("blocks of 2 s") << 16000 << 2000 << 7;
-    QTest::newRow("blocks of 2 s, from 0.7 s on, wideband") << 48000 << 2000 << 707;
-    QTest::newRow("blocks of 2.8 s") << 16000 << 2800 << 7;
+    // The way to the loudspeaker cuts this much of what was handed every 2 s from 8 s on (a play queue's cut of what
+    // was never needed), and says so.
+    QTest::addColumn<int>("cutMs");
+    QTest::newRow("blocks of 20 ms") << 16000 << 20 << 7 << 0;
+    QTest::newRow("blocks of 20 ms, from 0.3 s on") << 16000 << 20 << 307 << 0;
+    QTest::newRow("blocks of 0.6 s, narrowband") << 8000 << 600 << 13 << 0;
+    QTest::newRow("blocks of 1 s") << 16000 << 1000 << 7 << 0;
+    QTest::newRow("blocks of 2 s") << 16000 << 2000 << 7 << 0;
+    QTest::newRow("blocks of 2 s, from 0.7 s on, wideband") << 48000 << 2000 << 707 << 0;
+    QTest::newRow("blocks of 2.8 s") << 16000 << 2800 << 7 << 0;
+    QTest::newRow("blocks of 20 ms, 2 ms cut on the way to the loudspeaker") << 16000 << 20 << 7 << 2;
+    QTest::newRow("blocks of 2 s, 4 ms cut on the way to the loudspeaker") << 16000 << 2000 << 7 << 4;
 }
 
 void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks() {
     // A stream's turns every 20 ms (each a little late, up to 2 ms): at each, what the microphone has given whole
     // since the turn before, then the far end's next frame handed to the loudspeaker, which plays it 30 ms later; a
     // third of what it plays comes back into the microphone 60 ms later. The user is silent. Whatever the blocks
-    // and whenever the microphone starts, the echo is found at one delay and taken out, as with a steady microphone.
+    // and whenever the microphone starts, the echo is found at one delay and taken out, as with a steady microphone;
+    // and where the way to the loudspeaker cuts a little of what was handed, what follows the cut is set against the
+    // echo that comes back that much earlier.
     QFETCH(int, rate);
     QFETCH(int, blockMs);
     QFETCH(int, startMs);
+    QFETCH(int, cutMs);
     using Clock = StreamEchoCanceller::Clock;
-    constexpr int Seconds = 20, HandedToHeardMs = 30 + 60;
-    const int frame = rate / 50;
-    const std::vector<int16_t> far = talvio_test::voiceLike(static_cast<size_t>(rate * (Seconds + 1)), 3, rate);
-    // What the microphone captures, from its start: the echo of what was handed to the loudspeaker 90 ms before.
+    constexpr int Seconds = 20, HandedToHeardMs = 30 + 60, CutsFromTurn = 8 * 50, CutsEveryTurns = 2 * 50;
+    const int frame = rate / 50, cut = rate * cutMs / 1000;
+    const auto cutAt = [&](int turn) { return cut > 0 && turn >= CutsFromTurn && turn % CutsEveryTurns == 0; };
+    const std::vector<int16_t> far = talvio_test::voiceLike(static_cast<size_t>(rate * (Seconds + 2)), 3, rate);
+    // What the loudspeaker plays: what was handed, less the start of each frame cut.
+    std::vector<int16_t> playing;
+    for (int turn = 0; turn < (Seconds + 1) * 50; ++turn)
+        playing.insert(playing.end(), far.begin() + turn * frame + (cutAt(turn) ? cut : 0),
+                       far.begin() + (turn + 1) * frame);
+    // What the microphone captures, from its start: the echo of what the loudspeaker played 60 ms before (what was
+    // handed to it 90 ms before, with no cut).
     const size_t block = static_cast<size_t>(rate) * static_cast<size_t>(blockMs) / 1000;
     std::vector<int16_t> echo(static_cast<size_t>(rate * Seconds), 0);
     for (size_t i = 0; i < echo.size(); ++i) {
         const long handed = static_cast<long>(i) + static_cast<long>(rate) * (startMs - HandedToHeardMs) / 1000;
-        if (handed >= 0) echo[i] = static_cast<int16_t>(far[static_cast<size_t>(handed)] / 3);
+        if (handed >= 0) echo[i] = static_cast<int16_t>(playing[static_cast<size_t>(handed)] / 3);
     }
     StreamEchoCanceller canceller(rate, frame, 200, 3000);
     std::mt19937 random(11);
@@ -948,6 +963,7 @@ void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks() {
         }
         canceller.clean(out, StreamEchoCanceller::FramesAtOnce);
         canceller.played(far.data() + static_cast<size_t>(turn * frame), static_cast<size_t>(frame), at);
+        if (cutAt(turn)) canceller.notPlayed(static_cast<size_t>(cut), static_cast<size_t>(frame - cut));
         if (canceller.echoFound() && firstFound < 0) firstFound = turn * 20;
     }
     QVERIFY2(canceller.echoFound(), "no echo found");

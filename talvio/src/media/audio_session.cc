@@ -602,6 +602,7 @@ void AudioSession::run() {
             s.playQueue.setRate(s.playback ? s.playback->rate() : rate);
             return;
         }
+        if (s.canceller) s.canceller->notPlayed(s.playQueue);
         std::lock_guard lock(s.mutex);
         s.stats.jitterBufferMs = static_cast<float>(s.jitter.depth() * 20);
         s.stats.late = s.jitter.late();

@@ -282,6 +282,7 @@ void ConferenceMixer::playLocal(Local &local) {
         log::warning("Conference: the loudspeaker failed; the local user hears nothing more of the conference");
         local.playback.reset();
     }
+    if (local.canceller) local.canceller->notPlayed(local.played);
     if (!local.playback) local.played.clear();
 }
 

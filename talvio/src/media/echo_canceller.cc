@@ -1,4 +1,5 @@
 #include "media/echo_canceller.hh"
+#include "media/play_queue.hh"
 #include "media/resampler.hh"
 #include "talvio/logging.hh"
 
@@ -314,6 +315,8 @@ namespace {
 // long latency gives a few a second or fewer, each a little earlier or later than its time).
 constexpr StreamEchoCanceller::Clock::duration TimesSpan = std::chrono::seconds(4);
 constexpr size_t TimesLeastBlocks = 8;
+// Reads this close together are of one block.
+constexpr StreamEchoCanceller::Clock::duration OneMoment = std::chrono::milliseconds(2);
 // A captured frame is set against what was handed to the loudspeaker this long before it was captured: a stream
 // reads its microphone before it plays its frame's time, up to its most send offset (18 ms) into that time, and a
 // sample handed comes out of the loudspeaker after the device's buffer anyway. So every sample played is there when
@@ -327,7 +330,11 @@ constexpr int ResyncMs = 30;
 void StreamEchoCanceller::SampleTimes::note(Clock::time_point at, int64_t count) {
     const auto origin = at - std::chrono::duration_cast<Clock::duration>(
                                      std::chrono::duration<double>(static_cast<double>(count) / mRate));
-    mNotes.emplace_back(at, origin);
+    // A device's block read in parts at one moment (a stream reads 200 ms at a time) is one block: its end tells.
+    if (!mNotes.empty() && at - mNotes.back().first < OneMoment)
+        mNotes.back().second = std::min(mNotes.back().second, origin);
+    else
+        mNotes.emplace_back(at, origin);
     while (mNotes.size() > TimesLeastBlocks && at - mNotes.front().first > TimesSpan)
         mNotes.pop_front();
     mOrigin = origin;
@@ -360,6 +367,26 @@ void StreamEchoCanceller::played(const int16_t *samples, size_t count, Clock::ti
     mPlayed.insert(mPlayed.end(), samples, samples + count);
     mPlayedCount += static_cast<int64_t>(count);
     if (mPlayed.size() > mKeep) mPlayed.erase(mPlayed.begin(), mPlayed.end() - static_cast<long>(mKeep));
+}
+
+void StreamEchoCanceller::notPlayed(size_t count, size_t after) {
+    if (count == 0 || after >= mPlayed.size()) return;
+    count = std::min(count, mPlayed.size() - after);
+    const int64_t from = mPlayedCount - static_cast<int64_t>(after + count);
+    mPlayed.erase(mPlayed.end() - static_cast<long>(after + count), mPlayed.end() - static_cast<long>(after));
+    mPlayedCount -= static_cast<int64_t>(count);
+    // The frames go on from where they left off, past the cut; the times of what was handed stay as they were, so
+    // that cuts that add up to more than 30 ms apart from them (a loudspeaker whose clock is slower) set the frames
+    // where the times tell, as a device that lost sound does.
+    if (mNextPlayed > from) mNextPlayed = std::max(from, mNextPlayed - static_cast<int64_t>(count));
+}
+
+void StreamEchoCanceller::notPlayed(const PlayQueue &queue) {
+    const auto here = [&](size_t samples) {
+        return static_cast<size_t>(std::llround(static_cast<double>(samples) * mRate / queue.rate()));
+    };
+    for (const auto &cut : queue.cuts())
+        notPlayed(here(cut.count), here(cut.after));
 }
 
 void StreamEchoCanceller::captured(const int16_t *samples, size_t count, Clock::time_point at) {

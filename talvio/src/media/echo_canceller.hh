@@ -12,6 +12,8 @@ struct SpeexPreprocessState_;
 
 namespace talvio {
 
+class PlayQueue;
+
 /// Echo cancelling of captured sound: each captured frame is cleaned of what the loudspeaker played (the reference
 /// frame). An adaptive filter (speexdsp) models the way from the loudspeaker to the microphone and a suppressor takes
 /// out what the filter leaves of the echo, both only while an echo of the reference is found in the captured sound (a
@@ -80,6 +82,11 @@ public:
     int tailMs() const { return mTailMs; }
     /// What was handed to the loudspeaker at the time given.
     void played(const int16_t *samples, size_t count, Clock::time_point at);
+    /// Of what was handed, `count` samples that were never played (cut on their way to the device, `after` samples
+    /// handed after them): what follows them is played that much earlier, and so comes back that much earlier.
+    void notPlayed(size_t count, size_t after);
+    /// What the queue's last play cut, at the queue's rate.
+    void notPlayed(const PlayQueue &queue);
     /// What the microphone gave at the time given: it waits to be cleaned.
     void captured(const int16_t *samples, size_t count, Clock::time_point at);
     /// Cleans what waits, a frame at a time and oldest first, appending it to out: that many frames at most (a part

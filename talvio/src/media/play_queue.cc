@@ -21,6 +21,7 @@ void PlayQueue::setRate(int rate) {
 
 void PlayQueue::clear() {
     mSamples.clear();
+    mCuts.clear();
     mTicks = 0;
     mLeast = SIZE_MAX;
     mNeverNeeded = 0;
@@ -28,6 +29,7 @@ void PlayQueue::clear() {
 
 void PlayQueue::cut(size_t count) {
     count = std::min(count, mSamples.size());
+    if (count > 0) mCuts.push_back({count, mSamples.size() - count});
     const size_t fade = std::min(fadeSamples(), mSamples.size() - count);
     mFading.assign(mSamples.begin(), mSamples.begin() + static_cast<long>(fade));
     crossfade(mSamples.data() + count, mFading.data(), fade);
@@ -35,6 +37,7 @@ void PlayQueue::cut(size_t count) {
 }
 
 long PlayQueue::play(SoundStream &device) {
+    mCuts.clear();
     if (mNeverNeeded > 0) {
         // A fade's worth stays (to go at the next second's cut) when the sound after it is not there yet.
         const size_t fade = fadeSamples();
