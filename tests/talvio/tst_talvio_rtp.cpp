@@ -176,6 +176,8 @@ private slots:
     void echoFoundOnlyOnAPath_data();
     void echoFoundOnlyOnAPath();
     void echoLostPathNeverSendsThePlayedSound();
+    void echoKeptOutWhileTheUserSpeaks_data();
+    void echoKeptOutWhileTheUserSpeaks();
     void echoTakenOutWhateverTheMicrophonesBlocks_data();
     void echoTakenOutWhateverTheMicrophonesBlocks();
     void opusKeepsAMultiToneSignal_data();
@@ -894,6 +896,62 @@ void TalvioRtpTest::echoLostPathNeverSendsThePlayedSound() {
     const double sent = 8000.0 / 32768;
     QVERIFY2(least > sent / std::sqrt(2.0),
              qPrintable(QStringLiteral("the microphone's tone down to %1 of %2").arg(least).arg(sent)));
+}
+
+void TalvioRtpTest::echoKeptOutWhileTheUserSpeaks_data() {
+    QTest::addColumn<int>("rate");
+    QTest::newRow("narrowband") << 8000;
+    QTest::newRow("wideband") << 16000;
+}
+
+void TalvioRtpTest::echoKeptOutWhileTheUserSpeaks() {
+    // The far end says a voice with a tone in it (1300 Hz, -27 dBFS as it comes back), and what is played comes back
+    // 20 ms later and 15 dB down; the echo is learnt while the user is silent (10 s), then the user speaks (a steady
+    // 700 Hz tone at -15 dBFS, louder than the echo, which it meets wherever the two sum to less than the echo alone).
+    // The echo stays out of every block of 100 ms while the user speaks (its tone under -40 dBFS), and the user's
+    // tone goes out at half its level at least (the suppressor takes up to 3 dB of it while both speak).
+    QFETCH(int, rate);
+    const int frame = rate / 50;
+    const size_t learn = static_cast<size_t>(rate) * 10, speak = static_cast<size_t>(rate) * 10,
+                 block = static_cast<size_t>(rate) / 10, delay = static_cast<size_t>(rate) * 20 / 1000;
+    std::vector<int16_t> far = talvio_test::voiceLike(learn + speak, 3, rate);
+    const auto farTone = testSound(QStringLiteral("tone 1300"), rate, static_cast<double>(learn + speak) / rate);
+    for (size_t i = 0; i < far.size(); ++i)
+        far[i] = static_cast<int16_t>(std::clamp(far[i] + farTone[i], -32768, 32767));
+    std::vector<int16_t> out(far.size(), 0);
+    for (size_t i = delay; i < far.size(); ++i)
+        out[i] = static_cast<int16_t>(std::lround(0.178 * far[i - delay]));
+    constexpr double NearAmplitude = 0.25; // -15 dBFS
+    for (size_t i = learn; i < out.size(); ++i)
+        out[i] = static_cast<int16_t>(std::clamp(
+                std::lround(out[i] + NearAmplitude * 32767 * std::sin(2 * M_PI * 700 * static_cast<double>(i) / rate)),
+                -32768L, 32767L));
+    EchoCanceller canceller(rate, frame);
+    for (size_t at = 0; at + static_cast<size_t>(frame) <= out.size(); at += static_cast<size_t>(frame)) {
+        canceller.process(out.data() + at, far.data() + at);
+        if (at + static_cast<size_t>(frame) == learn) QVERIFY2(canceller.echoFound(), "no echo found");
+    }
+    QVERIFY(canceller.echoFound());
+    const auto amplitude = [&](size_t at, double f) {
+        return 2 * std::sqrt(std::max(0.0, talvio_test::powerAt(out.data() + at, block, rate, f))) /
+               static_cast<double>(block);
+    };
+    int back = 0, blocks = 0;
+    double most = 0, least = 1;
+    for (size_t at = learn + static_cast<size_t>(rate); at + block <= out.size(); at += block, ++blocks) {
+        const double echo = amplitude(at, 1300);
+        most = std::max(most, echo);
+        if (echo > 0.01) ++back;
+        least = std::min(least, amplitude(at, 700));
+    }
+    qInfo("the far tone back in %d of %d blocks, at most %.1f dBFS; the user's tone at least %.1f dB", back, blocks,
+          20 * std::log10(std::max(most, 1e-6)), 20 * std::log10(least / NearAmplitude));
+    QVERIFY2(back == 0, qPrintable(QStringLiteral("the far tone back in %1 of %2 blocks, at most %3 of full scale")
+                                           .arg(back)
+                                           .arg(blocks)
+                                           .arg(most)));
+    QVERIFY2(least > NearAmplitude / 2,
+             qPrintable(QStringLiteral("the user's tone down to %1 of %2").arg(least).arg(NearAmplitude)));
 }
 
 void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks_data() {

@@ -220,6 +220,12 @@ EchoCanceller::EchoCanceller(int rate, int frameSamples, int tailMs)
     : mRate(rate), mFrame(frameSamples), mDetector(std::make_unique<Detector>(rate, tailMs)) {
     mEcho = speex_echo_state_init(frameSamples, rate * tailMs / 1000);
     speex_echo_ctl(mEcho, SPEEX_ECHO_SET_SAMPLING_RATE, &rate);
+    while (mGateSize < static_cast<size_t>(frameSamples))
+        mGateSize <<= 1;
+    for (size_t k = 0; k < mGateSize / 2; ++k)
+        mGateTurns.push_back(std::polar(1.0, -2 * M_PI * static_cast<double>(k) / static_cast<double>(mGateSize)));
+    for (int i = 0; i < frameSamples; ++i)
+        mGateTaper.push_back(0.5 - 0.5 * std::cos(2 * M_PI * (i + 0.5) / frameSamples));
 }
 
 EchoCanceller::~EchoCanceller() {
@@ -243,6 +249,40 @@ void EchoCanceller::startFiltering() {
     mFiltering = true;
 }
 
+// A filter whose output is louder than what was captured adds sound instead of taking an echo out: it fitted a
+// likeness of the two directions (two steady tones), or has not followed a change of the way. Its estimate is then
+// left out of that frame (faded out over it, and in again over the next that it takes out), so that the peer never
+// hears its own sound coming back. Where the user speaks too, the frame's energies alone do not tell: the voice meets
+// the echo, and their sum is louder or weaker than the voice alone by chance, by up to twice their product, far more
+// than the echo's power when the voice is the louder (judged so, with a steady voice 12 dB over the echo, the whole
+// echo came through in 4 to 28 of 90 blocks of 100 ms). So the frame is judged frequency by frequency (tapered, Hann):
+// each says how much louder or weaker the output is than the captured sound, within the power of the filter's estimate
+// there, and the less, the more the captured sound outweighs the estimate (where the voice is, and where the filter's
+// own high-pass moves the voice a little). What is left is told by the frequencies of the echo: an estimate that is not
+// in the captured sound adds its power where the voice is not, one that is takes it out. The frame adds sound when
+// the first outweighs the second three to one (a lost way: 0.6 to 1 of the most; the voice's chance: up to 0.4).
+bool EchoCanceller::adds(const int16_t *captured, const int16_t *cleaned) {
+    // One transform of the captured sound as the real part and the filter's output as the imaginary part.
+    mGateSpectrum.assign(mGateSize, 0);
+    for (int i = 0; i < mFrame; ++i) {
+        const double w = mGateTaper[static_cast<size_t>(i)];
+        mGateSpectrum[static_cast<size_t>(i)] = Complex(w * captured[i], w * cleaned[i]);
+    }
+    transform(mGateSpectrum, mGateTurns, false);
+    double says = 0, total = 0;
+    for (size_t k = 1; k < mGateSize / 2; ++k) {
+        const Complex z = mGateSpectrum[k], mirror = std::conj(mGateSpectrum[mGateSize - k]);
+        const Complex in = (z + mirror) / 2.0;                                              // the captured
+        const Complex left((z.imag() - mirror.imag()) / 2, (mirror.real() - z.real()) / 2); // the output
+        const Complex estimate = in - left;
+        const double bound = std::norm(estimate), least = std::min(std::norm(in), std::norm(left));
+        const double weight = least > bound ? bound / least : 1.0;
+        says += weight * std::clamp(std::norm(left) - std::norm(in), -bound, bound);
+        total += weight * bound;
+    }
+    return says > 0.5 * total;
+}
+
 bool EchoCanceller::echoFound() const { return mDetector->found; }
 
 int EchoCanceller::echoDelayMs() const { return mDetector->delay; }
@@ -264,16 +304,7 @@ void EchoCanceller::process(int16_t *captured, const int16_t *reference) {
     const float target = mDetector->found ? 1.0f : 0.0f;
     const float next = target > mWeight ? std::min(target, mWeight + 1.0f / RampInFrames)
                                         : std::max(target, mWeight - 1.0f / RampOutFrames);
-    // A filter whose output is louder than what was captured adds sound instead of taking an echo out: it fitted a
-    // likeness of the two directions (two steady tones), or has not followed a change of the way. Its estimate is
-    // left out of that frame (faded out over it, and in again over the next that it takes out), so that the peer
-    // never hears its own sound coming back.
-    double in = 0, left = 0;
-    for (int i = 0; i < mFrame; ++i) {
-        in += static_cast<double>(captured[i]) * captured[i];
-        left += static_cast<double>(cleaned[static_cast<size_t>(i)]) * cleaned[static_cast<size_t>(i)];
-    }
-    const float gate = left > in ? 0.0f : 1.0f;
+    const float gate = mFiltering && (mWeight != 0 || next != 0) && adds(captured, cleaned.data()) ? 0.0f : 1.0f;
     if (mWeight != 0 || next != 0) {
         for (int i = 0; i < mFrame; ++i) {
             const float r = static_cast<float>(i + 1) / static_cast<float>(mFrame);

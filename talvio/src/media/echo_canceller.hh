@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <complex>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -43,6 +44,8 @@ public:
 private:
     struct Detector;
     void startFiltering();
+    /// Whether the filter's output (cleaned) adds sound to the captured frame rather than taking an echo out.
+    bool adds(const int16_t *captured, const int16_t *cleaned);
 
     int mRate, mFrame;
     SpeexEchoState_ *mEcho = nullptr;
@@ -52,6 +55,9 @@ private:
     float mWeight = 0;       // how much of the filter's estimate is taken out, 0 to 1
     float mGate = 1;         // 0 for a frame whose filter output was louder than the captured sound, else 1
     bool mLate = false;      // whether the output comes through the suppressor
+    size_t mGateSize = 1;    // the transform's size of the frame that mGate judges
+    std::vector<std::complex<double>> mGateTurns, mGateSpectrum;
+    std::vector<double> mGateTaper;
 };
 
 /// The tail of a call's echo canceller: 200 ms at least, more when calibration measured a longer delay (-1: never).
