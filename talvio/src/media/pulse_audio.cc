@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <thread>
+#include <vector>
 
 namespace talvio {
 
@@ -182,7 +183,15 @@ private:
         pa_buffer_attr attr;
         attr.maxlength = static_cast<uint32_t>(-1);
         attr.tlength = frameBytes * static_cast<uint32_t>(mRate) * 60 / 1000;
-        attr.prebuf = static_cast<uint32_t>(-1);
+        // A call's loudspeaker (written at the stream's own pace, never waited for) plays on through an underrun:
+        // sample n always plays at the same time, so that what comes back of it into the microphone keeps its delay
+        // for the echo canceller. Prebuffered, the server stopped until the buffer was full again and all that
+        // followed played later by how long it stopped (5 ms and more on a busy machine), which moved the echo
+        // against what the canceller set it against until its filter learnt the way again: while the user spoke,
+        // its own voice in the way, it never did. What comes too late for its time is not played; the buffer starts
+        // as full as the prebuffering would have had it, with silence.
+        const bool steady = mPlayback && !mBlocking;
+        attr.prebuf = steady ? 0 : static_cast<uint32_t>(-1);
         attr.minreq = static_cast<uint32_t>(-1);
         attr.fragsize = frameBytes * static_cast<uint32_t>(mRate) * 20 / 1000;
         const char *device = name.empty() ? nullptr : name.c_str();
@@ -195,7 +204,13 @@ private:
         }
         for (;;) {
             const auto state = pa_stream_get_state(mStream);
-            if (state == PA_STREAM_READY) return true;
+            if (state == PA_STREAM_READY) {
+                if (steady) {
+                    const std::vector<int16_t> silence(attr.tlength / 2, 0);
+                    pa_stream_write(mStream, silence.data(), silence.size() * 2, nullptr, 0, PA_SEEK_RELATIVE);
+                }
+                return true;
+            }
             if (!PA_STREAM_IS_GOOD(state)) {
                 error = "cannot open " + name + ": " + pa_strerror(pa_context_errno(mContext));
                 return false;
