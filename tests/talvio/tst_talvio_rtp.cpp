@@ -7,13 +7,16 @@
 #include "media/echo_canceller.hh"
 #include "media/jitter_buffer.hh"
 #include "media/key_exchange.hh"
+#include "media/play_queue.hh"
 #include "media/resampler.hh"
 #include "media/rtp_packet.hh"
+#include "media/sound_stream.hh"
 #include "talvio/AudioTestSupport.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 
 #include <QtTest>
 #include <atomic>
+#include <deque>
 #include <limits>
 #include <map>
 #include <optional>
@@ -176,10 +179,14 @@ private slots:
     void echoFoundOnlyOnAPath_data();
     void echoFoundOnlyOnAPath();
     void echoLostPathNeverSendsThePlayedSound();
+    void echoKeptOutAcrossAMute_data();
+    void echoKeptOutAcrossAMute();
     void echoKeptOutWhileTheUserSpeaks_data();
     void echoKeptOutWhileTheUserSpeaks();
     void echoTakenOutWhateverTheMicrophonesBlocks_data();
     void echoTakenOutWhateverTheMicrophonesBlocks();
+    void echoTakenOutOfALoudspeakerOfItsOwnClock_data();
+    void echoTakenOutOfALoudspeakerOfItsOwnClock();
     void opusKeepsAMultiToneSignal_data();
     void opusKeepsAMultiToneSignal();
     void opusLosesTheFirstPacketOfItsSpeechLayer_data();
@@ -752,9 +759,9 @@ void TalvioRtpTest::echoCancellerTakesOutOnlyAnEcho() {
     out = resampled(out, rate, multitone::Rate);
     QCOMPARE(canceller.echoFound(), echoGain > 0);
 
-    // The tones from half a second after they start, wherever the output has them: undelayed, or a frame late while
-    // the echo's remains are suppressed.
-    const long shift = delayOf(tones, out, multitone::Rate * 4, multitone::Rate * 21 / 5, 2 * multitone::FrameSamples);
+    // The tones from half a second after they start, wherever the output has them: undelayed, or two frames late
+    // while the echo's remains are taken out.
+    const long shift = delayOf(tones, out, multitone::Rate * 4, multitone::Rate * 21 / 5, 3 * multitone::FrameSamples);
     const auto figures = multitone::judge(tones, out, talkFrom + 25, talkTo - 1,
                                           [&](int f) { return f * multitone::FrameSamples + shift; });
     if (echoGain > 0) {
@@ -883,8 +890,9 @@ void TalvioRtpTest::echoLostPathNeverSendsThePlayedSound() {
     std::vector<int16_t> out = nearTone;
     for (size_t at = 0; at + Frame <= out.size(); at += Frame)
         canceller.process(out.data() + at, farTone.data() + at);
+    // From two frames on: while an echo is taken out, what goes out is two frames late.
     double most = 0, least = 1;
-    for (size_t at = 0; at + Rate / 10 <= out.size(); at += Rate / 10) {
+    for (size_t at = 2 * Frame; at + Rate / 10 <= out.size(); at += Rate / 10) {
         const auto amplitude = [&](double f) {
             return 2 * std::sqrt(std::max(0.0, talvio_test::powerAt(out.data() + at, Rate / 10, Rate, f))) /
                    (Rate / 10);
@@ -898,10 +906,71 @@ void TalvioRtpTest::echoLostPathNeverSendsThePlayedSound() {
              qPrintable(QStringLiteral("the microphone's tone down to %1 of %2").arg(least).arg(sent)));
 }
 
-void TalvioRtpTest::echoKeptOutWhileTheUserSpeaks_data() {
+void TalvioRtpTest::echoKeptOutAcrossAMute_data() {
     QTest::addColumn<int>("rate");
     QTest::newRow("narrowband") << 8000;
-    QTest::newRow("wideband") << 16000;
+    QTest::newRow("wideband, a conference's rate") << 16000;
+    QTest::newRow("fullband") << 48000;
+}
+
+void TalvioRtpTest::echoKeptOutAcrossAMute() {
+    // The far end speaks all along, a third of what is played coming back 60 ms late; the echo is found, then the
+    // user mutes the microphone for 5 s and unmutes it. Nothing of the muted frames goes out, not even what is left of
+    // the echo (nor of the two frames after them, which go out two frames late); the filter keeps what it learnt
+    // of the echo's way meanwhile (speex never resets it), and the echo stays out from the first block after the mute
+    // on, each block of 100 ms that carries it at least 12 dB under it (given silence while muted, the filter unlearnt
+    // the way: 9 to 11 of 80 blocks within 12 dB of the echo).
+    QFETCH(int, rate);
+    const int frame = rate / 50;
+    const size_t before = static_cast<size_t>(rate) * 10, muted = static_cast<size_t>(rate) * 5,
+                 after = static_cast<size_t>(rate) * 5, block = static_cast<size_t>(rate) / 10;
+    const std::vector<int16_t> far = talvio_test::voiceLike(before + muted + after, 3, rate);
+    const size_t delay = static_cast<size_t>(rate) * 60 / 1000;
+    std::vector<int16_t> echo(far.size(), 0);
+    for (size_t i = delay; i < far.size(); ++i)
+        echo[i] = static_cast<int16_t>(far[i - delay] / 3);
+    std::vector<int16_t> out = echo;
+    EchoCanceller canceller(rate, frame);
+    coretest::StderrWatch console;
+    for (size_t at = 0; at + static_cast<size_t>(frame) <= out.size(); at += static_cast<size_t>(frame)) {
+        canceller.process(out.data() + at, far.data() + at, at >= before && at < before + muted);
+        if (at + static_cast<size_t>(frame) == before) QVERIFY2(canceller.echoFound(), "no echo found");
+    }
+    QCOMPARE(console.count(coretest::EchoFilterReset), 0);
+    const auto sent = std::find_if(out.begin() + static_cast<long>(before),
+                                   out.begin() + static_cast<long>(before + muted + static_cast<size_t>(frame)),
+                                   [](int16_t v) { return v != 0; });
+    QVERIFY2(sent == out.begin() + static_cast<long>(before + muted + static_cast<size_t>(frame)),
+             qPrintable(QStringLiteral("sound sent %1 ms into the mute")
+                                .arg((sent - out.begin() - static_cast<long>(before)) * 1000 / rate)));
+    // Blocks of the echo that carry sound (the voice's pauses aside), before the mute and after it.
+    int worst = 1000, leaking = 0, blocks = 0;
+    for (size_t from : {before - 5 * static_cast<size_t>(rate), before + muted + static_cast<size_t>(frame)})
+        for (size_t at = from; at + block <= std::min(out.size(), from + 5 * static_cast<size_t>(rate)); at += block) {
+            const double heard = talvio_test::levelOf(echo.data() + at, block);
+            if (heard < -45) continue;
+            const int taken = static_cast<int>(std::lround(heard - talvio_test::levelOf(out.data() + at, block)));
+            worst = std::min(worst, taken);
+            ++blocks;
+            if (taken < 12) ++leaking;
+        }
+    qInfo("%d of %d blocks less than 12 dB under the echo, the worst %d dB under it", leaking, blocks, worst);
+    QVERIFY2(leaking == 0, qPrintable(QStringLiteral("%1 of %2 blocks of the echo came through less than 12 dB down "
+                                                     "(the worst %3 dB)")
+                                              .arg(leaking)
+                                              .arg(blocks)
+                                              .arg(worst)));
+}
+
+void TalvioRtpTest::echoKeptOutWhileTheUserSpeaks_data() {
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("seed"); // of the far end's voice
+    // Voices with which speex's filter alone lost the far tone while the user spoke (2, 9 and 15 narrowband; 5, 11,
+    // 15, 20 and 23 wideband), and one with which it did not.
+    for (int seed : {2, 3, 5, 9, 11, 15, 20, 23}) {
+        QTest::newRow(qPrintable(QStringLiteral("narrowband, voice %1").arg(seed))) << 8000 << seed;
+        QTest::newRow(qPrintable(QStringLiteral("wideband, voice %1").arg(seed))) << 16000 << seed;
+    }
 }
 
 void TalvioRtpTest::echoKeptOutWhileTheUserSpeaks() {
@@ -909,12 +978,13 @@ void TalvioRtpTest::echoKeptOutWhileTheUserSpeaks() {
     // 20 ms later and 15 dB down; the echo is learnt while the user is silent (10 s), then the user speaks (a steady
     // 700 Hz tone at -15 dBFS, louder than the echo, which it meets wherever the two sum to less than the echo alone).
     // The echo stays out of every block of 100 ms while the user speaks (its tone under -40 dBFS), and the user's
-    // tone goes out at half its level at least (the suppressor takes up to 3 dB of it while both speak).
+    // tone goes out within 4 dB of its level (the suppressor takes up to 3 dB of it while both speak).
     QFETCH(int, rate);
     const int frame = rate / 50;
     const size_t learn = static_cast<size_t>(rate) * 10, speak = static_cast<size_t>(rate) * 10,
                  block = static_cast<size_t>(rate) / 10, delay = static_cast<size_t>(rate) * 20 / 1000;
-    std::vector<int16_t> far = talvio_test::voiceLike(learn + speak, 3, rate);
+    QFETCH(int, seed);
+    std::vector<int16_t> far = talvio_test::voiceLike(learn + speak, static_cast<unsigned>(seed), rate);
     const auto farTone = testSound(QStringLiteral("tone 1300"), rate, static_cast<double>(learn + speak) / rate);
     for (size_t i = 0; i < far.size(); ++i)
         far[i] = static_cast<int16_t>(std::clamp(far[i] + farTone[i], -32768, 32767));
@@ -950,7 +1020,7 @@ void TalvioRtpTest::echoKeptOutWhileTheUserSpeaks() {
                                            .arg(back)
                                            .arg(blocks)
                                            .arg(most)));
-    QVERIFY2(least > NearAmplitude / 2,
+    QVERIFY2(least > NearAmplitude * 0.63, // -4 dB
              qPrintable(QStringLiteral("the user's tone down to %1 of %2").arg(least).arg(NearAmplitude)));
 }
 
@@ -958,43 +1028,30 @@ void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks_data() {
     QTest::addColumn<int>("rate");
     QTest::addColumn<int>("blockMs"); // the microphone gives its sound in blocks this long, each once it is whole
     QTest::addColumn<int>("startMs"); // its first sample captured this long after the loudspeaker's first is handed
-    // The way to the loudspeaker cuts this much of what was handed every 2 s from 8 s on (a play queue's cut of what
-    // was never needed), and says so.
-    QTest::addColumn<int>("cutMs");
-    QTest::newRow("blocks of 20 ms") << 16000 << 20 << 7 << 0;
-    QTest::newRow("blocks of 20 ms, from 0.3 s on") << 16000 << 20 << 307 << 0;
-    QTest::newRow("blocks of 0.6 s, narrowband") << 8000 << 600 << 13 << 0;
-    QTest::newRow("blocks of 1 s") << 16000 << 1000 << 7 << 0;
-    QTest::newRow("blocks of 2 s") << 16000 << 2000 << 7 << 0;
-    QTest::newRow("blocks of 2 s, from 0.7 s on, wideband") << 48000 << 2000 << 707 << 0;
-    QTest::newRow("blocks of 2.8 s") << 16000 << 2800 << 7 << 0;
-    QTest::newRow("blocks of 20 ms, 2 ms cut on the way to the loudspeaker") << 16000 << 20 << 7 << 2;
-    QTest::newRow("blocks of 2 s, 4 ms cut on the way to the loudspeaker") << 16000 << 2000 << 7 << 4;
+    QTest::newRow("blocks of 20 ms") << 16000 << 20 << 7;
+    QTest::newRow("blocks of 20 ms, from 0.3 s on") << 16000 << 20 << 307;
+    QTest::newRow("blocks of 0.6 s, narrowband") << 8000 << 600 << 13;
+    QTest::newRow("blocks of 1 s") << 16000 << 1000 << 7;
+    QTest::newRow("blocks of 2 s") << 16000 << 2000 << 7;
+    QTest::newRow("blocks of 2 s, from 0.7 s on, wideband") << 48000 << 2000 << 707;
+    QTest::newRow("blocks of 2.8 s") << 16000 << 2800 << 7;
 }
 
 void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks() {
     // A stream's turns every 20 ms (each a little late, up to 2 ms): at each, what the microphone has given whole
     // since the turn before, then the far end's next frame handed to the loudspeaker, which plays it 30 ms later; a
     // third of what it plays comes back into the microphone 60 ms later. The user is silent. Whatever the blocks
-    // and whenever the microphone starts, the echo is found at one delay and taken out, as with a steady microphone;
-    // and where the way to the loudspeaker cuts a little of what was handed, what follows the cut is set against the
-    // echo that comes back that much earlier.
+    // and whenever the microphone starts, the echo is found at one delay and taken out, as with a steady microphone.
     QFETCH(int, rate);
     QFETCH(int, blockMs);
     QFETCH(int, startMs);
-    QFETCH(int, cutMs);
     using Clock = StreamEchoCanceller::Clock;
-    constexpr int Seconds = 20, HandedToHeardMs = 30 + 60, CutsFromTurn = 8 * 50, CutsEveryTurns = 2 * 50;
-    const int frame = rate / 50, cut = rate * cutMs / 1000;
-    const auto cutAt = [&](int turn) { return cut > 0 && turn >= CutsFromTurn && turn % CutsEveryTurns == 0; };
+    constexpr int Seconds = 20, HandedToHeardMs = 30 + 60;
+    const int frame = rate / 50;
     const std::vector<int16_t> far = talvio_test::voiceLike(static_cast<size_t>(rate * (Seconds + 2)), 3, rate);
-    // What the loudspeaker plays: what was handed, less the start of each frame cut.
-    std::vector<int16_t> playing;
-    for (int turn = 0; turn < (Seconds + 1) * 50; ++turn)
-        playing.insert(playing.end(), far.begin() + turn * frame + (cutAt(turn) ? cut : 0),
-                       far.begin() + (turn + 1) * frame);
+    const std::vector<int16_t> &playing = far;
     // What the microphone captures, from its start: the echo of what the loudspeaker played 60 ms before (what was
-    // handed to it 90 ms before, with no cut).
+    // handed to it 90 ms before).
     const size_t block = static_cast<size_t>(rate) * static_cast<size_t>(blockMs) / 1000;
     std::vector<int16_t> echo(static_cast<size_t>(rate * Seconds), 0);
     for (size_t i = 0; i < echo.size(); ++i) {
@@ -1021,7 +1078,6 @@ void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks() {
         }
         canceller.clean(out, StreamEchoCanceller::FramesAtOnce);
         canceller.played(far.data() + static_cast<size_t>(turn * frame), static_cast<size_t>(frame), at);
-        if (cutAt(turn)) canceller.notPlayed(static_cast<size_t>(cut), static_cast<size_t>(frame - cut));
         if (canceller.echoFound() && firstFound < 0) firstFound = turn * 20;
     }
     QVERIFY2(canceller.echoFound(), "no echo found");
@@ -1039,6 +1095,137 @@ void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks() {
           before - after);
     QVERIFY2(before - after > 20, qPrintable(QStringLiteral("echo %1 dB, left %2 dB").arg(before).arg(after)));
     QCOMPARE(console.count(coretest::EchoFilterReset), 0);
+}
+
+namespace {
+// A loudspeaker at 48 kHz whose clock goes its own pace: it plays `ppm` slower than the stream's clock (faster when
+// negative), from a buffer of 60 ms that it starts with full of silence, and plays on through an underrun (what comes
+// too late for its time is not played), as a call's loudspeaker of the sound server does. What it played, sample for
+// sample, with when it played the first.
+class LoudspeakerOfItsOwnClock : public SoundStream {
+public:
+    using Clock = StreamEchoCanceller::Clock;
+    static constexpr int Rate = 48000;
+    LoudspeakerOfItsOwnClock(double ppm, Clock::time_point start) : mRatio(1 - ppm * 1e-6), mStart(start) {
+        mRate = Rate;
+        mChannels = 1;
+        mBuffer.assign(static_cast<size_t>(Rate * 60 / 1000), 0);
+    }
+    long read(int16_t *, long) override { return -1; }
+    long write(const int16_t *samples, long frames) override {
+        // What it played by now.
+        const auto due = static_cast<size_t>(std::chrono::duration<double>(now - mStart).count() * Rate * mRatio);
+        while (played.size() < due) {
+            if (mBuffer.empty()) {
+                played.push_back(0);
+                ++mLate;
+            } else {
+                played.push_back(mBuffer.front());
+                mBuffer.pop_front();
+            }
+        }
+        long taken = 0;
+        for (; taken < frames && mBuffer.size() < static_cast<size_t>(Rate * 60 / 1000); ++taken) {
+            if (mLate > 0)
+                --mLate;
+            else
+                mBuffer.push_back(samples[taken]);
+        }
+        return taken;
+    }
+    // When its sample (fractional) played, as a time since its start.
+    double playedAt(double sample) const { return sample / (Rate * mRatio); }
+    Clock::time_point now;
+    std::vector<int16_t> played;
+
+private:
+    double mRatio;
+    Clock::time_point mStart;
+    std::deque<int16_t> mBuffer;
+    size_t mLate = 0;
+};
+} // namespace
+
+void TalvioRtpTest::echoTakenOutOfALoudspeakerOfItsOwnClock_data() {
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<double>("ppm");        // how much slower the loudspeaker's clock is than the stream's
+    QTest::addColumn<double>("leastTaken"); // dB of the echo taken out in each of the last 10 s
+    // Of a clock of its own, the loudspeaker's echo moves against what it was handed by the clocks' difference (a
+    // sample at 16 kHz in 1.25 s at 50 ppm), which the filter follows less closely than a way that stays.
+    QTest::newRow("a loudspeaker 50 ppm slower, narrowband") << 8000 << 50.0 << 15.0;
+    QTest::newRow("a loudspeaker 50 ppm slower") << 16000 << 50.0 << 15.0;
+    QTest::newRow("a loudspeaker 50 ppm faster") << 16000 << -50.0 << 15.0;
+    QTest::newRow("a loudspeaker of the stream's clock") << 16000 << 0.0 << 25.0;
+}
+
+void TalvioRtpTest::echoTakenOutOfALoudspeakerOfItsOwnClock() {
+    // A stream's turns every 20 ms (each a little late, up to 2 ms): what the microphone gave since the turn before
+    // (20 ms, on the stream's clock), then the far end's next frame through the stream's play queue to a loudspeaker
+    // at 48 kHz whose clock goes its own pace. A slower one leaves more waiting than it needs, which the queue cuts
+    // every second or so, a few samples at 48 kHz, with a crossfade; a faster one runs dry now and then. A third of
+    // what it plays comes back into the microphone 60 ms later. The user is silent. The echo is taken out as with a
+    // loudspeaker of the stream's clock: what the canceller is set against is what the loudspeaker played, past the
+    // cuts, and not what was handed to the queue, whose cuts moved the echo (a fraction of a sample each at the
+    // canceller's rate when told there) until the filter learnt its way again.
+    QFETCH(int, rate);
+    QFETCH(double, ppm);
+    QFETCH(double, leastTaken);
+    using Clock = StreamEchoCanceller::Clock;
+    constexpr int Seconds = 30, PathMs = 60;
+    const int frame = rate / 50;
+    const std::vector<int16_t> far = talvio_test::voiceLike(static_cast<size_t>(rate * (Seconds + 1)), 3, rate);
+    const auto start = Clock::now();
+    LoudspeakerOfItsOwnClock speaker(ppm, start);
+    PlayQueue queue;
+    queue.setRate(LoudspeakerOfItsOwnClock::Rate);
+    Resampler toSpeaker;
+    toSpeaker.setRates(rate, LoudspeakerOfItsOwnClock::Rate);
+    StreamEchoCanceller canceller(rate, frame, 200, 3000);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> lateUs(0, 2000);
+    // What the microphone heard: the echo of what the loudspeaker played 60 ms before its sample (between two of the
+    // loudspeaker's samples, linearly).
+    std::vector<int16_t> echo, out;
+    const auto heard = [&](size_t sample) {
+        const double t = static_cast<double>(sample) / rate - PathMs / 1000.0;
+        const double at = t * LoudspeakerOfItsOwnClock::Rate * (1 - ppm * 1e-6);
+        if (at < 0) return 0.0;
+        const auto k = static_cast<size_t>(at);
+        if (k + 1 >= speaker.played.size()) return 0.0;
+        const double w = at - static_cast<double>(k);
+        return ((1 - w) * speaker.played[k] + w * speaker.played[k + 1]) / 3;
+    };
+    int cuts = 0;
+    for (int turn = 0; turn < Seconds * 50; ++turn) {
+        const auto at = start + std::chrono::milliseconds(20 * turn) + std::chrono::microseconds(lateUs(random));
+        if (turn > 0) {
+            const size_t from = echo.size();
+            for (int i = 0; i < frame; ++i)
+                echo.push_back(static_cast<int16_t>(std::lround(heard(from + static_cast<size_t>(i)))));
+            canceller.captured(echo.data() + from, static_cast<size_t>(frame), at);
+        }
+        canceller.clean(out, StreamEchoCanceller::FramesAtOnce);
+        const size_t waiting = queue.size();
+        toSpeaker.process(far.data() + static_cast<size_t>(turn * frame), static_cast<size_t>(frame), queue.samples());
+        const size_t handed = queue.size() - waiting;
+        speaker.now = at;
+        QVERIFY(queue.play(speaker) >= 0);
+        if (queue.taken().size() + queue.size() < waiting + handed) ++cuts;
+        canceller.played(queue, at);
+    }
+    QVERIFY2(canceller.echoFound(), "no echo found");
+    // The last 10 s that came out, by the second.
+    QVERIFY(out.size() >= static_cast<size_t>(rate * 10));
+    double least = 1000;
+    for (int second = 0; second < 10; ++second) {
+        const size_t from = out.size() - static_cast<size_t>(rate * (10 - second)), count = static_cast<size_t>(rate);
+        least = std::min(least, talvio_test::levelOf(echo.data() + from, count) -
+                                        talvio_test::levelOf(out.data() + from, count));
+    }
+    qInfo("an echo %d ms late; %d cuts of the play queue; at least %.1f dB of it taken out in each of the last 10 s",
+          canceller.echoDelayMs(), cuts, least);
+    if (ppm > 0) QVERIFY2(cuts >= 10, qPrintable(QStringLiteral("%1 cuts").arg(cuts)));
+    QVERIFY2(least > leastTaken, qPrintable(QStringLiteral("%1 dB taken out in a second of the last 10").arg(least)));
 }
 
 void TalvioRtpTest::opusKeepsAMultiToneSignal_data() {

@@ -435,12 +435,15 @@ void AudioSession::run() {
                 }
                 s.resampled.clear();
                 s.captureResampler.process(s.mono.data(), s.mono.size(), s.resampled);
-                applyGain(s.resampled.data(), s.resampled.size(), mMicGain, mMicMuted);
+                // Muted, the echo canceller still hears the microphone (it keeps following the echo's way) and
+                // gives silence for it.
+                const bool muted = mMicMuted;
+                applyGain(s.resampled.data(), s.resampled.size(), mMicGain, muted && !s.canceller);
                 read += s.resampled.size();
                 // The echo is taken out of each frame against what was played when it was captured, whatever the
                 // send queue does with the delay of what waits.
                 if (s.canceller)
-                    s.canceller->captured(s.resampled.data(), s.resampled.size(), Clock::now());
+                    s.canceller->captured(s.resampled.data(), s.resampled.size(), Clock::now(), muted);
                 else
                     s.sendQueue.push(s.resampled.data(), s.resampled.size());
                 if (got < chunk) break;
@@ -556,7 +559,6 @@ void AudioSession::run() {
         if (!s.codec || !s.playback) return;
         const int rate = s.codec->sampleRate();
         const int frame = s.codec->frameSamples();
-        const auto now = Clock::now();
         // The jitter buffer gives out a frame's time of sound at each frame's time of this loop, whatever the device
         // takes at once: a device that takes its sound in bursts then never makes a packet that came in time look
         // late (which would add delay), and what is queued on the device stays where it started (its buffer).
@@ -574,7 +576,6 @@ void AudioSession::run() {
             s.playOwed -= n;
             int16_t *decoded = s.heard.samples();
             applyGain(decoded, static_cast<size_t>(n), mSpeakerGain, mSpeakerMuted || !s.current.receiving);
-            if (s.canceller) s.canceller->played(decoded, static_cast<size_t>(n), now);
             {
                 std::lock_guard lock(s.mutex);
                 if (s.recorder) {
@@ -602,7 +603,8 @@ void AudioSession::run() {
             s.playQueue.setRate(s.playback ? s.playback->rate() : rate);
             return;
         }
-        if (s.canceller) s.canceller->notPlayed(s.playQueue);
+        // The echo canceller's reference: what the device took, as it took it.
+        if (s.canceller) s.canceller->played(s.playQueue, Clock::now());
         std::lock_guard lock(s.mutex);
         s.stats.jitterBufferMs = static_cast<float>(s.jitter.depth() * 20);
         s.stats.late = s.jitter.late();

@@ -251,16 +251,19 @@ void ConferenceMixer::captureLocal(Local &local) {
         }
         if (got == 0) break;
         local.mono.resize(static_cast<size_t>(got));
+        // Muted, the echo canceller still hears the microphone (it keeps following the echo's way) and gives silence
+        // for it.
+        const bool muted = mLocalMuted;
         for (long i = 0; i < got; ++i) {
             int sum = 0;
             for (int c = 0; c < channels; ++c)
                 sum += local.raw[static_cast<size_t>(i * channels + c)];
-            local.mono[static_cast<size_t>(i)] = mLocalMuted ? 0 : static_cast<int16_t>(sum / channels);
+            local.mono[static_cast<size_t>(i)] = muted && !local.canceller ? 0 : static_cast<int16_t>(sum / channels);
         }
         local.said.clear();
         local.toMix.process(local.mono.data(), local.mono.size(), local.said);
         if (local.canceller)
-            local.canceller->captured(local.said.data(), local.said.size(), Clock::now());
+            local.canceller->captured(local.said.data(), local.said.size(), Clock::now(), muted);
         else
             say(local.member, local.said.data(), local.said.size());
         read += local.said.size();
@@ -276,13 +279,13 @@ void ConferenceMixer::captureLocal(Local &local) {
 // The turn's frame for the user goes to the loudspeaker, which takes what it can (PlayQueue).
 void ConferenceMixer::playLocal(Local &local) {
     const size_t got = hear(local.member, local.heard.data(), local.heard.size(), Clock::time_point{});
-    if (local.canceller) local.canceller->played(local.heard.data(), got, Clock::now());
     local.fromMix.process(local.heard.data(), got, local.played.samples());
     if (local.playback && local.played.play(*local.playback) < 0) {
         log::warning("Conference: the loudspeaker failed; the local user hears nothing more of the conference");
         local.playback.reset();
     }
-    if (local.canceller) local.canceller->notPlayed(local.played);
+    // The echo canceller's reference: what the loudspeaker took, as it took it.
+    if (local.playback && local.canceller) local.canceller->played(local.played, Clock::now());
     if (!local.playback) local.played.clear();
 }
 

@@ -206,6 +206,291 @@ struct EchoCanceller::Detector {
     }
 };
 
+// Sets right what the filter left of the echo, by a way of the echo learnt of its own. Speex's filter keeps two fits
+// of the way and goes by the one that leaves less sound in all; while the user speaks, a steady voice fools it: a fit
+// that also takes some of the voice out (a far end's voice with a little of the user's in it, or by chance likeness)
+// leaves less in all and replaces the better one while it takes less of the echo out, and the suppressor after it,
+// whose estimate of the echo's remains is that fit's, leaves them (the far end's tone came back 6 to 12 dB under the
+// echo instead of 40 in 9 of 48 runs of a voice each way, and the user's tone went out 5 to 11 dB weaker). Here, frame
+// by frame and frequency by frequency (each frame tapered, Hann's square root, two frames a frame apart, put together
+// again by their overlap, a frame late):
+// - the way: what was captured against what was played as long before it as the echo comes (the detector's delay),
+//   averaged over 2 s or so, where the filter took most of the captured sound out (mostly the echo there): the user's
+//   voice, of nothing played, averages out of it and no fit of the filter moves it. It moves with the echo's delay
+//   (a delay found anew by a millisecond or two, the frames set anew against what was played, the phase of the echo
+//   of late against it);
+// - the estimate: the filter's, or the way's where the filter now leaves more of the echo than the way would (it lost
+//   the way), as far as the way takes the echo out at all;
+// - no estimate takes out more than the echo's share of what was captured (its coherence with what was played of
+//   late) nor far more than what the way makes of what was played at most frequencies: what the filter fitted of the
+//   user's voice stays in;
+// - what is still left that goes with what was played is taken down, to a tenth at most.
+struct EchoCanceller::Remains {
+    static constexpr double Learning = 0.01; // the weight of each new frame in the way's estimate (2 s or so)
+    static constexpr double Judging = 0.1;   // and in the judgement of the filter's estimate (200 ms or so)
+    // The way is learnt where the filter took most of what was captured out (a quarter of its power left at most):
+    // there, what was captured is mostly the echo.
+    static constexpr double Explained = 0.25;
+    // The way's estimate takes over as the filter leaves more of the echo than it would: from 3 dB more on, all of it
+    // from 9 dB more on; and only as far as it takes the echo out at all (8 to 16 dB of it).
+    struct Ramp {
+        double fromDb, toDb, from, to; // the same two powers' ratios in decibels and as they are
+        // 0 up to from, 1 from to on, and in between by the decibels (a logarithm only there).
+        double operator()(double ratio) const {
+            if (ratio <= from) return 0;
+            if (ratio >= to) return 1;
+            return (10 * std::log10(ratio) - fromDb) / (toDb - fromDb);
+        }
+    };
+    static constexpr Ramp Takes{3, 9, 1.99526, 7.94328}, Trusted{8, 16, 6.30957, 39.8107};
+    // What was captured against what was played of late (0.7 s or so): the echo's share of it, whatever the filter's
+    // fit. No estimate takes out more than 3 times that share of the captured power, nor more than 10 times what
+    // the way makes of what was played at most frequencies: a filter that also takes a little of the user's voice out
+    // (a far end's voice with some of the user's in it, or by chance likeness) takes no more of it out than that.
+    static constexpr double Cohering = 0.03, Over = 3, PathOver = 10;
+    // The echo's delay as the way has it is set right when the echo's phase against it says so: by where the phases
+    // peak, when the way's own place (0) scores under 0.7 of the peak.
+    static constexpr double FollowShare = 0.7;
+    // What is left that still goes with what was played (over the last 200 ms or so): from a coherence of 0.4 on it
+    // is taken down, to a tenth at most from 0.8 on (a voice against what was played, of nothing played, by chance
+    // only: under 0.2 on average).
+    static constexpr double Residing = 0.1, GoesLeast = 0.4, GoesMost = 0.8, Floor = 0.1;
+
+    int frame;
+    size_t size = 1;
+    std::vector<Complex> turns, a, b, out;
+    std::vector<double> gains;
+    std::vector<Complex> leftPlayed;
+    std::vector<double> leftLately, residingPlayed;
+    std::vector<Complex> shifts;
+    int sinceFollowed = 0;
+    std::vector<double> learnt;                                // the frames each frequency's way was learnt from
+    std::vector<double> taper, left, captured, taken, pending; // the last two frames of each, and half a window
+    std::vector<Complex> way;        // the captured sound against what was played: their averaged cross-spectrum
+    std::vector<double> playedPower; // and the averaged power of what was played
+    std::vector<double> leftPower, echoPower;   // the averaged powers of what the filter left and of the way's echo
+    std::vector<double> ownLeft, capturedPower; // what the way's estimate leaves of what is captured, and that
+    std::vector<Complex> capturedPlayed;        // of late: the captured sound against what was played
+    std::vector<double> capturedLately, playedLately; // and their powers
+
+    explicit Remains(int frameSamples) : frame(frameSamples) {
+        while (size < static_cast<size_t>(2 * frame))
+            size <<= 1;
+        for (size_t k = 0; k < size / 2; ++k)
+            turns.push_back(std::polar(1.0, -2 * M_PI * static_cast<double>(k) / static_cast<double>(size)));
+        for (int i = 0; i < 2 * frame; ++i)
+            taper.push_back(std::sqrt(0.5 - 0.5 * std::cos(2 * M_PI * i / (2 * frame))));
+        reset();
+    }
+
+    void reset() {
+        const size_t f = static_cast<size_t>(frame);
+        left.assign(2 * f, 0);
+        captured.assign(2 * f, 0);
+        taken.assign(2 * f, 0);
+        pending.assign(f, 0);
+        way.assign(size / 2 + 1, 0);
+        playedPower.assign(size / 2 + 1, 0);
+        leftPower.assign(size / 2 + 1, 0);
+        echoPower.assign(size / 2 + 1, 0);
+        ownLeft.assign(size / 2 + 1, 0);
+        capturedPower.assign(size / 2 + 1, 0);
+        capturedPlayed.assign(size / 2 + 1, 0);
+        capturedLately.assign(size / 2 + 1, 0);
+        playedLately.assign(size / 2 + 1, 0);
+        leftPlayed.assign(size / 2 + 1, 0);
+        leftLately.assign(size / 2 + 1, 0);
+        residingPlayed.assign(size / 2 + 1, 0);
+        learnt.assign(size / 2 + 1, 0);
+    }
+
+    // What was learnt of the way goes (it was learnt against what was played at another time than the echo's).
+    void forget() {
+        for (auto *v : {&way, &capturedPlayed})
+            v->assign(size / 2 + 1, 0);
+        for (auto *v : {&playedPower, &ownLeft, &capturedPower, &capturedLately, &playedLately})
+            v->assign(size / 2 + 1, 0);
+        learnt.assign(size / 2 + 1, 0);
+    }
+
+    // Every 5 frames: whether the echo came a little later or earlier than the way's estimate has it (the
+    // loudspeaker lost or repeated a few samples, its clock is not quite the microphone's): the phase of what was
+    // captured of late against what was played, frequency by frequency against the way's, tells by how much (their
+    // cross-spectrum's peak, within a tenth of a frame, 2 ms), and the estimate moves with it, where the filter learns
+    // the way again.
+    void follow() {
+        if (++sinceFollowed < 5) return;
+        sinceFollowed = 0;
+        double meanPlayed = 0;
+        for (size_t k = 0; k <= size / 2; ++k)
+            meanPlayed += playedLately[k];
+        meanPlayed /= static_cast<double>(size / 2 + 1);
+        shifts.assign(size, 0);
+        size_t counted = 0;
+        for (size_t k = 1; k < size / 2; ++k) {
+            if (learnt[k] < 10 || playedLately[k] < 0.01 * meanPlayed) continue;
+            const Complex z = timesConj(capturedPlayed[k], way[k]);
+            const double magnitude = std::abs(z);
+            if (magnitude <= 0) continue;
+            shifts[k] = z / magnitude;
+            ++counted;
+        }
+        if (counted < 16) return;
+        transform(shifts, turns, true);
+        const long most = std::max(1L, static_cast<long>(frame) / 10); // a tenth of a frame
+        long best = 0;
+        double bestScore = shifts[0].real();
+        for (long d = -most; d <= most; ++d) {
+            const double score =
+                    shifts[static_cast<size_t>((d + static_cast<long>(size)) % static_cast<long>(size))].real();
+            if (score > bestScore) {
+                bestScore = score;
+                best = d;
+            }
+        }
+        if (best != 0 && shifts[0].real() < FollowShare * bestScore) move(-best);
+    }
+
+    // What was played is now set that many samples later against what is captured (the echo's delay as found has
+    // moved): the way's estimate, of the echo against it, moves with it.
+    void move(long samples) {
+        for (size_t k = 0; k <= size / 2; ++k)
+            way[k] *= std::polar(1.0, 2 * M_PI * static_cast<double>(k) * static_cast<double>(samples) /
+                                              static_cast<double>(size));
+    }
+    // The frames are set that many samples later against what was played (the echo's delay found anew): the way and
+    // what was captured and what is left against what was played of late all move with them.
+    void windowMoved(long samples) {
+        for (size_t k = 0; k <= size / 2; ++k) {
+            const Complex turn = std::polar(1.0, 2 * M_PI * static_cast<double>(k) * static_cast<double>(samples) /
+                                                         static_cast<double>(size));
+            way[k] *= turn;
+            capturedPlayed[k] *= turn;
+            leftPlayed[k] *= turn;
+        }
+    }
+
+    static Complex timesConj(Complex x, Complex y) {
+        return {x.real() * y.real() + x.imag() * y.imag(), x.imag() * y.real() - x.real() * y.imag()};
+    }
+    static Complex times(Complex x, Complex y) {
+        return {x.real() * y.real() - x.imag() * y.imag(), x.real() * y.imag() + x.imag() * y.real()};
+    }
+
+    // samples: the frame the filter left, replaced by the one before it, cleaned; capturedNow: that frame as it was
+    // captured, takenNow: what the filter took out of it; reference: what was played the echo's delay before the frame
+    // before it and it (two frames); weight: how much is taken out (0 to 1).
+    void process(int16_t *samples, const int16_t *capturedNow, const int16_t *takenNow, const int16_t *reference,
+                 float weight) {
+        const size_t f = static_cast<size_t>(frame);
+        for (auto *v : {&left, &captured, &taken})
+            std::copy(v->begin() + static_cast<long>(f), v->end(), v->begin());
+        for (size_t i = 0; i < f; ++i) {
+            left[f + i] = samples[i];
+            captured[f + i] = capturedNow[i];
+            taken[f + i] = takenNow[i];
+        }
+        a.assign(size, 0);
+        b.assign(size, 0);
+        for (size_t i = 0; i < 2 * f; ++i) {
+            a[i] = Complex(taper[i] * left[i], taper[i] * reference[i]);
+            b[i] = Complex(taper[i] * captured[i], taper[i] * taken[i]);
+        }
+        transform(a, turns, false);
+        transform(b, turns, false);
+        const auto halves = [&](const std::vector<Complex> &z, size_t k) {
+            const Complex u = z[k], mirror = std::conj(z[(size - k) % size]);
+            return std::pair<Complex, Complex>((u + mirror) / 2.0,
+                                               Complex((u.imag() - mirror.imag()) / 2, (mirror.real() - u.real()) / 2));
+        };
+        follow();
+        // How much of what is played comes back, as the way's estimate tells it at most frequencies (the median of
+        // the frequencies that carry what is played): a frequency whose estimate says far more is not of the echo.
+        gains.clear();
+        double meanPlayed = 0;
+        for (size_t k = 0; k <= size / 2; ++k)
+            meanPlayed += playedPower[k];
+        meanPlayed /= static_cast<double>(size / 2 + 1);
+        for (size_t k = 0; k <= size / 2; ++k)
+            if (learnt[k] >= 10 && playedPower[k] > 0.01 * meanPlayed)
+                gains.push_back(std::norm(way[k]) / (playedPower[k] * playedPower[k]));
+        double pathGain = 0;
+        if (gains.size() >= 8) {
+            std::nth_element(gains.begin(), gains.begin() + static_cast<long>(gains.size() / 2), gains.end());
+            pathGain = gains[gains.size() / 2];
+        }
+        out.assign(size, 0);
+        for (size_t k = 0; k <= size / 2; ++k) {
+            const auto [l, p] = halves(a, k);
+            const auto [c, t] = halves(b, k);
+            const bool explained = std::norm(l) < Explained * std::norm(c);
+            // From the first frames on, the average of all so far, and of the last 2 s or so from then on.
+            const double learning = explained ? std::max(Learning, 1.0 / ++learnt[k]) : 0.0;
+            if (explained) {
+                way[k] += learning * (timesConj(c, p) - way[k]);
+                playedPower[k] += learning * (std::norm(p) - playedPower[k]);
+            }
+            // How much of what was captured goes with what was played of late: the echo's share of it, whatever the
+            // filter's fit.
+            capturedPlayed[k] += Cohering * (timesConj(c, p) - capturedPlayed[k]);
+            capturedLately[k] += Cohering * (std::norm(c) - capturedLately[k]);
+            playedLately[k] += Cohering * (std::norm(p) - playedLately[k]);
+            const double coherence = capturedLately[k] > 0 && playedLately[k] > 0
+                                             ? std::norm(capturedPlayed[k]) / (capturedLately[k] * playedLately[k])
+                                             : 0.0;
+            Complex estimate = t; // what is taken out of what was captured
+            if (playedPower[k] > 0) {
+                const Complex echo = times(way[k] / playedPower[k], p);
+                if (explained) {
+                    ownLeft[k] += learning * (std::norm(c - echo) - ownLeft[k]);
+                    capturedPower[k] += learning * (std::norm(c) - capturedPower[k]);
+                }
+                leftPower[k] += Judging * (std::norm(l) - leftPower[k]);
+                echoPower[k] += Judging * (std::norm(echo) - echoPower[k]);
+                if (echoPower[k] > 0) {
+                    // What the way's own estimate leaves of the echo (how far under it), while the filter took most
+                    // of it out, and what the filter leaves now against the echo. The way's estimate takes over as far
+                    // as the filter now leaves more than it would, and as far as it takes the echo out at all.
+                    const double own = ownLeft[k] > 0 ? capturedPower[k] / ownLeft[k] : 0.0;
+                    const double share = Takes(leftPower[k] / echoPower[k] * own),
+                                 trust = learnt[k] >= 10 ? Trusted(own) : 0.0;
+                    estimate += (weight * share * trust) * (echo - t);
+                }
+            }
+            double most = Over * coherence * std::norm(c);
+            if (pathGain > 0) most = std::min(most, PathOver * pathGain * std::norm(p));
+            if (std::norm(estimate) > most) estimate *= std::sqrt(most / std::norm(estimate));
+            Complex o = c - estimate;
+            // What is still left of the echo goes with what was played: that share of it is taken down, to a tenth at
+            // most (the user's voice, of nothing played, goes with it by chance only, under the least).
+            leftPlayed[k] += Residing * (timesConj(o, p) - leftPlayed[k]);
+            leftLately[k] += Residing * (std::norm(o) - leftLately[k]);
+            residingPlayed[k] += Residing * (std::norm(p) - residingPlayed[k]);
+            if (leftLately[k] > 0 && residingPlayed[k] > 0) {
+                const double goes = std::norm(leftPlayed[k]) / (leftLately[k] * residingPlayed[k]);
+                o *= 1 - weight * std::clamp((goes - GoesLeast) / (GoesMost - GoesLeast), 0.0, 1.0) * (1 - Floor);
+            }
+            if (!std::isfinite(o.real()) || !std::isfinite(o.imag())) {
+                // Nothing sound came of it (an overflow of what was learnt): the frequency learns anew.
+                o = l;
+                way[k] = capturedPlayed[k] = leftPlayed[k] = 0;
+                playedPower[k] = ownLeft[k] = capturedPower[k] = capturedLately[k] = playedLately[k] = 0;
+                leftLately[k] = residingPlayed[k] = leftPower[k] = echoPower[k] = learnt[k] = 0;
+            }
+            out[k] = o;
+            if (k > 0 && k < size / 2) out[size - k] = std::conj(o);
+        }
+        transform(out, turns, true);
+        // The first half of this window completes the frame before it; the second half waits for the next window.
+        const double scale = 1.0 / static_cast<double>(size);
+        for (size_t i = 0; i < f; ++i) {
+            const double v = pending[i] + taper[i] * out[i].real() * scale;
+            samples[i] = static_cast<int16_t>(std::lround(std::clamp(v, -32768.0, 32767.0)));
+            pending[i] = taper[f + i] * out[f + i].real() * scale;
+        }
+    }
+};
+
 namespace {
 constexpr int RampInFrames = 5;   // the filter's estimate comes in over 100 ms
 constexpr int RampOutFrames = 25; // and goes out over 500 ms
@@ -214,10 +499,15 @@ constexpr int EchoSuppress = -40; // dB, the suppressor's most on what is left o
 // cut takes that voice with it wherever the filter lags behind a changing echo (with the loudspeaker's and the
 // microphone's clocks 100 ppm apart, a narrowband call kept 87 % of its tones at -15 dB, 95 % at -3 dB).
 constexpr int ActiveSuppress = -3;
+// A change of the echo's delay found by this much at most is the echo creeping with the clocks' difference.
+constexpr int CreepMs = 2;
 } // namespace
 
 EchoCanceller::EchoCanceller(int rate, int frameSamples, int tailMs)
-    : mRate(rate), mFrame(frameSamples), mDetector(std::make_unique<Detector>(rate, tailMs)) {
+    : mRate(rate), mFrame(frameSamples), mDetector(std::make_unique<Detector>(rate, tailMs)),
+      mRemains(std::make_unique<Remains>(frameSamples)),
+      mReferences(static_cast<size_t>(rate * tailMs / 1000 + 3 * frameSamples), 0),
+      mRaw(static_cast<size_t>(frameSamples), 0), mTaken(static_cast<size_t>(frameSamples), 0) {
     mEcho = speex_echo_state_init(frameSamples, rate * tailMs / 1000);
     speex_echo_ctl(mEcho, SPEEX_ECHO_SET_SAMPLING_RATE, &rate);
     while (mGateSize < static_cast<size_t>(frameSamples))
@@ -241,6 +531,8 @@ void EchoCanceller::startFiltering() {
     speex_echo_state_reset(mEcho);
     if (mSuppressor) speex_preprocess_state_destroy(mSuppressor);
     mSuppressor = speex_preprocess_state_init(mFrame, mRate);
+    mRemains->reset();
+    mDetectedDelay = -1;
     int zero = 0;
     speex_preprocess_ctl(mSuppressor, SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &zero);
     speex_preprocess_ctl(mSuppressor, SPEEX_PREPROCESS_SET_ECHO_SUPPRESS, &zero);
@@ -287,18 +579,36 @@ bool EchoCanceller::echoFound() const { return mDetector->found; }
 
 int EchoCanceller::echoDelayMs() const { return mDetector->delay; }
 
-void EchoCanceller::process(int16_t *captured, const int16_t *reference) {
+void EchoCanceller::referenceMoved(int samples) { mRemainsDelay = std::max(0, mRemainsDelay + samples); }
+
+void EchoCanceller::process(int16_t *captured, const int16_t *reference, bool muted) {
+    // Muted, the microphone's sound still goes through the filter: given silence instead, the filter fitted the way to
+    // silence, unlearnt the echo and let it back in once the user spoke again (within 12 dB of its level in 9 to 11
+    // of 80 blocks of 100 ms after 5 s muted). While an echo is taken out, the two frames after a muted one go out
+    // silent too: what goes out then is two frames late.
+    struct Muting {
+        int16_t *samples;
+        int count;
+        bool now;
+        ~Muting() {
+            if (now) std::fill(samples, samples + count, int16_t{0});
+        }
+    } muting{captured, mFrame,
+             ((mMutedFrames = ((mMutedFrames << 1) | (muted ? 1u : 0u)) & 7u) & (mLate ? 7u : 1u)) != 0};
     std::vector<int16_t> silence;
     if (!reference) {
         silence.assign(static_cast<size_t>(mFrame), 0);
         reference = silence.data();
     }
+    std::copy(mReferences.begin() + mFrame, mReferences.end(), mReferences.begin());
+    std::copy(reference, reference + mFrame, mReferences.end() - mFrame);
     // The filter follows the echo's way from the first look that saw a sign of one (four looks, a second, before an
     // echo is found and taken out), for as long as one is found or its estimate is still taken out.
     const bool filter = mDetector->likely() || mWeight > 0 || mLate;
     if (filter && !mFiltering) startFiltering();
     mFiltering = filter;
     std::vector<int16_t> cleaned(captured, captured + mFrame);
+    mRaw.assign(captured, captured + mFrame);
     if (mFiltering) speex_echo_cancellation(mEcho, captured, reference, cleaned.data());
     mDetector->add(captured, reference, mFrame);
     const float target = mDetector->found ? 1.0f : 0.0f;
@@ -317,13 +627,33 @@ void EchoCanceller::process(int16_t *captured, const int16_t *reference) {
     mWeight = next;
     if (!mFiltering) return; // the captured sound as it came
     // The suppressor follows with the filter, as hard as the echo's estimate is taken out; it gives each frame a frame
-    // late. Going through it or no longer, the output crosses over in one frame (20 ms of sound said twice, or left
+    // late. Going through it or no longer, the output crosses over in one frame (40 ms of sound said twice, or left
     // out, once when an echo is found and once when it is lost).
     int suppress = static_cast<int>(std::lround(mWeight * EchoSuppress));
     int active = static_cast<int>(std::lround(mWeight * ActiveSuppress));
     speex_preprocess_ctl(mSuppressor, SPEEX_PREPROCESS_SET_ECHO_SUPPRESS, &suppress);
     speex_preprocess_ctl(mSuppressor, SPEEX_PREPROCESS_SET_ECHO_SUPPRESS_ACTIVE, &active);
+    // What the filter left is set right by the way of the echo learnt of its own (Remains), a frame late; the
+    // suppressor follows, a frame later. The echo's delay as found moved: by a millisecond or two, the echo crept later
+    // or earlier (the loudspeaker's clock is not quite the microphone's) and the way's estimate goes with it; by more,
+    // the echo is of another place (the frames were set anew, or the way is another), as it was against the delay found
+    // before.
+    if (mDetector->delay >= 0 && mRate * mDetector->delay / 1000 != mDetectedDelay) {
+        const bool first = mDetectedDelay < 0;
+        mDetectedDelay = mRate * mDetector->delay / 1000;
+        if (first)
+            mRemains->forget();
+        else if (std::abs(mDetectedDelay - mRemainsDelay) <= mRate * CreepMs / 1000)
+            mRemains->windowMoved(mDetectedDelay - mRemainsDelay);
+        mRemainsDelay = mDetectedDelay;
+    }
+    const long before = std::min(static_cast<long>(mReferences.size()) - 2 * mFrame, static_cast<long>(mRemainsDelay));
     std::vector<int16_t> late(captured, captured + mFrame);
+    for (int i = 0; i < mFrame; ++i)
+        mTaken[static_cast<size_t>(i)] =
+                static_cast<int16_t>(std::clamp(mRaw[static_cast<size_t>(i)] - captured[i], -32768, 32767));
+    mRemains->process(late.data(), mRaw.data(), mTaken.data(),
+                      mReferences.data() + mReferences.size() - 2 * mFrame - before, mWeight);
     speex_preprocess_run(mSuppressor, late.data());
     const bool wantLate = mWeight > 0;
     if (wantLate == mLate) {
@@ -390,6 +720,8 @@ void StreamEchoCanceller::restart() {
     mNextPlayed = -1;
     mPlayed.clear();
     mPending.clear();
+    mPendingMuted.clear();
+    mQueueRate.reset();
 }
 
 void StreamEchoCanceller::played(const int16_t *samples, size_t count, Clock::time_point at) {
@@ -400,31 +732,21 @@ void StreamEchoCanceller::played(const int16_t *samples, size_t count, Clock::ti
     if (mPlayed.size() > mKeep) mPlayed.erase(mPlayed.begin(), mPlayed.end() - static_cast<long>(mKeep));
 }
 
-void StreamEchoCanceller::notPlayed(size_t count, size_t after) {
-    if (count == 0 || after >= mPlayed.size()) return;
-    count = std::min(count, mPlayed.size() - after);
-    const int64_t from = mPlayedCount - static_cast<int64_t>(after + count);
-    mPlayed.erase(mPlayed.end() - static_cast<long>(after + count), mPlayed.end() - static_cast<long>(after));
-    mPlayedCount -= static_cast<int64_t>(count);
-    // The frames go on from where they left off, past the cut; the times of what was handed stay as they were, so
-    // that cuts that add up to more than 30 ms apart from them (a loudspeaker whose clock is slower) set the frames
-    // where the times tell, as a device that lost sound does.
-    if (mNextPlayed > from) mNextPlayed = std::max(from, mNextPlayed - static_cast<int64_t>(count));
+void StreamEchoCanceller::played(const PlayQueue &queue, Clock::time_point at) {
+    if (queue.taken().empty()) return;
+    if (!mQueueRate) mQueueRate = std::make_unique<Resampler>();
+    if (mQueueRate->from() != queue.rate() || mQueueRate->to() != mRate) mQueueRate->setRates(queue.rate(), mRate);
+    mFromQueue.clear();
+    mQueueRate->process(queue.taken().data(), queue.taken().size(), mFromQueue);
+    played(mFromQueue.data(), mFromQueue.size(), at);
 }
 
-void StreamEchoCanceller::notPlayed(const PlayQueue &queue) {
-    const auto here = [&](size_t samples) {
-        return static_cast<size_t>(std::llround(static_cast<double>(samples) * mRate / queue.rate()));
-    };
-    for (const auto &cut : queue.cuts())
-        notPlayed(here(cut.count), here(cut.after));
-}
-
-void StreamEchoCanceller::captured(const int16_t *samples, size_t count, Clock::time_point at) {
+void StreamEchoCanceller::captured(const int16_t *samples, size_t count, Clock::time_point at, bool muted) {
     if (count == 0) return;
     mCapturedCount += static_cast<int64_t>(count);
     mCapturedTimes.note(at, mCapturedCount);
     mPending.insert(mPending.end(), samples, samples + count);
+    mPendingMuted.insert(mPendingMuted.end(), count, muted ? 1 : 0);
 }
 
 void StreamEchoCanceller::clean(std::vector<int16_t> &out, size_t frames) {
@@ -446,6 +768,8 @@ void StreamEchoCanceller::clean(std::vector<int16_t> &out, size_t frames) {
             // a way whose delay must not move with it.
             if (mNextPlayed >= 0 && std::abs(played - mNextPlayed) <= int64_t{mRate} * ResyncMs / 1000)
                 played = mNextPlayed;
+            else if (mNextPlayed >= 0)
+                mCanceller->referenceMoved(static_cast<int>(played - mNextPlayed));
             const int64_t kept = mPlayedCount - static_cast<int64_t>(mPlayed.size());
             for (size_t i = 0; i < frame; ++i) {
                 const int64_t k = played + static_cast<int64_t>(i);
@@ -453,11 +777,15 @@ void StreamEchoCanceller::clean(std::vector<int16_t> &out, size_t frames) {
             }
             mNextPlayed = played + static_cast<int64_t>(frame);
         }
-        mCanceller->process(mPending.data() + at, mReference.data());
+        const auto mutedFrom = mPendingMuted.begin() + static_cast<long>(at);
+        mCanceller->process(mPending.data() + at, mReference.data(),
+                            std::find(mutedFrom, mutedFrom + static_cast<long>(frame), 1) !=
+                                    mutedFrom + static_cast<long>(frame));
         out.insert(out.end(), mPending.begin() + static_cast<long>(at),
                    mPending.begin() + static_cast<long>(at + frame));
     }
     mPending.erase(mPending.begin(), mPending.begin() + static_cast<long>(at));
+    mPendingMuted.erase(mPendingMuted.begin(), mPendingMuted.begin() + static_cast<long>(at));
     if (mCanceller->echoFound() != mEchoFound) {
         mEchoFound = mCanceller->echoFound();
         log::message(mEchoFound ? "Media: an echo of what is played, " + std::to_string(mCanceller->echoDelayMs()) +

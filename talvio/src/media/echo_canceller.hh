@@ -14,17 +14,18 @@ struct SpeexPreprocessState_;
 namespace talvio {
 
 class PlayQueue;
+class Resampler;
 
 /// Echo cancelling of captured sound: each captured frame is cleaned of what the loudspeaker played (the reference
 /// frame). An adaptive filter (speexdsp) models the way from the loudspeaker to the microphone and a suppressor takes
 /// out what the filter leaves of the echo, both only while an echo of the reference is found in the captured sound (a
 /// delay between the two that holds over seconds): with nothing coming back, the filter still fits chance likenesses
 /// between the two directions while both carry sound and would take out part of the voice or tones being sent. With no
-/// echo found, the captured sound goes through as it is and without delay; while one is, a frame (20 ms) late, the
-/// suppressor's delay. The filter and the suppressor only run from the first sign of an echo on (a look of the
-/// detector with a peak) until it is gone: run all along, the filter fitted two steady sounds of no echo path (a tone
-/// each way) until it diverged and speex reset it, a console line every second or two. Mono frames of a fixed size at
-/// one rate.
+/// echo found, the captured sound goes through as it is and without delay; while one is, two frames (40 ms) late: a
+/// frame for the setting right of the filter's remains (Remains), one for the suppressor. The filter and the suppressor
+/// only run from the first sign of an echo on (a look of the detector with a peak) until it is gone: run all along, the
+/// filter fitted two steady sounds of no echo path (a tone each way) until it diverged and speex reset it, a console
+/// line every second or two. Mono frames of a fixed size at one rate.
 class EchoCanceller {
 public:
     /// tailMs: the longest echo it removes.
@@ -34,15 +35,21 @@ public:
     EchoCanceller &operator=(const EchoCanceller &) = delete;
 
     int frameSamples() const { return mFrame; }
-    /// Cleans captured in place; reference is the frame played at about the same time (null: silence).
-    void process(int16_t *captured, const int16_t *reference);
+    /// Cleans captured in place; reference is the frame played at about the same time (null: silence). A muted frame
+    /// (the user muted the microphone) still teaches the filter the echo's way, and comes out as silence, as do the two
+    /// frames after it (what goes out while an echo is taken out is two frames late).
+    void process(int16_t *captured, const int16_t *reference, bool muted = false);
     /// Whether an echo of the reference was found in the captured sound (and is being taken out).
     bool echoFound() const;
     /// The echo's delay in ms when one was found, else -1.
     int echoDelayMs() const;
+    /// The reference frames go on that many samples further on in what was played than the ones before them went
+    /// (the frames were set anew against what was played): an echo found comes that much later against them.
+    void referenceMoved(int samples);
 
 private:
     struct Detector;
+    struct Remains;
     void startFiltering();
     /// Whether the filter's output (cleaned) adds sound to the captured frame rather than taking an echo out.
     bool adds(const int16_t *captured, const int16_t *cleaned);
@@ -51,11 +58,17 @@ private:
     SpeexEchoState_ *mEcho = nullptr;
     SpeexPreprocessState_ *mSuppressor = nullptr;
     std::unique_ptr<Detector> mDetector;
-    bool mFiltering = false; // whether the filter and the suppressor run
-    float mWeight = 0;       // how much of the filter's estimate is taken out, 0 to 1
-    float mGate = 1;         // 0 for a frame whose filter output was louder than the captured sound, else 1
-    bool mLate = false;      // whether the output comes through the suppressor
-    size_t mGateSize = 1;    // the transform's size of the frame that mGate judges
+    std::unique_ptr<Remains> mRemains;
+    std::vector<int16_t> mReferences;  // what was played of late, the last frame's at the end
+    int mRemainsDelay = 0;             // the echo's delay in samples against the reference frames
+    int mDetectedDelay = -1;           // and as the detector last found it
+    std::vector<int16_t> mRaw, mTaken; // the frame as captured, and what the filter took out of it
+    bool mFiltering = false;           // whether the filter and the suppressor run
+    float mWeight = 0;                 // how much of the filter's estimate is taken out, 0 to 1
+    float mGate = 1;                   // 0 for a frame whose filter output was louder than the captured sound, else 1
+    bool mLate = false;                // whether the output comes through the suppressor
+    unsigned mMutedFrames = 0;         // whether each of the last frames was muted, the last in the lowest bit
+    size_t mGateSize = 1;              // the transform's size of the frame that mGate judges
     std::vector<std::complex<double>> mGateTurns, mGateSpectrum;
     std::vector<double> mGateTaper;
 };
@@ -88,13 +101,12 @@ public:
     int tailMs() const { return mTailMs; }
     /// What was handed to the loudspeaker at the time given.
     void played(const int16_t *samples, size_t count, Clock::time_point at);
-    /// Of what was handed, `count` samples that were never played (cut on their way to the device, `after` samples
-    /// handed after them): what follows them is played that much earlier, and so comes back that much earlier.
-    void notPlayed(size_t count, size_t after);
-    /// What the queue's last play cut, at the queue's rate.
-    void notPlayed(const PlayQueue &queue);
-    /// What the microphone gave at the time given: it waits to be cleaned.
-    void captured(const int16_t *samples, size_t count, Clock::time_point at);
+    /// What the queue's last play gave its device at the time given, at the queue's rate: what the loudspeaker
+    /// plays, past what the queue cut, sample for sample.
+    void played(const PlayQueue &queue, Clock::time_point at);
+    /// What the microphone gave at the time given: it waits to be cleaned. Muted (the user muted the microphone),
+    /// it is cleaned all the same, so that the filter keeps following the echo's way, and comes out as silence.
+    void captured(const int16_t *samples, size_t count, Clock::time_point at, bool muted = false);
     /// Cleans what waits, a frame at a time and oldest first, appending it to out: that many frames at most (a part
     /// of a frame waits for the rest), more only where what waits would outlast what is kept of the played sound. A
     /// long block of the microphone is so cleaned over the next turns of its stream, a few frames at each, rather than
@@ -131,8 +143,10 @@ private:
     int64_t mCapturedCount = 0, mPlayedCount = 0;
     int64_t mNextPlayed = -1; // the played sample that follows what the last frame was set against
     std::deque<int16_t> mPlayed;
-    std::vector<int16_t> mPending, mReference;
-    bool mEchoFound = false; // what was last logged
+    std::vector<int16_t> mPending, mReference, mFromQueue;
+    std::vector<uint8_t> mPendingMuted;    // for each sample that waits, whether it was captured muted
+    std::unique_ptr<Resampler> mQueueRate; // from a queue's rate to the canceller's
+    bool mEchoFound = false;               // what was last logged
 };
 
 } // namespace talvio

@@ -21,7 +21,7 @@ void PlayQueue::setRate(int rate) {
 
 void PlayQueue::clear() {
     mSamples.clear();
-    mCuts.clear();
+    mTaken.clear();
     mTicks = 0;
     mLeast = SIZE_MAX;
     mNeverNeeded = 0;
@@ -29,7 +29,6 @@ void PlayQueue::clear() {
 
 void PlayQueue::cut(size_t count) {
     count = std::min(count, mSamples.size());
-    if (count > 0) mCuts.push_back({count, mSamples.size() - count});
     const size_t fade = std::min(fadeSamples(), mSamples.size() - count);
     mFading.assign(mSamples.begin(), mSamples.begin() + static_cast<long>(fade));
     crossfade(mSamples.data() + count, mFading.data(), fade);
@@ -37,7 +36,7 @@ void PlayQueue::cut(size_t count) {
 }
 
 long PlayQueue::play(SoundStream &device) {
-    mCuts.clear();
+    mTaken.clear();
     if (mNeverNeeded > 0) {
         // A fade's worth stays (to go at the next second's cut) when the sound after it is not there yet.
         const size_t fade = fadeSamples();
@@ -46,6 +45,7 @@ long PlayQueue::play(SoundStream &device) {
     }
     const long written = device.write(mSamples.data(), static_cast<long>(mSamples.size()));
     if (written < 0) return written;
+    mTaken.assign(mSamples.begin(), mSamples.begin() + std::min(written, static_cast<long>(mSamples.size())));
     mSamples.erase(mSamples.begin(), mSamples.begin() + std::min(written, static_cast<long>(mSamples.size())));
     mLeast = std::min(mLeast, mSamples.size());
     if (++mTicks >= 50) {

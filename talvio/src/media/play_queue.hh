@@ -19,11 +19,6 @@ void crossfade(int16_t *samples, const int16_t *fading, size_t count);
 /// sound before it into the sound after it over 5 ms. Used from one thread (the stream's).
 class PlayQueue {
 public:
-    /// Sound cut, never played: how much, and how much of what was appended had been appended after it by then.
-    struct Cut {
-        size_t count = 0, after = 0;
-    };
-
     /// The device's rate; what waited goes.
     void setRate(int rate);
     int rate() const { return mRate; }
@@ -34,8 +29,9 @@ public:
     /// Once a frame's time, after the frame's sound was appended: gives the device what it takes, then cuts what waits
     /// as said above. What the device took, or -1 when it failed (what waits stays).
     long play(SoundStream &device);
-    /// What the last play() cut, oldest first (an echo canceller's reference is what the device plays).
-    const std::vector<Cut> &cuts() const { return mCuts; }
+    /// What the last play() gave the device, as it gave it (past the cuts, with their crossfades): an echo
+    /// canceller's reference is what the device plays.
+    const std::vector<int16_t> &taken() const { return mTaken; }
     /// The length of a cut's crossfade.
     size_t fadeSamples() const { return static_cast<size_t>(mRate / 200); }
 
@@ -45,7 +41,7 @@ private:
 
     std::vector<int16_t> mSamples;
     std::vector<int16_t> mFading; // the sound a cut fades out (reused)
-    std::vector<Cut> mCuts;
+    std::vector<int16_t> mTaken;
     int mRate = 8000;
     int mTicks = 0;           // frames' times in the current second
     size_t mLeast = SIZE_MAX; // the fewest samples that waited after the device took its share
