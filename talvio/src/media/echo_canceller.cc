@@ -289,19 +289,10 @@ struct EchoCanceller::Remains {
         captured.assign(2 * f, 0);
         taken.assign(2 * f, 0);
         pending.assign(f, 0);
-        way.assign(size / 2 + 1, 0);
-        playedPower.assign(size / 2 + 1, 0);
-        leftPower.assign(size / 2 + 1, 0);
-        echoPower.assign(size / 2 + 1, 0);
-        ownLeft.assign(size / 2 + 1, 0);
-        capturedPower.assign(size / 2 + 1, 0);
-        capturedPlayed.assign(size / 2 + 1, 0);
-        capturedLately.assign(size / 2 + 1, 0);
-        playedLately.assign(size / 2 + 1, 0);
+        forget();
+        for (auto *v : {&leftPower, &echoPower, &leftLately, &residingPlayed})
+            v->assign(size / 2 + 1, 0);
         leftPlayed.assign(size / 2 + 1, 0);
-        leftLately.assign(size / 2 + 1, 0);
-        residingPlayed.assign(size / 2 + 1, 0);
-        learnt.assign(size / 2 + 1, 0);
     }
 
     // What was learnt of the way goes (it was learnt against what was played at another time than the echo's).
