@@ -477,6 +477,15 @@ void SettingsCore::rememberSavedValues() {
         mSavedRowValues.insert(QString::fromLatin1(row), editedRowValue(row));
 }
 
+// The values a save wrote, for each row the model took.
+void SettingsCore::rememberWrittenValues(const SettingsCore &written, const QStringList &refused) {
+    for (const QString &row : written.mEditedRows) {
+        if (refused.contains(row)) continue;
+        const QVariant value = written.editedRowValue(row.toLatin1().constData());
+        if (value.isValid()) mSavedRowValues.insert(row, value);
+    }
+}
+
 // The names of the edited rows, as the table gives them.
 const std::vector<const char *> &SettingsCore::editedRows() {
     static const std::vector<const char *> rows = []() {
@@ -875,10 +884,13 @@ void SettingsCore::save() {
         // On disk before the save is told: what is confirmed outlives an abnormal end of the program.
         if (model && !model->saveConfiguration()) refused << QStringLiteral("configuration file");
         // The model's reports of these writes were posted first and have run when this step arrives.
-        connection->invokeToCore([connection, refused, editCount]() {
+        connection->invokeToCore([connection, snapshot, refused, editCount]() {
             auto core = connection->getCoreObject();
             if (!refused.isEmpty())
                 qWarning().noquote() << core->log().arg("Settings not taken: " + refused.join(", "));
+            // What the model took is what it holds from now on: a row turned back to its former value once the save
+            // is told (before the settings are told saved, below) is an edit for the next save, not a return to it.
+            core->rememberWrittenValues(*snapshot, refused);
             // What the save applies beside the settings (the codec switches of the advanced page) is handed to the
             // model now, on this signal.
             Q_EMIT core->saveFinished(refused.isEmpty(), refused);

@@ -285,6 +285,7 @@ private:
     void updateIsSaved();
     QVariant editedRowValue(const char *row) const;
     void rememberSavedValues();
+    void rememberWrittenValues(const SettingsCore &written, const QStringList &refused);
     static const std::vector<const char *> &editedRows();
     template <class F> void applyReport(F &&apply) {
         const bool reading = std::exchange(mReadingModel, true);

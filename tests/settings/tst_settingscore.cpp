@@ -11,6 +11,8 @@
 #include "talvio/core.hh"
 #include "talvio/enums.hh"
 
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 #include <QMetaProperty>
@@ -349,6 +351,34 @@ private Q_SLOTS:
         QVERIFY(!mCore->getIsSaved());
         QVERIFY(saveAndWait().value(0).toBool());
         QTRY_VERIFY(mCore->getIsSaved());
+    }
+
+    // A value turned back to what it was as soon as its save is told (before the configuration file is written once
+    // more and the settings are told saved) is compared with what that save wrote, which the model holds: an edit,
+    // written by the next save.
+    void valueTurnedBackAsItsSaveIsToldIsAnEdit() {
+        settle();
+        const bool tones = mCore->getCallToneIndicationsEnabled();
+        mCore->setCallToneIndicationsEnabled(!tones);
+        QSignalSpy finished(mCore.get(), &SettingsCore::saveFinished);
+        bool turnedBack = false, savedOnceTurned = true;
+        QObject user;
+        connect(mCore.get(), &SettingsCore::saveFinished, &user, [&]() {
+            if (std::exchange(turnedBack, true)) return;
+            mCore->setCallToneIndicationsEnabled(tones);
+            savedOnceTurned = mCore->getIsSaved();
+            mCore->save();
+        });
+        mCore->save();
+        QTRY_COMPARE(finished.size(), 2);
+        QVERIFY(finished.at(0).at(0).toBool());
+        QVERIFY(finished.at(1).at(0).toBool());
+        bool inModel = !tones;
+        runOnSipThread([&]() { inModel = mModel->getCallToneIndicationsEnabled(); });
+        QCOMPARE(inModel, tones);
+        QVERIFY(!savedOnceTurned);
+        QTRY_VERIFY(mCore->getIsSaved());
+        QCOMPARE(mCore->getCallToneIndicationsEnabled(), tones);
     }
 
     // A read-only key refuses its value: save reports it, the other values are still written and the settings
