@@ -51,22 +51,23 @@ public:
         if (mSocket >= 0) ::close(mSocket);
     }
     int port() const { return mPort; }
-    // Each source's packets that came from `from` on (ns of the system's clock), their times in the order of their
-    // sequence numbers.
-    std::map<uint32_t, std::vector<int64_t>> since(int64_t from) {
+    // Each source's packets that came from `from` on, in the order of their sequence numbers: how many packets the
+    // source sent since the first of them, and when it came (ns of the system's clock).
+    std::map<uint32_t, std::vector<std::pair<int, int64_t>>> since(int64_t from) {
         std::lock_guard lock(mMutex);
-        std::map<uint32_t, std::vector<int64_t>> out;
+        std::map<uint32_t, std::vector<std::pair<int, int64_t>>> out;
         for (auto &[source, packets] : mPackets) {
             std::vector<std::pair<uint16_t, int64_t>> sorted;
             for (const auto &[sequence, at] : packets)
                 if (at >= from) sorted.emplace_back(sequence, at);
+            if (sorted.empty()) continue;
             // Sequence numbers in order, across a wrap of 16 bits.
-            std::sort(sorted.begin(), sorted.end(), [&](const auto &a, const auto &b) {
-                return static_cast<int16_t>(a.first - sorted.front().first) <
-                       static_cast<int16_t>(b.first - sorted.front().first);
-            });
+            const uint16_t first = std::min_element(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
+                                       return static_cast<int16_t>(a.first - b.first) < 0;
+                                   })->first;
             for (const auto &[sequence, at] : sorted)
-                out[source].push_back(at);
+                out[source].emplace_back(static_cast<uint16_t>(sequence - first), at);
+            std::sort(out[source].begin(), out[source].end());
         }
         return out;
     }
@@ -830,24 +831,34 @@ void TalvioPulseTest::packetsNeverLeaveInPairs() {
     QVERIFY2(error.empty(), error.c_str());
     QCOMPARE(static_cast<int>(arrivals.size()), Streams);
     QString uneven;
-    for (const auto &[source, times] : arrivals) {
-        std::vector<double> deviations;
+    for (const auto &[source, packets] : arrivals) {
+        // Each packet against its turn, one every 20 ms: the packet's lateness is how much later than the earliest of
+        // it and the packets of the next half second it went, counted from their own turns (a stream's turns move
+        // later by steps, as its send offset follows the microphone's late blocks, and earlier by only 1 ms in 5 s).
+        // A sender woken late makes its one packet late, where the gap before it and the gap after it both told it.
+        constexpr size_t Ahead = 25;
+        std::vector<double> fromTurn, lateness;
         int together = 0;
-        for (size_t i = 1; i < times.size(); ++i) {
-            const double gapMs = static_cast<double>(times[i] - times[i - 1]) / 1e6;
+        for (size_t i = 0; i < packets.size(); ++i) {
+            const auto &[sent, at] = packets[i];
+            fromTurn.push_back(static_cast<double>(at - packets.front().second) / 1e6 - 20.0 * sent);
             // Two at once leave well under a millisecond apart; a sender woken a little late leaves a gap of a
-            // few milliseconds less than 20, which the deviation judges.
-            if (gapMs < 3) ++together;
-            deviations.push_back(std::abs(gapMs - 20));
+            // few milliseconds less than 20, which the lateness judges.
+            if (i > 0 && at - packets[i - 1].second < 3000000) ++together;
         }
-        std::sort(deviations.begin(), deviations.end());
-        const double p95 = deviations.empty() ? 0 : deviations[deviations.size() * 95 / 100];
+        for (size_t i = 0; i < fromTurn.size(); ++i) {
+            const auto ahead = fromTurn.begin() + static_cast<std::ptrdiff_t>(std::min(fromTurn.size(), i + Ahead));
+            lateness.push_back(fromTurn[i] -
+                               *std::min_element(fromTurn.begin() + static_cast<std::ptrdiff_t>(i), ahead));
+        }
+        std::sort(lateness.begin(), lateness.end());
+        const double p95 = lateness.empty() ? 0 : lateness[lateness.size() * 95 / 100];
         qInfo("stream %08x: %zu packets, %d with the one before, 95 %% within %.2f ms of their time", source,
-              times.size(), together, p95);
-        if (times.size() < 240 || together > 0 || p95 > 5)
+              packets.size(), together, p95);
+        if (packets.size() < 240 || together > 0 || p95 > 5)
             uneven += QStringLiteral(" %1 (%2 packets, %3 with the one before, %4 ms)")
                               .arg(source, 8, 16, QLatin1Char('0'))
-                              .arg(times.size())
+                              .arg(packets.size())
                               .arg(together)
                               .arg(p95, 0, 'f', 2);
     }
