@@ -130,9 +130,10 @@ class AppliedStep : public QObject {
             if (auto object = popup.value<QObject *>()) texts << object->property("description").toString();
         return texts;
     }
+    // Settled within the ceiling of a wait: the child runs beside the whole suite and a page's layout may take seconds.
     static void clickWhenSettled(QQuickItem *target) {
         QVERIFY(target);
-        QVERIFY(settled(target));
+        QVERIFY(settled(target, brevane::test::WaitCeilingMs));
         click(window(), target);
     }
     // The text field of a form row, given its text as a user's typing ends (the row writes it on Return).
