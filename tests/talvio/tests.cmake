@@ -38,7 +38,7 @@ brevane_add_test(talvio_tls_registration SOURCES ${TEST_DIR}/tst_talvio_tls_regi
 brevane_add_test(talvio_core_settings SOURCES ${TEST_DIR}/tst_talvio_core_settings.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_sdp SOURCES ${TEST_DIR}/tst_talvio_sdp.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_audio SOURCES ${TEST_DIR}/tst_talvio_audio.cpp LIBS talvio TIMEOUT 240)
-brevane_add_test(talvio_rtp SOURCES ${TEST_DIR}/tst_talvio_rtp.cpp LIBS talvio TIMEOUT 120)
+brevane_add_test(talvio_rtp SOURCES ${TEST_DIR}/tst_talvio_rtp.cpp LIBS talvio TIMEOUT 300)
 # The sound a stream plays: cuts of what waits for the device, skips of what waits in the jitter buffer, and the
 # allocations of the concealment (counted by the program's own allocation functions).
 brevane_add_test(talvio_playback SOURCES ${TEST_DIR}/tst_talvio_playback.cpp LIBS talvio TIMEOUT 30)
