@@ -473,6 +473,11 @@ void CallModel::sendDtmf(const QString &key) {
     const char character = key.isEmpty() ? '\0' : key.at(0).toLatin1();
     if (!isDtmfKey(character)) {
         qWarning().noquote() << log().arg(QStringLiteral("Not a DTMF key: `%1`.").arg(key.left(1)));
+        // Nothing goes to the other side: the keypad that asked takes the key back, and the user is told.
+        emit dtmfRefused(key);
+        refuseRequest(translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_dtmf_refused_not_a_key"),
+                                   "The tone could not be sent: “%1” is not a key of the keypad.")
+                              .arg(key.left(1)));
         return;
     }
     if (!mMonitor) return;

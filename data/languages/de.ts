@@ -5913,6 +5913,10 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <source>call_dtmf_refused_not_connected</source>
         <translation>Der Ton konnte nicht gesendet werden: Der Anruf ist noch nicht verbunden.</translation>
     </message>
+    <message>
+        <source>call_dtmf_refused_not_a_key</source>
+        <translation>Der Ton konnte nicht gesendet werden: „%1“ ist keine Taste des Tastenfelds.</translation>
+    </message>
 </context>
 <context>
     <name>NotificationBackend</name>

@@ -5913,6 +5913,10 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <source>call_dtmf_refused_not_connected</source>
         <translation>The tone could not be sent: the call is not connected yet.</translation>
     </message>
+    <message>
+        <source>call_dtmf_refused_not_a_key</source>
+        <translation>The tone could not be sent: “%1” is not a key of the keypad.</translation>
+    </message>
 </context>
 <context>
     <name>NotificationBackend</name>

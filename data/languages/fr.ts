@@ -5941,6 +5941,10 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <source>call_dtmf_refused_not_connected</source>
         <translation>La tonalité n&apos;a pas pu être envoyée : l&apos;appel n&apos;est pas encore connecté.</translation>
     </message>
+    <message>
+        <source>call_dtmf_refused_not_a_key</source>
+        <translation>La tonalité n&apos;a pas pu être envoyée : « %1 » n&apos;est pas une touche du clavier.</translation>
+    </message>
 </context>
 <context>
     <name>NotificationBackend</name>

@@ -619,6 +619,8 @@ private Q_SLOTS:
         QCOMPARE(int(core->getConferenceVideoLayout()), int(layout));
         QCOMPARE(layoutChanged.count(), 0);
         QVERIFY(coretest::MessageLog::contains(log, QStringLiteral("Not a DTMF key")));
+        // What is no key of a keypad is not sent, and the user is told so.
+        QVERIFY(coretest::MessageLog::contains(log, QStringLiteral("is not a key of the keypad")));
         QVERIFY(!core->getRecording());
 
         // Ending every call is carried out.

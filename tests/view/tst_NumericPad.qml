@@ -78,36 +78,46 @@ TestCase {
         mouseRelease(key)
     }
 
-    // A long press on "0" gives "+" alone; the "0" pressed next, by click or keypad, is not lost.
-    function test_zeroAfterLongPress() {
-        // A call that Carol answered: the pad's keys go into it.
-        var call = realCores.call("carol")
-        verify(call !== null)
-        realCores.peerAnswers()
-        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
+    // A long press on "0" gives "+" alone where a number is typed; in a call, whose tones have no "+", it sends the
+    // "0" and the key offers no "+". A key held gives itself; the "0" pressed next, by click or keypad, is not lost.
+    function test_zeroAfterLongPress_data() {
+        return [
+            { tag: "a number typed", inCall: false, held: "+", zeroName: "0 longpress +" },
+            { tag: "in a call", inCall: true, held: "0", zeroName: "0" },
+        ]
+    }
+    function test_zeroAfterLongPress(data) {
+        var call = null
         var sent = []
-        call.core.lSendDtmf.connect(function (text) { sent.push(text) })
-        // "+" is no tone: the call's model leaves it out, each time.
-        ignoreWarning(/Not a DTMF key: `\+`/)
-        ignoreWarning(/Not a DTMF key: `\+`/)
+        if (data.inCall) {
+            // A call that Carol answered: the pad's keys go into it.
+            call = realCores.call("carol")
+            verify(call !== null)
+            realCores.peerAnswers()
+            tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
+            call.core.lSendDtmf.connect(function (text) { sent.push(text) })
+        }
         var pad = createTemporaryObject(padComponent, testCase, { currentCall: call })
         var pressed = []
         pad.buttonPressed.connect(function (text) { pressed.push(text) })
         var zero = padKeys(pad)[10]
+        compare(zero.Accessible.name, data.zeroName)
         longPress(zero)
-        compare(pressed, ["+"])
+        compare(pressed, [data.held])
         mouseClick(zero)
-        compare(pressed, ["+", "0"])
+        compare(pressed, [data.held, "0"])
         longPress(zero)
         pad.forceActiveFocus()
         keyClick(Qt.Key_0, Qt.KeypadModifier)
-        compare(pressed, ["+", "0", "+", "0"])
-        // "*" and "#" have no long-press text: a long press gives nothing.
-        var star = padKeys(pad)[9]
-        longPress(star)
-        compare(pressed, ["+", "0", "+", "0"])
-        compare(sent, pressed)
-        realCores.sync()
+        compare(pressed, [data.held, "0", data.held, "0"])
+        // "*" held gives "*", a digit held that digit.
+        longPress(padKeys(pad)[9])
+        longPress(padKeys(pad)[4])
+        compare(pressed, [data.held, "0", data.held, "0", "*", "5"])
+        if (data.inCall) {
+            compare(sent, pressed)
+            realCores.sync()
+        }
     }
 
     // Every key says what it is: the digits by their text, the others by their own name.
@@ -143,13 +153,12 @@ TestCase {
         tryCompare(pad, "activeFocus", true)
         keyClick(Qt.Key_5, Qt.KeypadModifier)
         keyClick(Qt.Key_0, Qt.KeypadModifier)
-        // "+" is no tone: the call's model leaves it out.
-        ignoreWarning(/Not a DTMF key: `\+`/)
+        // "+" is no tone: in a call the pad takes no "+".
         keyClick(Qt.Key_Plus, Qt.KeypadModifier)
         keyClick(Qt.Key_Return)
         keyClick(Qt.Key_Backspace)
-        compare(pressed, ["5", "0", "+"])
-        compare(sent, ["5", "0", "+"])
+        compare(pressed, ["5", "0"])
+        compare(sent, ["5", "0"])
         realCores.sync()
         compare(calls, 1)
         compare(wipes, 1)

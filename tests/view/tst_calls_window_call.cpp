@@ -629,6 +629,18 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(pad, "keypadKeyPressedAtIndex", Q_ARG(QVariant, 4)));
         QTRY_COMPARE(recorder->digits, QStringLiteral("5"));
         QCOMPARE(mList->getCount(), 1);
+        // "0" held down, as for a "+" where a number is typed: in the call it sends its "0", which the pad's field
+        // shows beside the "5" (a "+" no tone carries was shown, and nothing sent).
+        auto zero = item(window, "padKey0");
+        QVERIFY(zero && settled(zero));
+        QSignalSpy held(zero, SIGNAL(pressAndHold()));
+        const QPoint zeroCentre = zero->mapToScene(QPointF(zero->width() / 2, zero->height() / 2)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, zeroCentre);
+        QTRY_COMPARE(held.count(), 1);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, zeroCentre);
+        QTRY_COMPARE(recorder->digits, QStringLiteral("50"));
+        QCOMPARE(item(window, "dialerSearchBar")->property("typedText").toString(), QStringLiteral("50"));
+        QCOMPARE(mList->getCount(), 1);
         click(window, item(window, "keypadTile"));
 
         // A second call from the add-call panel holds the caller and rings the peer again; the panel then follows

@@ -5,14 +5,17 @@ import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
-// The dial pad: twelve keys, a long press on "0" for "+", and a last row with
-// the call and erase keys. Each key is sent as DTMF on the current call, or
-// played locally without one.
+// The dial pad: twelve keys, a long press on "0" for "+" where a number is typed, and a last row with the call and
+// erase keys. Each key is sent as DTMF on the current call, or played locally without one. In a call a key gives only
+// what the call can send: a long press on "0" sends the "0" ("+" is no tone), and "+" typed on the keyboard goes
+// nowhere.
 FocusScope {
     id: mainItem
 
     property var currentCall
     property bool lastRowVisible: true
+    // The keys go into a call as tones (not into a number being typed).
+    readonly property bool inCall: !!(currentCall && currentCall.core)
 
     signal buttonPressed(string text)
     // A key pressed whose tone the call did not send (a notice says why): what shows the keys takes it back.
@@ -29,7 +32,7 @@ FocusScope {
 
     // Into the call when there is one (a call whose core is gone takes no tone: it is played here instead).
     onButtonPressed: text => {
-        if (currentCall && currentCall.core) {
+        if (inCall) {
             _asked.push(text)
             currentCall.core.lSendDtmf(text)
         } else {
@@ -77,7 +80,7 @@ FocusScope {
         } else if (event.key === Qt.Key_Asterisk) {
             keypadKeyPressedAtIndex(9)
             event.accepted = true
-        } else if (event.key === Qt.Key_Plus) {
+        } else if (event.key === Qt.Key_Plus && !mainItem.inCall) {
             mainItem.buttonPressed("+")
             event.accepted = true
         } else if (event.key === Qt.Key_Enter || event.key === Qt.Key_Return) {
@@ -154,6 +157,7 @@ FocusScope {
             onItemAdded: ++numPadGrid.keyCount
             PadKey {
                 required property int index
+                objectName: "padKey" + text
                 text: index + 1
                 textSize: Utils.getSizeWithScreenRatio(24)
                 textWeight: Font.Medium
@@ -162,6 +166,8 @@ FocusScope {
                 KeyNavigation.up: numPadGrid.getButtonAt(index - 3)
                 KeyNavigation.down: numPadGrid.getButtonAt(index + 3)
                 onClicked: mainItem.buttonPressed(text)
+                // The release that ends a long press is no click: the key held gives itself all the same.
+                onPressAndHold: mainItem.buttonPressed(text)
             }
         }
         Repeater {
@@ -172,26 +178,28 @@ FocusScope {
                 id: digitButton
                 required property int index
                 required property var modelData
+                objectName: "padKey" + modelData.pressText
+                // What a long press gives here: nothing in a call, whose tones have no "+".
+                readonly property string longPressText: modelData.longPressText && !mainItem.inCall
+                                                        ? modelData.longPressText : ""
                 KeyNavigation.left: numPadGrid.getButtonAt(index + 8)
                 KeyNavigation.right: numPadGrid.getButtonAt(index + 10)
                 KeyNavigation.up: numPadGrid.getButtonAt(index + 6)
                 KeyNavigation.down: numPadGrid.getButtonAt(index + 12)
-                Accessible.name: modelData.longPressText
-                                 ? qsTr("numpad_longpress_accessible_name").arg(modelData.pressText).arg(modelData.longPressText)
+                Accessible.name: longPressText
+                                 ? qsTr("numpad_longpress_accessible_name").arg(modelData.pressText).arg(longPressText)
                                  : modelData.pressText
-                // The release that ends a long press is no click: a long press on "0" gives "+" alone.
-                onPressAndHold: {
-                    if (modelData.longPressText)
-                        mainItem.buttonPressed(modelData.longPressText)
-                }
+                // The release that ends a long press is no click: a long press on "0" gives "+" alone where a number
+                // is typed, and in a call the key's own "0", as a long press on any other key gives that key.
+                onPressAndHold: mainItem.buttonPressed(longPressText ? longPressText : modelData.pressText)
                 onClicked: mainItem.buttonPressed(modelData.pressText)
                 contentItem: Item {
                     anchors.fill: parent
                     Text {
                         anchors.left: parent.left
                         anchors.right: parent.right
-                        anchors.top: digitButton.modelData.longPressText ? parent.top : undefined
-                        anchors.verticalCenter: digitButton.modelData.longPressText ? undefined : parent.verticalCenter
+                        anchors.top: digitButton.longPressText ? parent.top : undefined
+                        anchors.verticalCenter: digitButton.longPressText ? undefined : parent.verticalCenter
                         height: contentHeight
                         horizontalAlignment: Text.AlignHCenter
                         text: digitButton.modelData.pressText
@@ -205,7 +213,7 @@ FocusScope {
                         height: contentHeight
                         horizontalAlignment: Text.AlignHCenter
                         visible: text.length > 0
-                        text: digitButton.modelData.longPressText ? digitButton.modelData.longPressText : ""
+                        text: digitButton.longPressText
                         font.pixelSize: Utils.getSizeWithScreenRatio(14)
                         color: digitButton.pressed ? "#ffffff" : "#f4f7fa"
                     }
