@@ -3189,6 +3189,10 @@ Jetzt installieren oder bis %3 verschieben?</translation>
         <source>Held by the other side</source>
         <translation>Von der Gegenseite gehalten</translation>
     </message>
+    <message>
+        <source>Call ended</source>
+        <translation>Anruf beendet</translation>
+    </message>
 </context>
 <context>
     <name>MainHeaderActions</name>

@@ -3762,6 +3762,10 @@ Install it now, or defer it until %3?</translation>
         <source>Held by the other side</source>
         <translation>Held by the other side</translation>
     </message>
+    <message>
+        <source>Call ended</source>
+        <translation>Call ended</translation>
+    </message>
 </context>
 <context>
     <name>MainHeaderActions</name>

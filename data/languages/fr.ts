@@ -3189,6 +3189,10 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</transla
         <source>Held by the other side</source>
         <translation>Mis en attente par l&apos;autre côté</translation>
     </message>
+    <message>
+        <source>Call ended</source>
+        <translation>Appel terminé</translation>
+    </message>
 </context>
 <context>
     <name>MainHeaderActions</name>

@@ -1732,6 +1732,12 @@ Content-Length: 0
                      qPrintable((notices(main) + notices(app()->getCallsWindow())).join(QLatin1Char('\n'))));
         QQuickWindow *shown = toldIn(main) ? main : app()->getCallsWindow();
         if (!inCallsWindow) QCOMPARE(shown, main);
+        // The calls window kept for the notice says beside it that its call has ended (it read "INCOMING CALL" alone).
+        if (shown != main) {
+            auto stateLine = item(shown, "cardCallState");
+            QVERIFY(stateLine);
+            QTRY_COMPARE(stateLine->property("text").toString(), QStringLiteral("Call ended"));
+        }
         // A key whose tone was refused is not left among the keys the keypad shows as sent.
         if (action == QLatin1String("keypad")) {
             // Taken back before the notice showed. (The main window's call panel may be gone with the call.)

@@ -18,14 +18,16 @@ QtObject {
     function isIncoming(call) {
         return !!call && !!call.core && (call.core.dir === TalvioEnums.CallDir.Incoming || isRinging(call.core.state))
     }
-    // Where the call stands, in words, beside its direction: ringing, being placed, going on or held; "" without a
-    // call and once it has ended. A conference goes on as a whole.
+    // Where the call stands, in words, beside its direction: ringing, being placed, going on, held or ended (a call
+    // kept on screen after its end, for its reason or a notice); "" without a call. A conference goes on as a whole.
     function stateText(call, conference) {
         if (conference)
             return conferenceHeld(call) ? qsTr("On hold") : qsTr("In call")
         var state = stateOf(call)
-        if (!call || isTerminal(state))
+        if (!call || state === TalvioEnums.CallState.Idle)
             return ""
+        if (isTerminal(state))
+            return qsTr("Call ended")
         switch (state) {
         case TalvioEnums.CallState.IncomingReceived:
         case TalvioEnums.CallState.PushIncomingReceived:

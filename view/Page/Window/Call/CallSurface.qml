@@ -171,21 +171,23 @@ Item {
                 RowLayout {
                     Layout.alignment: Qt.AlignHCenter
                     spacing: Utils.getSizeWithScreenRatio(8)
+                    // The call's direction, for the whole call; greyed once the call has ended (the state line
+                    // under it says so).
                     Rectangle {
                         Layout.alignment: Qt.AlignHCenter
                         Layout.preferredHeight: Utils.getSizeWithScreenRatio(28)
                         Layout.preferredWidth: statusLabel.implicitWidth + Utils.getSizeWithScreenRatio(24)
                         radius: height / 2
-                        color: "#273f36"
+                        color: surface.callLive ? "#273f36" : "#3b3e42"
                         border.width: 1
-                        border.color: "#3b765d"
+                        border.color: surface.callLive ? "#3b765d" : "#50545a"
                         Text {
                             id: statusLabel
                             objectName: "statusLabel"
                             anchors.centerIn: parent
                             text: callsWindow.callCore && callsWindow.callCore.dir === TalvioEnums.CallDir.Incoming
                                   ? qsTranslate("CallsWindow", "INCOMING CALL") : qsTranslate("CallsWindow", "OUTGOING CALL")
-                            color: "#77d9ac"
+                            color: surface.callLive ? "#77d9ac" : callsWindow.callSecondaryForeground
                             font.pixelSize: Utils.getSizeWithScreenRatio(11)
                             font.weight: Font.DemiBold
                             font.letterSpacing: 1.1
@@ -196,7 +198,7 @@ Item {
                         visible: surface.recording
                     }
                 }
-                // Where the call stands: ringing, being placed, going on or held.
+                // Where the call stands: ringing, being placed, going on, held or ended.
                 Text {
                     objectName: "cardCallState"
                     Layout.fillWidth: true
