@@ -2444,6 +2444,55 @@ private Q_SLOTS:
         finishWindow(root, warnings, app);
     }
 
+    // The code check open, a second call rings: the window shows that call and puts the check away; declined on its
+    // card, the first call shows again with its check, its code still unchecked (the check was gone for good
+    // before). A check the user closed unanswered (Escape) stays closed through the same, and the encryption panel
+    // still opens it.
+    void zrtpCodeCheckComesBackWithItsCall() {
+        QStringList warnings;
+        QQmlEngine engine;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        CodeCheck check;
+        QVERIFY(openCodeCheck(engine, check));
+        auto &[peerCall, root, window, core, dialog, grid] = check;
+        auto shown = [shownWindow = window]() { return shownWindow->property("callCore").value<QObject *>(); };
+        const auto declineAWaitingCall = [&, window = check.window, core = check.core.get(), dialog = check.dialog]() {
+            auto second = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
+            QVERIFY(second);
+            QTRY_VERIFY(shown() && shown() != core);
+            QTRY_VERIFY(!dialog->property("visible").toBool());
+            auto decline = item(window, "cardDeclineButton");
+            QVERIFY(decline && settled(decline));
+            click(window, decline);
+            QTRY_VERIFY(second->getState() == talvio::Call::State::End ||
+                        second->getState() == talvio::Call::State::Released);
+            QTRY_COMPARE(mList->getCount(), 1);
+            QTRY_COMPARE(shown(), core);
+        };
+        declineAWaitingCall();
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QVERIFY(!core->getTokenVerified());
+        QVERIFY(grid->isVisible());
+        snap(window, "zrtp-check-back-with-its-call");
+
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        declineAWaitingCall();
+        // The window took its call back at once, and with it what it shows.
+        QVERIFY(!dialog->property("visible").toBool());
+        QVERIFY(openCodeCheckAgain(window, dialog));
+
+        peerCall->terminate();
+        QTRY_COMPARE(mPeerCore.core()->getCallsNb(), 0);
+        QTRY_COMPARE(mList->getCount(), 0);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTest::qWait(200);
+        finishWindow(root, warnings, app);
+    }
+
     // An attended transfer asked from the transfer panel's list of calls, which the other side refuses (carol takes
     // only encrypted calls, and the first caller, asked to call her, calls without encryption): the window waits
     // while the transfer starts, then says it failed, and keeps both calls, as the other call reports the transfer.

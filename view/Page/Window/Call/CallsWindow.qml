@@ -466,8 +466,12 @@ AbstractWindow {
             _transferOutcomeTold = false
             keptForNotice = false
         }
-        zrtpValidation.close()
+        closeCodeCheck()
         zrtpValidationToast.hide()
+        // The code check that another call put away (or that never showed, the call's keys agreed while another one
+        // was shown) comes back with its call, while its code is not checked.
+        if (call && isConnectedCallState(state) && codeCheckWanted(call.core))
+            zrtpValidation.open()
         zohoLookupStartedForCall = false
         refreshZohoMatch()
         // A call that connected before the window took it (the meeting joined from the waiting room, when the
@@ -481,6 +485,27 @@ AbstractWindow {
         if (call && isTerminalCallState(state))
             callEnded(call)
         bottomButtonsLayout.refreshLayout()
+    }
+    // The calls whose code check the user closed unanswered (Skip, Escape, the alert's Close): shown again, they are
+    // not asked again (the encryption panel opens the check). The check that the window closed itself, for another
+    // call, comes back with its call.
+    property var _codeChecksLeft: []
+    property bool _closingCodeCheck: false
+    function closeCodeCheck() {
+        _closingCodeCheck = true
+        zrtpValidation.close()
+        _closingCodeCheck = false
+    }
+    function codeCheckWanted(core) {
+        return !!core && core.encryption === TalvioEnums.MediaEncryption.Zrtp && !core.isConference
+                && (!core.tokenVerified || core.isMismatch) && _codeChecksLeft.indexOf(core) < 0
+    }
+    function leaveCodeCheck(core, left) {
+        // The calls gone or ended are forgotten.
+        var kept = _codeChecksLeft.filter(c => c && c !== core && !isTerminalCallState(c.state))
+        if (left && core)
+            kept.push(core)
+        _codeChecksLeft = kept
     }
     // The call's surface in the middle area, in place of the waiting room, with the call control bar.
     function showInCallSurface() {
@@ -500,7 +525,7 @@ AbstractWindow {
         } else if (callState === TalvioEnums.CallState.StreamsRunning) {
             fetchCallChat()
         } else if (isTerminalCallState(callState)) {
-            zrtpValidation.close()
+            closeCodeCheck()
             tellTransferCutShort()
             callEnded(call)
             var shown = callCore
@@ -648,19 +673,19 @@ AbstractWindow {
             var core = mainWindow.callCore
             if (core.encryption === TalvioEnums.MediaEncryption.Zrtp) {
                 if (core.tokenVerified) {
-                    zrtpValidation.close()
+                    mainWindow.closeCodeCheck()
                     zrtpValidationToast.open()
                 } else {
                     zrtpValidation.open()
                 }
             } else {
-                zrtpValidation.close()
+                mainWindow.closeCodeCheck()
             }
         }
         // A code that matched ends the check; one that did not turns it into the alert (the call is marked).
         function onTokenVerified() {
             if (zrtpValidation.isTokenVerified)
-                zrtpValidation.close()
+                mainWindow.closeCodeCheck()
         }
         // Recording asked for that did not start: the user is told why.
         function onRecordingRefused(reason) {
@@ -788,6 +813,11 @@ AbstractWindow {
         id: zrtpValidation
         objectName: "zrtpValidation"
         call: mainWindow.call || null
+        onAboutToShow: mainWindow.leaveCodeCheck(call ? call.core : null, false)
+        onAboutToHide: {
+            if (!mainWindow._closingCodeCheck && call && call.core && !call.core.tokenVerified)
+                mainWindow.leaveCodeCheck(call.core, true)
+        }
     }
 
     // "Device trusted", at the window's top edge.
