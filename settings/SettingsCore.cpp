@@ -164,6 +164,8 @@ SettingsCore::SettingsCore(const SettingsCore &settingsCore) : QObject(nullptr) 
 #define SC_SWITCH_LIVE(T, n, N) SC_COPY(T, n, N)
 #define SC_REPORTED(T, n, N) SC_COPY(T, n, N)
 #define SC_REPORTED_ARG(T, n, N) SC_COPY(T, n, N)
+#define SC_STATE(T, n, N) SC_COPY(T, n, N)
+#define SC_STATE_ARG(T, n, N) SC_COPY(T, n, N)
 #define SC_PLAIN(T, n, N) SC_COPY(T, n, N)
 #include "settings/SettingsCoreRows.def"
 #undef SC_COPY
@@ -199,6 +201,10 @@ template <class M> void SettingsCore::readRows(M *model, bool withLive) {
     }
 #define SC_REPORTED(T, n, N) SC_READ(T, n, N)
 #define SC_REPORTED_ARG(T, n, N) SC_READ(T, n, N)
+// The live state as it stands when the settings object is made (the echo delay a calibration measured before this
+// run, which read 0 ms until the next calibration), told by the model afterwards.
+#define SC_STATE(T, n, N) SC_SWITCH_LIVE(T, n, N)
+#define SC_STATE_ARG(T, n, N) SC_SWITCH_LIVE(T, n, N)
 #define SC_PLAIN(T, n, N) SC_READ(T, n, N)
 #include "settings/SettingsCoreRows.def"
 #undef SC_READ

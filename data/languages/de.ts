@@ -7842,6 +7842,10 @@ Ablauf: %1</translation>
         <translation>Es war kein Echo zu hören</translation>
     </message>
     <message>
+        <source>settings_calls_echo_canceller_calibration_not_measured</source>
+        <translation>Nicht gemessen</translation>
+    </message>
+    <message>
         <source>settings_calls_echo_canceller_calibration_failed</source>
         <translation>Die Kalibrierung ist fehlgeschlagen: Die Audiogeräte konnten nicht verwendet werden</translation>
     </message>

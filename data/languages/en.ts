@@ -7842,6 +7842,10 @@ Expiration: %1</translation>
         <translation>No echo was heard</translation>
     </message>
     <message>
+        <source>settings_calls_echo_canceller_calibration_not_measured</source>
+        <translation>Not measured</translation>
+    </message>
+    <message>
         <source>settings_calls_echo_canceller_calibration_failed</source>
         <translation>The calibration failed: the sound devices could not be used</translation>
     </message>

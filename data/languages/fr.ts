@@ -7691,6 +7691,10 @@ Expiration : %1</translation>
         <translation>Aucun écho n’a été entendu</translation>
     </message>
     <message>
+        <source>settings_calls_echo_canceller_calibration_not_measured</source>
+        <translation>Non mesuré</translation>
+    </message>
+    <message>
         <source>settings_calls_echo_canceller_calibration_failed</source>
         <translation>La calibration a échoué : les périphériques audio n’ont pas pu être utilisés</translation>
     </message>

@@ -126,6 +126,33 @@ private Q_SLOTS:
         }
     }
 
+    // The echo delay a calibration measured before is the one a settings object made later shows, and a copy of it
+    // too; none measured is -1, which the page says is not measured. (A settings object read 0 ms, measured or not,
+    // until a calibration of its own run.)
+    void echoDelayMeasuredBeforeIsRead_data() {
+        QTest::addColumn<int>("stored");
+        QTest::newRow("measured") << 86;
+        QTest::newRow("never measured") << -1;
+    }
+    void echoDelayMeasuredBeforeIsRead() {
+        QFETCH(int, stored);
+        int before = -1;
+        runOnSipThread([&]() {
+            before = mModel->getEchoCancellationCalibration();
+            mModel->getConfig()->setInt("sound", "ec_delay", stored);
+        });
+        auto restore = qScopeGuard(
+                [&]() { runOnSipThread([&]() { mModel->getConfig()->setInt("sound", "ec_delay", before); }); });
+        QSharedPointer<SettingsCore> later;
+        runOnSipThread([&]() { later = SettingsCore::create(); });
+        QVERIFY(later);
+        QCOMPARE(later->getEchoCancellationCalibration(), stored);
+        const SettingsCore copy(*later);
+        QCOMPARE(copy.getEchoCancellationCalibration(), stored);
+        later.reset();
+        settle();
+    }
+
     // QML reads and writes the settings by their names; every name of the surface is a property of the singleton.
     void qmlSeesPropertiesByName() {
         const QStringList names = {"vfsEnabled",

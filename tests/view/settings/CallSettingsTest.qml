@@ -107,6 +107,9 @@ TestCase {
         var row = findChild(page, "echoCalibrationRow")
         tryCompare(row, "visible", true)
         var status = findChild(page, "echoCalibrationStatus")
+        // The fixture's SIP core has never calibrated: no delay is said to be measured (it read "0 ms").
+        compare(SettingsCpp.echoCancellationCalibration, -1)
+        compare(status.text, "Not measured")
 
         compare(calibrate(page), [0, 1])
         verify(SettingsCpp.echoCancellationCalibration >= 0)

@@ -202,10 +202,12 @@ AbstractSettingsLayout {
                         case 3:
                             return qsTr("settings_calls_echo_canceller_calibration_no_echo")
                         default:
+                            // The delay a calibration measured before, kept by the SIP core; none before the first.
                             return SettingsCpp.echoCancellationCalibration >= 0
                                     ? qsTr("settings_calls_echo_canceller_calibration_delay").arg(
                                           SettingsCpp.echoCancellationCalibration)
-                                    : ""
+                                      //: "Not measured"
+                                    : qsTr("settings_calls_echo_canceller_calibration_not_measured")
                         }
                     }
                 }
