@@ -107,9 +107,6 @@ TestCase {
         var row = findChild(page, "echoCalibrationRow")
         tryCompare(row, "visible", true)
         var status = findChild(page, "echoCalibrationStatus")
-        // The fixture's SIP core has never calibrated: no delay is said to be measured (it read "0 ms").
-        compare(SettingsCpp.echoCancellationCalibration, -1)
-        compare(status.text, "Not measured")
 
         compare(calibrate(page), [0, 1])
         verify(SettingsCpp.echoCancellationCalibration >= 0)
@@ -150,6 +147,11 @@ TestCase {
         var status = findChild(page, "echoCalibrationStatus")
         tryCompare(button, "visible", true)
         verify(button.enabled)
+        // The run's first calibration page (the functions run by name): the fixture's SIP core has never calibrated,
+        // and no delay is said to be measured (it read "0 ms").
+        compare(SettingsCpp.echoCancellerCalibrationState, -1)
+        compare(SettingsCpp.echoCancellationCalibration, -1)
+        compare(status.text, "Not measured")
         var call = realCores.incomingCall()
         verify(call !== null, "no call rang")
         tryCompare(SettingsCpp, "isInCall", true)
