@@ -8,6 +8,7 @@
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
+#include "utils/Translation.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/address.hh"
@@ -27,11 +28,40 @@ DEFINE_ABSTRACT_OBJECT(FriendCore)
 namespace {
 const QString StoredLabelKey = QStringLiteral("storedLabel");
 
+// The label a number stored with that one is shown with: the types of a vCard's number (TYPE=work, "cell,voice", as
+// an address book or the PBX's phone book writes them) in the user's language, a label of the user's own as written,
+// and "Phone" for none (nor a type that tells nothing of the number, as "voice" or "pref").
+QString shownPhoneLabel(const QString &storedLabel) {
+    QStringList parts;
+    for (const QString &part : storedLabel.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString type = part.trimmed().toLower();
+        QString shown;
+        if (type == QLatin1String("voice") || type == QLatin1String("pref")) continue;
+        if (type == QLatin1String("work"))
+            shown = translatedOr("FriendCore", QT_TRANSLATE_NOOP("FriendCore", "phone_label_work"), "Work");
+        else if (type == QLatin1String("home"))
+            shown = translatedOr("FriendCore", QT_TRANSLATE_NOOP("FriendCore", "phone_label_home"), "Home");
+        else if (type == QLatin1String("cell") || type == QLatin1String("mobile"))
+            shown = translatedOr("FriendCore", QT_TRANSLATE_NOOP("FriendCore", "phone_label_mobile"), "Mobile");
+        else if (type == QLatin1String("fax"))
+            shown = translatedOr("FriendCore", QT_TRANSLATE_NOOP("FriendCore", "phone_label_fax"), "Fax");
+        else if (type == QLatin1String("pager"))
+            shown = translatedOr("FriendCore", QT_TRANSLATE_NOOP("FriendCore", "phone_label_pager"), "Pager");
+        else if (type == QLatin1String("main"))
+            shown = translatedOr("FriendCore", QT_TRANSLATE_NOOP("FriendCore", "phone_label_main"), "Main");
+        else if (type == QLatin1String("other"))
+            shown = translatedOr("FriendCore", QT_TRANSLATE_NOOP("FriendCore", "phone_label_other"), "Other");
+        else
+            shown = part.trimmed();
+        if (!parts.contains(shown)) parts << shown;
+    }
+    return parts.isEmpty() ? FriendCore::tr("device_id") : parts.join(QStringLiteral(", "));
+}
+
 // A phone number's entry: the label the number is stored with ("storedLabel", written back by a save) and the label
-// shown ("label": the translated "Phone" for a number stored without one, which is never written).
+// shown ("label", never written: see shownPhoneLabel).
 QVariantMap phoneEntry(const QString &storedLabel, const QString &number) {
-    QVariantMap entry =
-            Utils::makeLabeledAddress(storedLabel.isEmpty() ? FriendCore::tr("device_id") : storedLabel, number);
+    QVariantMap entry = Utils::makeLabeledAddress(shownPhoneLabel(storedLabel), number);
     entry.insert(StoredLabelKey, storedLabel);
     return entry;
 }

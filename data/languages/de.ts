@@ -557,6 +557,34 @@
         <translation>Telefon</translation>
     </message>
     <message>
+        <source>phone_label_work</source>
+        <translation>Geschäftlich</translation>
+    </message>
+    <message>
+        <source>phone_label_home</source>
+        <translation>Privat</translation>
+    </message>
+    <message>
+        <source>phone_label_mobile</source>
+        <translation>Mobil</translation>
+    </message>
+    <message>
+        <source>phone_label_fax</source>
+        <translation>Fax</translation>
+    </message>
+    <message>
+        <source>phone_label_pager</source>
+        <translation>Pager</translation>
+    </message>
+    <message>
+        <source>phone_label_main</source>
+        <translation>Hauptnummer</translation>
+    </message>
+    <message>
+        <source>phone_label_other</source>
+        <translation>Sonstige</translation>
+    </message>
+    <message>
         <source>sip_address</source>
         <translation>SIP-Adresse</translation>
     </message>

@@ -557,6 +557,34 @@
         <translation>Phone</translation>
     </message>
     <message>
+        <source>phone_label_work</source>
+        <translation>Work</translation>
+    </message>
+    <message>
+        <source>phone_label_home</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>phone_label_mobile</source>
+        <translation>Mobile</translation>
+    </message>
+    <message>
+        <source>phone_label_fax</source>
+        <translation>Fax</translation>
+    </message>
+    <message>
+        <source>phone_label_pager</source>
+        <translation>Pager</translation>
+    </message>
+    <message>
+        <source>phone_label_main</source>
+        <translation>Main</translation>
+    </message>
+    <message>
+        <source>phone_label_other</source>
+        <translation>Other</translation>
+    </message>
+    <message>
         <source>sip_address</source>
         <translation>SIP address</translation>
     </message>

@@ -557,6 +557,34 @@
         <translation>Téléphone</translation>
     </message>
     <message>
+        <source>phone_label_work</source>
+        <translation>Travail</translation>
+    </message>
+    <message>
+        <source>phone_label_home</source>
+        <translation>Domicile</translation>
+    </message>
+    <message>
+        <source>phone_label_mobile</source>
+        <translation>Mobile</translation>
+    </message>
+    <message>
+        <source>phone_label_fax</source>
+        <translation>Fax</translation>
+    </message>
+    <message>
+        <source>phone_label_pager</source>
+        <translation>Bipeur</translation>
+    </message>
+    <message>
+        <source>phone_label_main</source>
+        <translation>Principal</translation>
+    </message>
+    <message>
+        <source>phone_label_other</source>
+        <translation>Autre</translation>
+    </message>
+    <message>
         <source>sip_address</source>
         <translation>Adresse SIP</translation>
     </message>

@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTranslator>
 #include <QtTest>
 
 class TestContactsFriend : public QObject {
@@ -512,6 +513,47 @@ private Q_SLOTS:
         QVERIFY(saveAndWait(core.get()));
         QCOMPARE(stored("sip:hank@example.org").phones,
                  (QStringList{"=+33 1 44 44 44 45", "Work=+33 6 55 55 55 56", "=+33 7 66 66 66 66"}));
+        QSignalSpy removed(core.get(), &FriendCore::removed);
+        core->remove();
+        QVERIFY(removed.wait(5000));
+    }
+
+    // The types of a number as an address book or the PBX's phone book writes them ("work", "CELL,voice") are shown
+    // in the interface's language (German here), a label of the user's own as written; a save writes back the
+    // number's own label. ("work" stayed English in French and German.)
+    void numberTypesShownInTheUsersLanguage() {
+        QTranslator german;
+        QVERIFY(german.load(QStringLiteral(":/data/languages/de.qm")));
+        QCoreApplication::installTranslator(&german);
+        const auto english = qScopeGuard([&]() { QCoreApplication::removeTranslator(&german); });
+        const QList<QPair<QString, QString>> numbers = {{"work", "+49 30 1"},      {"CELL,voice", "+49 170 2"},
+                                                        {"home", "+49 30 3"},      {"voice", "+49 30 4"},
+                                                        {"Büro Nord", "+49 30 5"}, {"work,fax", "+49 30 6"}};
+        runOnSipThread([&]() {
+            auto f = CoreModel::getInstance()->getCore()->createFriend();
+            f->setName("Ida");
+            f->setAddress(talvio::Address::parse("sip:ida@example.org"));
+            for (const auto &[label, number] : numbers)
+                f->addPhoneNumberWithLabel(
+                        talvio::Factory::get()->createFriendPhoneNumber(number.toStdString(), label.toStdString()));
+            ToolModel::getAppFriendList()->addFriend(f);
+        });
+        QSharedPointer<FriendCore> core;
+        runOnSipThread([&]() {
+            core = FriendCore::create(
+                    ToolModel::getAppFriendList()->findFriendByAddress(talvio::Address::parse("sip:ida@example.org")));
+        });
+        QVERIFY(core);
+        const QStringList shown = {"Geschäftlich=+49 30 1", "Mobil=+49 170 2",    "Privat=+49 30 3",
+                                   "Telefon=+49 30 4",      "Büro Nord=+49 30 5", "Geschäftlich, Fax=+49 30 6"};
+        QCOMPARE(phones(core.get()), shown);
+        core->setJob("Architect");
+        QVERIFY(saveAndWait(core.get()));
+        QStringList written;
+        for (const auto &[label, number] : numbers)
+            written << label + "=" + number;
+        QCOMPARE(stored("sip:ida@example.org").phones, written);
+        QTRY_COMPARE(phones(core.get()), shown);
         QSignalSpy removed(core.get(), &FriendCore::removed);
         core->remove();
         QVERIFY(removed.wait(5000));
