@@ -985,6 +985,27 @@ private Q_SLOTS:
         auto window = conference.window;
         auto &carol = conference.carol;
         snap(window, "merged-conference");
+        // A conference mixed here shares no screen: the bar offers no Share (it did, and its panel then said it could
+        // not), and each of its buttons has its caption (the participants' round button had none).
+        auto bar = item(window, "bottomButtonsLayout");
+        QVERIFY(bar);
+        QVERIFY(!visibleItem(bar, QStringLiteral("screencastPanelButton")));
+        QVERIFY(visibleItem(bar, QStringLiteral("participantListButton")));
+        QStringList uncaptioned;
+        const std::function<void(QQuickItem *)> look = [&](QQuickItem *under) {
+            for (auto child : under->childItems()) {
+                if (!child->isVisible()) continue;
+                if (!child->inherits("QQuickAbstractButton")) {
+                    look(child);
+                    continue;
+                }
+                QStringList shown = texts(child);
+                shown.removeAll(QString());
+                if (shown.isEmpty()) uncaptioned << child->objectName();
+            }
+        };
+        look(bar);
+        QCOMPARE(uncaptioned, QStringList());
 
         if (oneFromTheList) {
             // Carol alone is hung up from the call list; Bob stays, shown with his name and time, and End call

@@ -379,8 +379,10 @@ RowLayout {
         CallActionButton {
             id: screencastPanelButton
             objectName: "screencastPanelButton"
-            // A conference, or a call that the SIP core can send a screen in.
-            visible: callsWindow.isConference || !!callsWindow.callCore
+            // A call or a conference hosted by a server, which the SIP core can send a screen in: a conference mixed
+            // here shares no screen.
+            visible: !!callsWindow.callCore && !(callsWindow.conference && callsWindow.conference.core
+                                                 && !callsWindow.conference.core.isHostedByServer)
             iconUrl: AppIcons.screencast
             actionText: qsTranslate("CallsWindow", "Share")
             ToolTip.text: qsTranslate("CallsWindow", "call_share_screen_hint")
@@ -417,17 +419,12 @@ RowLayout {
             Accessible.name: ToolTip.text
             onClicked: callsWindow.toggleDialer()
         }
-        // A plain round button, without caption.
-        CheckableButton {
+        CallActionButton {
             id: participantListButton
             objectName: "participantListButton"
             visible: callsWindow.isConference
-            implicitWidth: Utils.getSizeWithScreenRatio(55)
-            implicitHeight: Utils.getSizeWithScreenRatio(55)
-            Layout.preferredWidth: Utils.getSizeWithScreenRatio(55)
-            Layout.preferredHeight: Utils.getSizeWithScreenRatio(55)
-            Layout.alignment: Qt.AlignTop
             iconUrl: AppIcons.usersTwo
+            actionText: qsTranslate("CallsWindow", "conference_action_participants")
             ToolTip.text: qsTranslate("CallsWindow", "call_manage_participants_hint")
             Accessible.name: ToolTip.text
             onToggled: checked ? callsWindow.showPanel(detailPanels.participantListPanel) : rightPanel.visible = false
