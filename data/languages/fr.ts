@@ -4376,7 +4376,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>chat_view_send_area_placeholder_text</source>
-        <translation>Écrivez quelque chose…</translation>
+        <translation>Votre message…</translation>
     </message>
     <message>
         <source>chat_view_voice_message_unavailable</source>

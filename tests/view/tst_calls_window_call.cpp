@@ -2052,6 +2052,67 @@ private Q_SLOTS:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
+    // The call's chat in French and in German: the composer's hint is shown whole beside its buttons ("Écrivez
+    // quelque chos…" was cut in French), as the panel's line above it.
+    void callChatTextsWhole_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("French") << QStringLiteral("fr");
+        QTest::newRow("German") << QStringLiteral("de");
+    }
+    void callChatTextsWhole() {
+        QFETCH(QString, language);
+        EmptyAppContext context;
+        AppContext::install(&context);
+        auto uninstall = qScopeGuard([]() { AppContext::install(nullptr); });
+        QStringList warnings;
+        QQmlEngine engine;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/data/languages/%1.qm").arg(language)));
+        QCoreApplication::installTranslator(&translator);
+        const auto english = qScopeGuard([&]() { QCoreApplication::removeTranslator(&translator); });
+        QVERIFY(useAliceAccount());
+        auto cleanUp = qScopeGuard([&]() { endCallsAndStopPattern(app); });
+        std::unique_ptr<QObject> root;
+        QQuickWindow *window = nullptr;
+        std::shared_ptr<talvio::Call> peerCall;
+        auto core = answerOnTheCard(engine, root, window, peerCall);
+        QVERIFY(core);
+        auto chatTile = item(window, "chatTile");
+        QVERIFY(chatTile && settled(chatTile));
+        click(window, chatTile);
+        auto composer = item(window, "firstMessageComposer");
+        QVERIFY(composer && settled(composer));
+        auto area = composer->findChild<QQuickItem *>(QStringLiteral("sendingTextArea"));
+        QVERIFY(area);
+        auto hint = area->findChild<QQuickItem *>(QStringLiteral("placeholder"));
+        QVERIFY(hint);
+        QTRY_VERIFY(hint->isVisible());
+        const QString expected =
+                QCoreApplication::translate("ChatDroppableTextArea", "chat_view_send_area_placeholder_text");
+        QCOMPARE(hint->property("text").toString(), expected);
+        snap(window, qPrintable(QStringLiteral("call-chat-%1").arg(language)));
+        // Whole within the field, which its composer clips.
+        const qreal room =
+                area->width() - area->property("leftPadding").toReal() - area->property("rightPadding").toReal();
+        QVERIFY2(!hint->property("truncated").toBool() && hint->property("contentWidth").toReal() <= room,
+                 qPrintable(QStringLiteral("\"%1\" %2 px wide in %3 px")
+                                    .arg(expected)
+                                    .arg(hint->property("contentWidth").toReal())
+                                    .arg(room)));
+        for (const char *name : {"noCallChatText"}) {
+            auto text = item(window, name);
+            QVERIFY2(text && !text->property("truncated").toBool(), name);
+        }
+        item(window, "rightPanel")->setVisible(false);
+        cleanUp.dismiss();
+        endCallsAndStopPattern(app);
+        QTest::qWait(200);
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
     // An outgoing call on the card while it rings: the card says so, and hold, transfer, video and the menu wait
     // until the call is answered (none of them can act on a call that rings); answered, the card says the call goes
     // on and they act; held, it says so.

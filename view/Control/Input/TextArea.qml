@@ -70,6 +70,10 @@ TextEdit {
     Text {
         objectName: "placeholder"
         x: mainItem.leftPadding
+        // Within the editor, which may lie in a clipping area of its width: a hint too long for it is elided, never
+        // cut at the area's edge.
+        width: Math.max(0, mainItem.width - mainItem.leftPadding - mainItem.rightPadding)
+        elide: Text.ElideRight
         anchors.verticalCenter: parent.verticalCenter
         text: mainItem.placeholderText
         color: mainItem.placeholderTextColor

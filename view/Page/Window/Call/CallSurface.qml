@@ -73,13 +73,27 @@ Item {
                 colorizationColor: tile.contentImageColor
             }
             Text {
+                id: caption
                 Layout.fillWidth: true
                 text: tile.actionText
                 color: tile.enabled ? surface.callsWindow.callForeground : surface.callsWindow.callDisabledForeground
                 font.pixelSize: Utils.getSizeWithScreenRatio(12)
                 font.weight: Font.Medium
                 horizontalAlignment: Text.AlignHCenter
+                // Broken between words only, on two lines at most ("Ajouter un appel"); a word wider than a narrow
+                // tile ("Transférer" at 150 %) is drawn a little smaller, whole, rather than cut in two.
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
+                fontSizeMode: longestWord.advanceWidth > width ? Text.HorizontalFit : Text.FixedSize
+                minimumPixelSize: Utils.getSizeWithScreenRatio(9)
                 elide: Text.ElideRight
+                TextMetrics {
+                    id: longestWord
+                    font.family: caption.font.family
+                    font.pixelSize: caption.font.pixelSize
+                    font.weight: caption.font.weight
+                    text: tile.actionText.split(" ").reduce((a, b) => b.length > a.length ? b : a, "")
+                }
             }
         }
     }
