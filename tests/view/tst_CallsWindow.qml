@@ -337,6 +337,52 @@ TestCase {
         releaseWindow(window)
     }
 
+    // A contact of several addresses: the panel asks which one first, then the confirmation names the one chosen
+    // (it asked to confirm the contact before the choice), and the call is transferred there.
+    function test_transferToAContactOfSeveralAddresses() {
+        var window = createWindow()
+        var shown = connectedCall()
+        var requests = recordRequests(shown)
+        window.call = shown
+        window.requestActivate()
+        tryCompare(window, "active", true)
+        mouseClick(item(window, "transferTile"))
+        var form = item(window, "transferForm")
+        var contact = realCores.contact({ "name": "Dave Lind", "address": "sip:dave@127.0.0.1",
+                                          "phoneNumbers": ["+33612345678"] })
+        tryVerify(function () { return contact.core.allAddresses.length === 2 })
+        form.contactClicked(contact)
+        // The chooser, over the window (in its overlay, beside its content).
+        var list = null
+        tryVerify(function () {
+            list = findChild(window.contentItem.parent, "popuplist")
+            return list !== null && list.visible
+        })
+        var question = findChild(window, "confirmationPopup")
+        verify(!question || !question.visible, "the transfer was confirmed before its address was chosen")
+        tryCompare(list, "count", 2)
+        tryCompare(list, "activeFocus", true)
+        // The second address, the SIP one.
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Return)
+        tryVerify(function () {
+            question = findChild(window, "confirmationPopup")
+            return question !== null && question.visible
+        })
+        compare(question.text, "You are going to transfer alice to Dave Lind (sip:dave@127.0.0.1).")
+        if (snapshotDir.length > 0) {
+            wait(500)
+            grabImage(window.contentItem).save(snapshotDir + "/transfer-to-the-address-chosen.png")
+        }
+        compare(requests, [])
+        question.secondButton.clicked()
+        tryVerify(function () { return findChild(window, "confirmationPopup") === null })
+        compare(requests, ["lTransferCall:sip:dave@127.0.0.1"])
+        tryCompare(shown.core, "transferState", TalvioEnums.CallState.Error)
+        tryCompare(window.loadingPopup, "visible", false)
+        releaseWindow(window)
+    }
+
     // The transfer panel does not offer the party being transferred as the target, under any of its addresses
     // (with or without a port): the search for it that lists it elsewhere lists it not here.
     function test_transferPanelLeavesOutTheParty() {

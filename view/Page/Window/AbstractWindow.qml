@@ -354,15 +354,11 @@ Control.ApplicationWindow {
             mainWindow.displayChatPage(address)
         })
     }
-    function transferCallToContact(call, contact, parentItem) {
-        if (!call || !contact || !contact.core)
+    // Runs action on the contact's address to call: the one the user picks when it has several.
+    function withContactAddress(contact, parentItem, action) {
+        if (!contact || !contact.core)
             return null
-        console.debug("[AbstractWindow] Transfer call to", contact.core.fullName, "addresses count",
-                      (contact.core.allAddresses || []).length, call)
-        return _withContactAddress(contact, parentItem, _fallbackCallAddress(contact), function (address) {
-            if (address && call.core)
-                call.core.lTransferCall(address)
-        })
+        return _withContactAddress(contact, parentItem, _fallbackCallAddress(contact), action)
     }
 
     // A click that no control takes gives the keyboard focus back to the window's content (a field being edited

@@ -43,21 +43,26 @@ QtObject {
                                                                 callsWindow.requestOnCall(target, "lTransferCall", [text])
                                                         })
             }
-            // Blind transfer of the call shown to a contact, after confirmation; a contact with several addresses
-            // first gets the address chooser.
+            // Blind transfer of the call shown to a contact: a contact with several addresses first gets the address
+            // chooser, then the confirmation names the address chosen (it asked before the choice).
             function transferToContact(contact) {
                 var target = callsWindow.activeCallForControl()
                 if (!target || !target.core || !contact || !contact.core)
                     return
-                callsWindow.showConfirmationLambdaPopup(qsTranslate("CallsWindow", "call_transfer_confirm_dialog_tittle"),
-                                                        qsTranslate("CallsWindow", "call_transfer_confirm_dialog_message").arg(target.core.remoteName || "")
-                                                        .arg(contact.core.fullName || ""),
-                                                        "", function (confirmed) {
-                                                            if (!confirmed || !target.core)
-                                                                return
-                                                            callsWindow._transferAskedCore = target.core
-                                                            callsWindow.transferCallToContact(target, contact, transferForm)
-                                                        })
+                var several = (contact.core.allAddresses || []).length > 1
+                callsWindow.withContactAddress(contact, transferForm, function (address) {
+                    if (!address || !target.core)
+                        return
+                    var name = contact.core.fullName || ""
+                    var shown = SettingsCpp.hideSipAddresses ? UtilsCpp.getUsername(address) : address
+                    callsWindow.showConfirmationLambdaPopup(qsTranslate("CallsWindow", "call_transfer_confirm_dialog_tittle"),
+                                                            qsTranslate("CallsWindow", "call_transfer_confirm_dialog_message").arg(target.core.remoteName || "")
+                                                            .arg(several && name.length > 0 ? name + " (" + shown + ")" : name || shown),
+                                                            "", function (confirmed) {
+                                                                if (confirmed && target.core)
+                                                                    callsWindow.requestOnCall(target, "lTransferCall", [address])
+                                                            })
+                })
             }
             // Attended transfer to another current call, after confirmation.
             function transferToCall(dest) {
