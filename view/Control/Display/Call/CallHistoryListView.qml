@@ -234,6 +234,11 @@ ListView {
         width: mainItem.width
         height: mainItem.rowHeight
         Accessible.role: Accessible.ListItem
+        // What the screen reader says of the row (the row is the list's item in the tree; its mouse area is not).
+        //: "%1 - %2 - %3 - right arrow for call-back button"
+        Accessible.name: qsTr("call_history_entry_accessible_name")
+            .arg(entry ? mainItem.statusLabel(entry.status, entry.isOutgoing) : "")
+            .arg(historyAvatar.displayNameVal).arg(dateText)
 
         RowLayout {
             z: 1
@@ -325,10 +330,6 @@ ListView {
             hoverEnabled: true
             focus: true
             acceptedButtons: Qt.LeftButton
-            //: "%1 - %2 - %3 - right arrow for call-back button"
-            Accessible.name: qsTr("call_history_entry_accessible_name")
-                .arg(historyRow.entry ? mainItem.statusLabel(historyRow.entry.status, historyRow.entry.isOutgoing) : "")
-                .arg(historyAvatar.displayNameVal).arg(historyRow.dateText)
             onContainsMouseChanged: {
                 if (containsMouse)
                     mainItem.lastMouseContainsIndex = historyRow.index
