@@ -329,6 +329,29 @@ private Q_SLOTS:
         bob.stop();
         carol.stop();
     }
+
+    // The next start again, in French at 150 %: the card's pill says do-not-disturb, and that it was not published,
+    // whole ("Ne pas dérang…" was cut in a card that had room for it), the card tidy as in English.
+    void restartedInFrench() {
+        QTRY_VERIFY(registered());
+        QTRY_COMPARE(window()->property("currentPageName").toString(), QStringLiteral("mainPage"));
+        QTRY_COMPARE(headerDot(), DoNotDisturbIcon);
+        QTRY_VERIFY(!account()->property("presenceRefusal").toString().isEmpty());
+        cardTidy(QStringLiteral("account-card-do-not-disturb-french-150"));
+        auto pill = openAccountList();
+        QVERIFY(pill);
+        auto text = visibleItem(pill, QStringLiteral("statusText"));
+        QVERIFY(text);
+        const QString said = QCoreApplication::translate("Utils", "contact_presence_status_do_not_disturb");
+        QVERIFY(!said.isEmpty() && said != QLatin1String("contact_presence_status_do_not_disturb"));
+        QTRY_VERIFY2(text->property("text").toString().startsWith(said) &&
+                             text->property("text").toString().length() > said.length(),
+                     qPrintable(text->property("text").toString()));
+        QVERIFY2(!text->property("truncated").toBool(),
+                 qPrintable(
+                         QStringLiteral("\"%1\" in %2 px").arg(text->property("text").toString()).arg(text->width())));
+        closeAccountList();
+    }
 };
 
 // The test: each step a child of its own, in one folder.
@@ -338,10 +361,12 @@ class DoNotDisturbTest : public QObject {
     QTemporaryDir mFolder;
     kamailio::Registrar mRegistrar;
 
-    // A run of the step in a child (this program again), which passes.
-    void passes(const QString &step) {
+    // A run of the step in a child (this program again), which passes; the child's environment with those changes.
+    void passes(const QString &step, const QMap<QString, QString> &changes = {}) {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+            environment.insert(it.key(), it.value());
         environment.insert(QString::fromLatin1(StepVariable), step);
         environment.insert(QString::fromLatin1(FolderVariable), mFolder.path());
         environment.insert(QString::fromLatin1(RegistrarVariable), QString::number(mRegistrar.port));
@@ -388,6 +413,11 @@ private Q_SLOTS:
         passes(QStringLiteral("choose"));
         if (QTest::currentTestFailed()) return;
         passes(QStringLiteral("restarted"));
+        if (QTest::currentTestFailed()) return;
+        passes(QStringLiteral("restartedInFrench"), {{QStringLiteral("LC_ALL"), QString()},
+                                                     {QStringLiteral("LANG"), QStringLiteral("fr_FR.UTF-8")},
+                                                     {QStringLiteral("LANGUAGE"), QString()},
+                                                     {QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5")}});
     }
 };
 

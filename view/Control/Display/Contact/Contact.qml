@@ -98,8 +98,13 @@ Control.Control {
                 }
                 onClicked: mainItem.avatarClicked()
             }
+            // The name and address give way to the pill (their texts cut at their end) down to a minimum of their
+            // own: the pill's words are the ones said whole.
             Item {
+                Layout.fillWidth: true
+                Layout.minimumWidth: Utils.getSizeWithScreenRatio(90)
                 Layout.preferredWidth: Utils.getSizeWithScreenRatio(200)
+                Layout.maximumWidth: Utils.getSizeWithScreenRatio(200)
                 Layout.fillHeight: true
                 Layout.rightMargin: Utils.getSizeWithScreenRatio(10)
                 ContactDescription {
@@ -110,12 +115,14 @@ Control.Control {
             }
         }
         Item {
-            // As wide as the pill's text asks, within the room the row leaves it (the badge and the buttons keep theirs).
+            // As wide as the pill's text asks, within the room the row leaves it (the badge and the buttons keep theirs;
+            // the name and address give way first, down to their minimum).
+            readonly property real wanted: contactStatusPopup.visible ? contactStatusPopup.naturalWidth
+                                                                      : registrationState.implicitWidth
             Layout.fillWidth: true
-            Layout.minimumWidth: Utils.getSizeWithScreenRatio(86)
+            Layout.minimumWidth: Math.max(Utils.getSizeWithScreenRatio(86), Math.min(wanted, Utils.getSizeWithScreenRatio(220)))
             Layout.maximumWidth: Math.max(Layout.minimumWidth, Layout.preferredWidth)
-            Layout.preferredWidth: contactStatusPopup.visible ? contactStatusPopup.naturalWidth
-                                                              : registrationState.implicitWidth
+            Layout.preferredWidth: wanted
             Layout.preferredHeight: contactStatusPopup.height
             ContactStatusPopup {
                 id: contactStatusPopup
