@@ -4,7 +4,7 @@ import BrevaneTest
 import Talvio
 
 // The in-call keypad: what each mode accepts and emits, key handling, editing
-// at the cursor, availability and the debounced staff search.
+// at the cursor, availability, the debounced staff search and the contacts offered.
 TestCase {
     id: testCase
     name: "InCallKeypad"
@@ -234,5 +234,47 @@ TestCase {
         wait(250)
         compare(list.count, 0)
         compare(directory.searchTeam("1").length, 4)
+    }
+    // A name typed in the attended transfer's field offers the contacts of that name, as the other fields where a
+    // person is typed do (it offered none); the one clicked goes into the field, and the consult is asked for it.
+    function test_contactsOfferedForANameTyped() {
+        realCores.addBookContact("Dave Lindqvist", "sip:dave.lindqvist@127.0.0.1")
+        realCores.addBookContact("Erin Holm", "sip:erin.holm@127.0.0.1")
+        var keypad = makeKeypad({ mode: "consult", callAvailable: true })
+        var list = findChild(keypad, "callContactResults")
+        verify(list)
+        mouseClick(field(keypad))
+        keyClick(Qt.Key_D)
+        // One letter searches nothing.
+        wait(300)
+        compare(list.count, 0)
+        keyClick(Qt.Key_A)
+        keyClick(Qt.Key_V)
+        tryVerify(function () {
+            var row = list.itemAtIndex(0)
+            return list.count === 1 && row && row.contentItem.text.indexOf("Dave Lindqvist") === 0
+        })
+        verify(list.visible)
+        if (snapshotDir.length > 0) {
+            wait(300)
+            grabImage(keypad).save(snapshotDir + "/consult-contacts-offered.png")
+        }
+        var layout = list.parent
+        tryVerify(function () {
+            var row = list.itemAtIndex(0)
+            if (!row || isPolishScheduled(layout) || isPolishScheduled(list))
+                return false
+            var centre = row.mapToItem(layout, row.width / 2, row.height / 2)
+            return layout.childAt(centre.x, centre.y) === list
+        })
+        mouseClick(list.itemAtIndex(0))
+        compare(keypad.digits, "sip:dave.lindqvist@127.0.0.1")
+        // The address picked is not searched again.
+        wait(300)
+        compare(list.count, 0)
+        keyClick(Qt.Key_Return)
+        compare(testCase.emitted, ["consultRequested:sip:dave.lindqvist@127.0.0.1"])
+        realCores.removeBookContact("sip:dave.lindqvist@127.0.0.1")
+        realCores.removeBookContact("sip:erin.holm@127.0.0.1")
     }
 }

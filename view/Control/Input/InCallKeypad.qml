@@ -1,12 +1,16 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
+import SettingsCpp
+import UtilsCpp
+import Talvio
 
 // The compact dark keypad of a call in progress: DTMF digits in "keypad" mode,
 // the destination of a blind transfer ("transfer"), an attended transfer
 // ("consult"), a second call ("addcall") or a person to bring into a conference
 // ("conference"). It only checks the entry and emits; the embedding page acts.
-// In the editable modes the field also searches the PBX staff directory.
+// In the editable modes the field also searches the PBX staff directory and the user's contacts, as the other fields
+// where a person is typed do.
 Rectangle {
     id: keypad
 
@@ -47,6 +51,13 @@ Rectangle {
 
     function clear() {
         destination.clear()
+    }
+
+    // A destination picked among the results: into the field, the keyboard with it.
+    function takeDestination(address) {
+        destination.text = address
+        destination.forceActiveFocus()
+        staffResults.model = []
     }
 
     function pressDigit(digit) {
@@ -282,6 +293,68 @@ Rectangle {
                 }
                 background: Rectangle {
                     color: staffButton.hovered || staffButton.activeFocus ? "#465565" : "#39414c"
+                    radius: 5
+                }
+            }
+        }
+
+        // The contacts whose name, address or number holds what is typed (the address books and directories the other
+        // fields search), a few rows; one picked goes into the field.
+        ListView {
+            id: contactResults
+            objectName: "callContactResults"
+
+            readonly property string query: staffResults.query.trim()
+            // The address a row put into the field: not searched again.
+            property string picked: ""
+
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(count, 4) * keypad.s(42)
+            visible: count > 0
+            clip: true
+            interactive: count > 4
+            model: MagicSearchProxy {
+                id: contactSearch
+                // Two characters at least: one would list half the book.
+                searchText: contactResults.query.length >= 2 && contactResults.query !== contactResults.picked
+                            ? contactResults.query : ""
+                aggregationFlag: TalvioEnums.MagicSearchAggregation.Friend
+                sourceFlags: TalvioEnums.MagicSearchSource.Friends | TalvioEnums.MagicSearchSource.FavoriteFriends
+                             | TalvioEnums.MagicSearchSource.LdapServers | TalvioEnums.MagicSearchSource.RemoteCardDAV
+                filterType: MagicSearchProxy.FilteringTypes.App | MagicSearchProxy.FilteringTypes.Ldap
+                            | MagicSearchProxy.FilteringTypes.CardDAV
+                maxResults: 20
+            }
+            Control.ScrollBar.vertical: Control.ScrollBar {}
+
+            delegate: Control.Button {
+                id: contactButton
+                required property var $modelData
+                readonly property var contact: $modelData && $modelData.core ? $modelData.core : null
+                // The address to dial: the contact's own, else its first number.
+                readonly property string address: !contact ? ""
+                                                  : contact.defaultAddress ? contact.defaultAddress
+                                                  : contact.phoneNumbers && contact.phoneNumbers.length > 0
+                                                    ? contact.phoneNumbers[0].address : ""
+                width: contactResults.width
+                height: keypad.s(42)
+                visible: address.length > 0
+                Accessible.name: contact ? contact.fullName : ""
+                onClicked: {
+                    contactResults.picked = address
+                    keypad.takeDestination(address)
+                }
+                contentItem: Text {
+                    text: (contactButton.contact ? contactButton.contact.fullName : "") + " \u00B7 "
+                          + (SettingsCpp.hideSipAddresses ? UtilsCpp.getUsername(contactButton.address) : contactButton.address)
+                    color: "#ffffff"
+                    font.pixelSize: keypad.s(14)
+                    horizontalAlignment: Text.AlignLeft
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
+                background: Rectangle {
+                    color: contactButton.hovered || contactButton.activeFocus ? "#465565" : "#39414c"
                     radius: 5
                 }
             }
