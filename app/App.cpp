@@ -95,7 +95,11 @@ App::App(int &argc, char *argv[])
     // (on X11 the windows' class, the application name, does: the entry's StartupWMClass).
     QGuiApplication::setDesktopFileName(QStringLiteral(APPLICATION_ID));
 
-    QQuickWindow::setGraphicsApi(platform::chooseGraphicsApi());
+    const auto graphicsApi = platform::chooseGraphicsApi();
+    QQuickWindow::setGraphicsApi(graphicsApi);
+    // Under a software rasteriser that cannot draw on two threads at once every window is drawn on this thread. A
+    // second start opens no window.
+    if (!isSecondary()) platform::chooseRenderLoop(graphicsApi);
     setWindowIcon(QIcon(QStringLiteral(":/data/image/brand-icon.svg")));
     initFonts();
     mOidcCountdownTimer.setInterval(1000);

@@ -1,6 +1,7 @@
 #ifndef PLATFORM_GRAPHICS_API_H_
 #define PLATFORM_GRAPHICS_API_H_
 
+#include <QByteArray>
 #include <QSGRendererInterface>
 #include <QString>
 
@@ -39,6 +40,25 @@ QSGRendererInterface::GraphicsApi effectiveGraphicsApi(QSGRendererInterface::Gra
 // effective API for this platform.
 QSGRendererInterface::GraphicsApi chooseGraphicsApi(const EnvironmentIntReader &environment = environmentIntValue,
                                                     const IntelDriverTest &intelDriverTest = isLegacyIntelOpenGlDriver);
+
+// Whether the OpenGL renderer of that name (GL_RENDERER) is Mesa's llvmpipe, the software rasteriser of a machine
+// without a graphics processor (a virtual machine, a remote desktop, Xvfb). Mesa's llvmpipe cannot draw two contexts
+// on two threads at once: every upload, texture bind and present of one context walks the rendering state of every
+// other context of the process, which their own threads change and free meanwhile without its lock (Mesa 22.3), and
+// reads freed memory (a SIGSEGV in swrast_dri.so under QRhi::endFrame on a window's render thread).
+bool isThreadUnsafeSoftwareRasteriser(const QString &glRenderer);
+
+// The render loop Qt Quick is to take (the value of QSG_RENDER_LOOP), empty for Qt's own choice: "basic", every
+// window drawn on the GUI thread one after the other, for OpenGL through such a rasteriser, where Qt's own choice
+// draws each window on a render thread of its own (Qt's check of the renderer no longer knows Mesa's names); Qt's own
+// choice for any other renderer or graphics API, and whatever the user asked (loopAskedByUser: QSG_RENDER_LOOP set).
+QByteArray decideRenderLoop(QSGRendererInterface::GraphicsApi api, const QString &glRenderer, bool loopAskedByUser);
+
+// Reads the OpenGL renderer's name with a context of its own, then sets QSG_RENDER_LOOP as decideRenderLoop says,
+// before any window exists (the application object made, the graphics API chosen): on a display only (xcb, Wayland;
+// an offscreen or minimal platform draws no window on screen), for OpenGL only, and not when the user set the loop or
+// Qt Quick's software back end draws. Logs the renderer and the loop taken. Returns the loop set, empty for none.
+QByteArray chooseRenderLoop(QSGRendererInterface::GraphicsApi api);
 
 } // namespace platform
 

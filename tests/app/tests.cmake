@@ -206,6 +206,10 @@ brevane_test_apart(tst_app_call_windows tst_app_call_windows_pages FUNCTIONS eve
 # card; a second call and a merge asked in the calls window as its calls end, the end heard there after the refusal or
 # before it.
 brevane_test_apart(tst_app_call_windows tst_app_call_refusals FUNCTIONS requestOnACallEndingMeanwhileIsTold TIMEOUT 180)
+# Both windows of a call drawn on the GUI thread under OpenGL through Mesa's software rasteriser (llvmpipe), as on a
+# machine without a graphics processor.
+brevane_test_apart(tst_app_call_windows tst_app_call_windows_software_gl FUNCTIONS windowsOfACallDrawnOnTheGuiThread
+  ENV QT_QUICK_BACKEND= QSG_RHI_BACKEND=opengl LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe)
 # A notice of the calls window at its narrowest, in English and in German, and the same notice in the main window.
 brevane_test_apart(tst_app_call_windows tst_app_calls_window_notices
   FUNCTIONS noticesOfTheNarrowCallsWindowLeaveTheCallerInSight)

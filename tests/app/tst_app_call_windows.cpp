@@ -25,6 +25,8 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMutex>
+#include <QPointer>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQmlProperty>
@@ -34,6 +36,7 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 #include <algorithm>
@@ -2455,6 +2458,68 @@ Content-Length: 0
         QTRY_VERIFY(programCalls().empty());
         QTRY_VERIFY2(hungUp(erik), erik.output().constData());
         if (scene == QLatin1String("merged")) QTRY_VERIFY2(hungUp(carol), carol.output().constData());
+    }
+
+    // Both windows of a call draw their frames on the GUI thread under OpenGL through Mesa's software rasteriser
+    // (llvmpipe, as on a machine without a graphics processor: the run of its own, drawn with OpenGL), where Qt Quick
+    // drew each window on a render thread of its own: the rasteriser reads every context's state from whichever
+    // thread draws, and the program died now and then (SIGSEGV in the rasteriser) as the calls window opened beside
+    // the main window.
+    void windowsOfACallDrawnOnTheGuiThread() {
+        auto cleanUp = qScopeGuard([this]() { endEveryCall(); });
+        QMutex lock;
+        QHash<QQuickWindow *, QSet<QThread *>> drawnOn;
+        QHash<QQuickWindow *, int> frames;
+        QList<QMetaObject::Connection> watches;
+        auto unwatch = qScopeGuard([&]() {
+            for (const auto &watch : std::as_const(watches))
+                disconnect(watch);
+        });
+        const auto watch = [&](QQuickWindow *window) {
+            watches << connect(
+                    window, &QQuickWindow::beforeRendering, window,
+                    [&, window]() {
+                        QMutexLocker locked(&lock);
+                        drawnOn[window].insert(QThread::currentThread());
+                        ++frames[window];
+                    },
+                    Qt::DirectConnection);
+        };
+        // Frames of both windows asked for all along, as a call's changes ask for them.
+        QTimer redraw;
+        redraw.setInterval(50);
+        QList<QPointer<QQuickWindow>> redrawn;
+        connect(&redraw, &QTimer::timeout, &redraw, [&]() {
+            for (const auto &window : std::as_const(redrawn))
+                if (window) window->update();
+        });
+        redraw.start();
+        auto main = mainWindow();
+        watch(main);
+        redrawn << main;
+        auto call = bobCalls();
+        QVERIFY(call);
+        auto calls = answerInTheCallsWindow(call);
+        QVERIFY(calls);
+        watch(calls);
+        redrawn << calls;
+        const auto framesOf = [&](QQuickWindow *window) {
+            QMutexLocker locked(&lock);
+            return frames.value(window);
+        };
+        QTRY_VERIFY(framesOf(main) >= 5 && framesOf(calls) >= 5);
+        QMutexLocker locked(&lock);
+        for (auto window : {main, calls}) {
+            QStringList threads;
+            for (auto thread : drawnOn.value(window))
+                threads << (thread == qApp->thread() ? QStringLiteral("the GUI thread")
+                                                     : QString::fromLatin1(thread->metaObject()->className()));
+            QVERIFY2(drawnOn.value(window) == QSet<QThread *>{qApp->thread()},
+                     qPrintable(QStringLiteral("%1 drawn on %2")
+                                        .arg(window == main ? QStringLiteral("the main window")
+                                                            : QStringLiteral("the calls window"),
+                                             threads.join(QStringLiteral(", ")))));
+        }
     }
 
     // The calls window of an audio call as low as the main window may be (the height a desktop that sizes the
