@@ -137,7 +137,10 @@ struct RegistrarConfig {
     int publishStatus = 0;           // PUBLISH answered with this status (and publishHeaders) instead
     QString publishHeaders;          // header lines (each ending in \r\n) of that answer
     bool logRequests = false;        // a log line "request <method> to <user> from <user> at <seconds>" for each one
-    QString acceptSubscribesTo;      // SUBSCRIBEs to users of this prefix answered 200 (Expires: 600) statelessly
+    QString acceptSubscribesTo;      // SUBSCRIBEs to users of this prefix answered 200 statelessly, with
+    int acceptedExpires = 600;       // this Expires
+    bool presenceCanStop = false;    // SUBSCRIBE and PUBLISH dropped unanswered once the tests' prober asked so (an
+                                     // OPTIONS to user stop-presence), as by a presence service that stopped answering
     QString presenceFolder;          // kamailio's presence server takes every SUBSCRIBE and PUBLISH (its db_text
                                      // tables in this folder)
     bool antiFlood = false;          // the stock configuration's anti-flood (see antiFloodStart)
@@ -227,6 +230,10 @@ inline QString registrarConfig(const RegistrarConfig &c) {
         modules += QLatin1String(AntiFloodModules);
         modparams += QLatin1String(AntiFloodParameters);
     }
+    if (c.presenceCanStop) {
+        if (!c.antiFlood) modules += QStringLiteral("loadmodule \"htable.so\"\n");
+        modparams += QStringLiteral("modparam(\"htable\", \"htable\", \"presence=>size=2;\")\n");
+    }
     if (!c.presenceFolder.isEmpty()) {
         modules += QStringLiteral(
                 "loadmodule \"db_text.so\"\nloadmodule \"presence.so\"\nloadmodule \"presence_xml.so\"\n");
@@ -242,6 +249,12 @@ inline QString registrarConfig(const RegistrarConfig &c) {
     if (c.antiFlood) first += QLatin1String(AntiFloodCheck);
     if (c.logRequests)
         first += QStringLiteral("    xlog(\"L_NOTICE\", \"request $rm to $rU from $fU at $TV(Sn)\\n\");\n");
+    if (c.presenceCanStop)
+        first +=
+                QStringLiteral("    if ($fU == \"prober\" && $rU == \"stop-presence\") {\n"
+                               "        $sht(presence=>stopped) = 1; sl_send_reply(\"200\", \"OK\"); exit;\n"
+                               "    }\n"
+                               "    if (is_method(\"SUBSCRIBE|PUBLISH\") && $sht(presence=>stopped) == 1) { exit; }\n");
     QString events;
     if (c.publishStatus > 0)
         events +=
@@ -256,11 +269,12 @@ inline QString registrarConfig(const RegistrarConfig &c) {
     if (!c.acceptSubscribesTo.isEmpty())
         events +=
                 QStringLiteral("    if (is_method(\"SUBSCRIBE\") && $rU =~ \"^%1\") {\n"
-                               "        append_to_reply(\"Expires: 600\\r\\nContact: <sip:$rU@127.0.0.1:%2>\\r\\n\");\n"
+                               "        append_to_reply(\"Expires: %3\\r\\nContact: <sip:$rU@127.0.0.1:%2>\\r\\n\");\n"
                                "        sl_send_reply(\"200\", \"OK\"); exit;\n"
                                "    }\n")
                         .arg(c.acceptSubscribesTo)
-                        .arg(c.udpPort);
+                        .arg(c.udpPort)
+                        .arg(c.acceptedExpires);
     if (!c.presenceFolder.isEmpty())
         events += QStringLiteral("    if (is_method(\"PUBLISH\")) { handle_publish(); t_release(); exit; }\n"
                                  "    if (is_method(\"SUBSCRIBE\")) { handle_subscribe(); t_release(); exit; }\n");
@@ -436,8 +450,12 @@ public:
     QString publishHeaders;
     /// A log line for each request (requests() reads them).
     bool logRequests = false;
-    /// SUBSCRIBEs to users of this prefix are answered 200 (Expires: 600) by the registrar itself.
+    /// SUBSCRIBEs to users of this prefix are answered 200 (Expires: acceptedExpires) by the registrar itself.
     QString acceptSubscribesTo;
+    int acceptedExpires = 600;
+    /// stopPresence() makes the registrar drop every SUBSCRIBE and PUBLISH from then on, unanswered (it still
+    /// registers, relays and logs), as a presence service behind a live proxy that stopped answering.
+    bool presenceCanStop = false;
     /// kamailio's presence server takes every SUBSCRIBE and PUBLISH (a NOTIFY for each subscription).
     bool presenceServer = false;
     /// The anti-flood of kamailio's stock configuration (antiFloodStart); bans() reads its bans.
@@ -458,17 +476,27 @@ public:
         return mProcess.startOnFreePorts([&] { return startOnce(error, 0); });
     }
 
-    void stop() { mProcess.stop(); }
+    /// Stops kamailio; what it logged stays in requests() and bans() when it is started again (on its port: start
+    /// with port as fixedPort).
+    void stop() {
+        mProcess.stop();
+        mEarlierLog += mProcess.wholeLog();
+    }
 
     QString log() const { return mProcess.log(); }
 
-    /// With logRequests: every request the registrar received, in order.
-    std::vector<LoggedRequest> requests() const { return loggedRequests(mProcess.wholeLog()); }
+    /// With presenceCanStop: the presence service stops answering (true once the registrar took the order).
+    bool stopPresence() {
+        return optionsStatus(port, QStringLiteral("sip:stop-presence@127.0.0.1:%1").arg(port), {}) == 200;
+    }
+
+    /// With logRequests: every request the registrar received, in order (over its earlier runs too).
+    std::vector<LoggedRequest> requests() const { return loggedRequests(mEarlierLog + mProcess.wholeLog()); }
 
     /// With antiFlood: the log lines of the addresses banned (none while nothing came too fast).
     QStringList bans() const {
         QStringList out;
-        for (const QString &line : mProcess.wholeLog().split(QLatin1Char('\n')))
+        for (const QString &line : (mEarlierLog + mProcess.wholeLog()).split(QLatin1Char('\n')))
             if (line.contains(QLatin1String("pike blocking"))) out << line.trimmed();
         return out;
     }
@@ -534,6 +562,8 @@ private:
         config.publishStatus = publishStatus;
         config.publishHeaders = publishHeaders;
         config.acceptSubscribesTo = acceptSubscribesTo;
+        config.acceptedExpires = acceptedExpires;
+        config.presenceCanStop = presenceCanStop;
         config.antiFlood = antiFlood;
         config.maxExpires = maxExpires;
         if (presenceServer) {
@@ -549,6 +579,7 @@ private:
 
     QTemporaryDir mDir;
     KamailioProcess mProcess;
+    QString mEarlierLog; // what the runs before the current one logged
 };
 
 } // namespace kamailio

@@ -206,13 +206,14 @@ void TalvioPresenceRefreshTest::refreshedOncePerGrant() {
     QVERIFY2(runUntil([&] { return !subscribes().empty(); }, 30000), qPrintable(mKamailio.log()));
     QVERIFY2(!subscribes().front().inDialog && subscribes().front().expires > GrantedS, qPrintable(mKamailio.log()));
     // The first NOTIFY (the subscription is active), then a presence published at a third of each period: each brings
-    // a NOTIFY with the time left. Over two periods and 10 s, two refreshes are due, the third not yet.
+    // a NOTIFY with the time left. Over two periods and 3 s, two refreshes are due (the core's come in the last 30 %
+    // of a grant this short), the third not yet.
     QVERIFY(runUntil([&] { return erin->getPresenceModel() != nullptr; }, 30000));
     const double start = subscribes().front().at;
     QElapsedTimer clock;
     clock.start();
     int published = 0;
-    const int spanMs = (2 * GrantedS + 10) * 1000;
+    const int spanMs = (2 * GrantedS + 3) * 1000;
     (void)runUntil(
             [&] {
                 const auto all = subscribes();

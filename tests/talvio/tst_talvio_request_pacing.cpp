@@ -1,10 +1,14 @@
-// The pace of the core's requests as a proxy sees it: the registrar (kamailio on 127.0.0.1) logs every request it
-// receives with its time. Whatever the core does, no 2 s carries more requests than a proxy's stock anti-flood takes
-// (16 from one address); the presence SUBSCRIBEs of a large book take what is left of the core's window, a few at a
-// time, favourites first, then by name; the requests of the user and of the account (REGISTER, PUBLISH, MESSAGE,
-// INVITE) leave at once, never behind them; a server that refuses presence outright gets the rest of the wave at a
-// trickle, is probed again at the full pace after a back-off that grows, and an acceptance ends the trickle. The
-// channels' clock is moved past the back-offs (nobody waits minutes).
+// The pace of the core's requests as a proxy sees it: the registrar (kamailio on 127.0.0.1) logs every datagram of a
+// request it receives with its time, retransmissions included, as its anti-flood counts them. Whatever the core does
+// and whatever its servers answer, no 2 s carries more requests than a proxy's stock anti-flood takes (16 from one
+// address); the presence SUBSCRIBEs of a large book take what is left of the core's window, a few at a time, favourites
+// first, then by name, and a book larger than the pace keeps subscribed is asked whole all the same; the requests of
+// the user (MESSAGE, INVITE) leave at once, never behind them, and the account's own (REGISTER, PUBLISH) at once for
+// one account; a server that refuses presence outright gets the rest of the wave at a trickle, is probed again at the
+// full pace after a back-off that grows, and an acceptance ends the trickle; one that stops answering gets no more than
+// the pace with every retransmission counted; several accounts on a proxy that challenges every request spread over the
+// window, at their start and when they register again after an outage. The channels' clock is moved past the
+// back-offs (nobody waits minutes).
 #include "common/KamailioRegistrar.hpp"
 #include "features/events/event_channel.hh"
 #include "talvio/TalvioTestSupport.hpp"
@@ -12,6 +16,8 @@
 
 #include <QScopeGuard>
 #include <QtTest>
+#include <algorithm>
+#include <map>
 #include <set>
 #include <time.h>
 
@@ -35,6 +41,14 @@ private slots:
     void pacedAtAServerRefusingPresence();
     void bulkPaced_data();
     void bulkPaced();
+    // A presence service that stops answering behind the live proxy (an entry of its own).
+    void presenceServiceStopsAnswering();
+    // Accounts, their channels and the presence on a proxy that challenges every request (an entry of its own).
+    void challengingProxy_data();
+    void challengingProxy();
+    // A book larger than the pace keeps subscribed (an entry of its own).
+    void largeBookAskedWhole_data();
+    void largeBookAskedWhole();
 
 private:
     void pace(const QString &prefix, int friends, bool interleaved);
@@ -44,6 +58,10 @@ private:
         std::shared_ptr<Core> core;
         std::shared_ptr<Account> account;
         double busy = 0; // the core's own time in iterate, in seconds of its thread's CPU
+        // The core's clock runs this many times as fast as the wall's (its pace, refreshes and back-offs with it), and
+        // runFor asks whether it is done every checkEveryMs (0: at each iteration).
+        double speed = 1;
+        int checkEveryMs = 0;
 
         // Starts the registrar (with the options set before) and the core, in a folder of its own.
         bool start(const QString &factory, QString &error) {
@@ -68,9 +86,19 @@ private:
         bool runFor(const std::function<bool()> &done, int ms) {
             QElapsedTimer timer;
             timer.start();
-            while (!done() && timer.elapsed() < ms) {
+            qint64 moved = 0, checked = -checkEveryMs;
+            while (timer.elapsed() < ms) {
+                if (timer.elapsed() - checked >= checkEveryMs) {
+                    if (done()) return true;
+                    checked = timer.elapsed();
+                }
                 iterate();
                 QThread::msleep(2);
+                if (speed > 1) {
+                    const qint64 now = timer.nsecsElapsed();
+                    EventChannels::Clock::advance(std::chrono::nanoseconds(qint64((speed - 1) * double(now - moved))));
+                    moved = now;
+                }
             }
             return done();
         }
@@ -98,6 +126,71 @@ private:
             for (const auto &r : subscribes())
                 users.insert(r.to);
             return users.size();
+        }
+        // The SUBSCRIBEs to each user (first ones, credentials and refreshes alike), each transmission once.
+        std::map<QString, int> subscribesByUser() const {
+            std::map<QString, int> out;
+            for (const auto &r : subscribes())
+                ++out[r.to];
+            return out;
+        }
+        // The book: a friend for each user <prefix>N, named so that the names' order is the users' order backwards,
+        // the first user a favourite.
+        void addBook(const QString &prefix, int friends) {
+            auto list = core->getDefaultFriendList();
+            for (int i = 0; i < friends; ++i) {
+                auto f = core->createFriend();
+                f->setName(QStringLiteral("Contact %1").arg(friends - 1 - i, 5, 10, QLatin1Char('0')).toStdString());
+                f->addAddress(core->createAddress(registrar.aor(prefix + QString::number(i)).toStdString()));
+                if (i == 0) f->setStarred(true);
+                list->addFriend(f);
+            }
+        }
+        // An account of the user at the registrar, publishing its presence and subscribed to its message summary.
+        std::shared_ptr<Account> addPublishingAccount(const QString &user) {
+            auto added = registrar.addAccount(core, user);
+            if (!added) return nullptr;
+            auto params = added->getParams()->clone();
+            params->enablePublish(true);
+            params->setMwiServerAddress(Address::parse(registrar.aor("voicemail").toStdString()));
+            return added->setParams(params) == 0 ? added : nullptr;
+        }
+        // Four messages typed quickly and a call: each request's first datagram reaches the proxy within 0.5 s
+        // (an empty string), or what was late.
+        QString userRequestsAtOnce() {
+            auto roomParams = core->createConferenceParams(nullptr);
+            roomParams->enableChat(true);
+            roomParams->getChatParams()->setBackend(ChatRoom::Backend::Basic);
+            auto room = core->createChatRoom(roomParams, {Address::parse(registrar.aor("peer").toStdString())});
+            if (!room) return QStringLiteral("no chat room");
+            std::vector<double> asked;
+            for (int i = 0; i < 4; ++i) {
+                asked.push_back(wallSeconds());
+                room->createMessageFromUtf8("message " + std::to_string(i))->send();
+                wait(100);
+            }
+            asked.push_back(wallSeconds());
+            auto call = core->inviteAddressWithParams(Address::parse(registrar.aor("callee").toStdString()),
+                                                      core->createCallParams(nullptr));
+            if (!call) return QStringLiteral("no call");
+            wait(1500);
+            // Each one's first datagram: the first of its method to come after it was asked (a challenged one comes
+            // again with credentials a moment later, before the next one is asked).
+            QStringList late;
+            const auto logged = requests();
+            for (size_t i = 0; i < asked.size(); ++i) {
+                const bool invite = i + 1 == asked.size();
+                const auto it = std::find_if(logged.begin(), logged.end(), [&](const kamailio::LoggedRequest &r) {
+                    return r.at >= asked[i] - 0.005 &&
+                           (invite ? r.method == QLatin1String("INVITE") && r.to == QLatin1String("callee")
+                                   : r.method == QLatin1String("MESSAGE") && r.to == QLatin1String("peer"));
+                });
+                if (it == logged.end())
+                    late << QStringLiteral("request %1 never came").arg(i);
+                else if (it->at - asked[i] >= 0.5)
+                    late << QStringLiteral("request %1 after %2 s").arg(i).arg(it->at - asked[i]);
+            }
+            return late.join(QStringLiteral(", "));
         }
         int densest(double since = 0) const {
             std::vector<double> at;
@@ -351,6 +444,229 @@ void TalvioRequestPacingTest::bulkPaced() {
     rooms.front()->markAsRead();
     failed = paced(QStringLiteral("MESSAGE"), QStringLiteral("peer"), 2 * Count);
     QVERIFY2(failed.isEmpty(), qPrintable("the display notifications: " + failed));
+    w.core->stop();
+}
+
+// A presence service that stops answering behind a live proxy (the registrar, with the stock anti-flood, registers
+// the program and relays its requests all along): the accepted subscriptions' refreshes come due together, new
+// friends' first SUBSCRIBEs and, once the subscriptions are switched off, the un-SUBSCRIBEs all go unanswered, each
+// retransmitted by the stack, while the user sends messages and calls. The proxy never bans the program, no 2 s holds
+// more than 16 of its datagrams, the registration (granted 20 s at a time) stays, and the user's requests go at once.
+void TalvioRequestPacingTest::presenceServiceStopsAnswering() {
+    constexpr int Friends = 24, Later = 8, RegistrationS = 20;
+    World w;
+    w.registrar.logRequests = true;
+    w.registrar.antiFlood = true;
+    w.registrar.acceptSubscribesTo = QStringLiteral("ok.");
+    w.registrar.publishStatus = 200; // the account's publication accepted, until the service stops
+    w.registrar.publishHeaders = QStringLiteral("SIP-ETag: tests\r\nExpires: 600\r\n");
+    w.registrar.presenceCanStop = true;
+    w.registrar.maxExpires = RegistrationS;
+    QString error;
+    QVERIFY2(w.start(mFactory, error), qPrintable(error));
+    w.addBook(QStringLiteral("ok."), Friends);
+    w.account = w.addPublishingAccount(QStringLiteral("owner"));
+    QVERIFY(w.account);
+    w.core->enableFriendListSubscription(true);
+    QVERIFY(w.runFor([&] { return w.asked() == size_t(Friends); }, 30000));
+    w.wait(1000); // every one accepted
+    QVERIFY(w.registrar.stopPresence());
+    const double stopped = wallSeconds();
+    // The accepted subscriptions' refreshes come due together (the core's clock moved into their span), and new
+    // friends are asked at the same time.
+    const auto span = EventChannels::refreshSpan(600, 600);
+    EventChannels::Clock::advance(std::chrono::seconds(span.at + 2));
+    auto list = w.core->getDefaultFriendList();
+    for (int i = 0; i < Later; ++i) {
+        auto f = w.core->createFriend();
+        f->setName("Later " + std::to_string(i));
+        f->addAddress(w.core->createAddress(w.registrar.aor(QStringLiteral("ok.later.%1").arg(i)).toStdString()));
+        QCOMPARE(list->addFriend(f), FriendList::Status::OK);
+    }
+    w.wait(3000);
+    const QString late = w.userRequestsAtOnce();
+    QVERIFY2(late.isEmpty(), qPrintable(late));
+    // Past the stack's time-outs of the first ones unanswered (32 s), and the attempts after them.
+    QVERIFY(!w.runFor([&] { return !w.registrar.bans().isEmpty(); }, 34000));
+    // The subscriptions switched off: their un-SUBSCRIBEs go unanswered too.
+    w.core->enableFriendListSubscription(false);
+    QVERIFY(!w.runFor([&] { return !w.registrar.bans().isEmpty(); }, 6000));
+    const auto bans = w.registrar.bans();
+    QVERIFY2(bans.isEmpty(), qPrintable(bans.value(0)));
+    QVERIFY2(w.densest() <= ProxyLimit, qPrintable(w.densestText()));
+    qInfo("%d datagrams within 2 s at most, %d since the presence service stopped", w.densest(), w.densest(stopped));
+    // The presence went on meanwhile, a few SUBSCRIBEs unanswered at a time, and the registration never lapsed.
+    const auto unanswered = w.subscribes(stopped);
+    qInfo("%zu SUBSCRIBE datagrams unanswered", unanswered.size());
+    QVERIFY(unanswered.size() > size_t(2 * EventChannels::MaxUnansweredSubscribes));
+    QCOMPARE(w.account->getState(), RegistrationState::Ok);
+    std::vector<double> registered{stopped};
+    for (const auto &r : w.requests())
+        if (r.method == QLatin1String("REGISTER") && r.at >= stopped) registered.push_back(r.at);
+    registered.push_back(wallSeconds());
+    for (size_t i = 1; i < registered.size(); ++i)
+        QVERIFY2(registered[i] - registered[i - 1] < RegistrationS,
+                 qPrintable(QStringLiteral("no REGISTER for %1 s").arg(registered[i] - registered[i - 1])));
+    w.core->stop();
+}
+
+void TalvioRequestPacingTest::challengingProxy_data() {
+    QTest::addColumn<QString>("scene");
+    QTest::newRow("three accounts starting together") << QStringLiteral("start");
+    QTest::newRow("three accounts registering again together after an outage") << QStringLiteral("outage");
+    QTest::newRow("presence beside the user's messages and a call") << QStringLiteral("presence");
+}
+
+// A proxy that challenges every new request (REGISTER, PUBLISH, SUBSCRIBE, MESSAGE), with the stock anti-flood: each
+// request goes twice, the second time with credentials. Three accounts of the program that start together, each
+// registering, publishing and subscribing to its message summary, and the same three registering again together once
+// the proxy is back after an outage, spread over the window; the friends' presence takes no more than its share
+// with its requests sent again counted, beside the user's messages and a call, which go at once. Never more than 16
+// datagrams within 2 s, never banned.
+void TalvioRequestPacingTest::challengingProxy() {
+    QFETCH(QString, scene);
+    World w;
+    w.registrar.logRequests = true;
+    w.registrar.antiFlood = true;
+    w.registrar.authenticateEvents = true;
+    QString error;
+    QVERIFY2(w.start(mFactory, error), qPrintable(error));
+    w.core->getConfig()->setInt("sip", "register_retry_delay", 1);
+    const int count = scene == QLatin1String("presence") ? 1 : 3;
+    std::vector<std::shared_ptr<Account>> accounts;
+    for (int i = 0; i < count; ++i) {
+        accounts.push_back(w.addPublishingAccount(QStringLiteral("user%1").arg(i)));
+        QVERIFY(accounts.back());
+    }
+    // Registered, each channel accepted: a REGISTER, a PUBLISH and a SUBSCRIBE of each, twice each.
+    auto settled = [&](double since) {
+        std::map<std::pair<QString, QString>, int> sent;
+        for (const auto &r : w.requests())
+            if (r.at >= since) ++sent[{r.from, r.method}];
+        for (int i = 0; i < count; ++i)
+            for (const char *method : {"REGISTER", "PUBLISH", "SUBSCRIBE"})
+                if (sent[{QStringLiteral("user%1").arg(i), QLatin1String(method)}] < 2) return false;
+        return std::all_of(accounts.begin(), accounts.end(),
+                           [](const auto &a) { return a->getState() == RegistrationState::Ok; });
+    };
+    QVERIFY2(w.runFor([&] { return settled(0); }, 20000), qPrintable(w.densestText()));
+    double since = 0;
+    if (scene == QLatin1String("outage")) {
+        w.wait(2500); // the start's window went by
+        // The proxy goes: every registration tried again at once finds nobody, fails and is tried again each second,
+        // all together, until it is back on its port.
+        const int port = w.registrar.port;
+        w.registrar.stop();
+        w.core->refreshRegisters();
+        QVERIFY(w.runFor(
+                [&] {
+                    return std::all_of(accounts.begin(), accounts.end(),
+                                       [](const auto &a) { return a->getState() == RegistrationState::Failed; });
+                },
+                20000));
+        w.wait(2000);
+        QVERIFY2(w.registrar.start(error, port), qPrintable(error));
+        since = wallSeconds();
+        QVERIFY2(w.runFor([&] { return settled(since); }, 30000), qPrintable(w.densestText()));
+        w.wait(2000);
+    } else if (scene == QLatin1String("presence")) {
+        constexpr int Friends = 30;
+        w.addBook(QStringLiteral("ok."), Friends);
+        w.core->enableFriendListSubscription(true);
+        QVERIFY(w.runFor([&] { return w.asked() >= 6; }, 20000));
+        const QString late = w.userRequestsAtOnce();
+        QVERIFY2(late.isEmpty(), qPrintable(late));
+        QVERIFY(w.runFor([&] { return w.asked() == size_t(Friends); }, 60000));
+        // The presence's datagrams, its SUBSCRIBEs and those again with credentials, within its share.
+        std::vector<double> at;
+        for (const auto &r : w.subscribes())
+            at.push_back(r.at);
+        QVERIFY2(kamailio::densest(at, 1.8) <= RequestPacing::BackgroundCeiling,
+                 qPrintable(QStringLiteral("%1 presence SUBSCRIBEs within 1.8 s").arg(kamailio::densest(at, 1.8))));
+    } else {
+        w.wait(2500);
+    }
+    const auto bans = w.registrar.bans();
+    QVERIFY2(bans.isEmpty(), qPrintable(bans.value(0)));
+    qInfo("%d datagrams within 2 s at most", w.densest(since));
+    QVERIFY2(w.densest(since) <= ProxyLimit, qPrintable(w.densestText()));
+    w.core->stop();
+}
+
+void TalvioRequestPacingTest::largeBookAskedWhole_data() {
+    QTest::addColumn<int>("friends");
+    QTest::addColumn<int>("granted");
+    QTest::addColumn<double>("speed"); // of the core's clock
+    QTest::newRow("700 contacts granted 130 s, refreshed by the core") << 700 << 130 << 20.0;
+    QTest::newRow("60 contacts granted 10 s, which the stack would refresh") << 60 << 10 << 1.0;
+}
+
+// A book larger than the pace keeps subscribed at the grant of the presence server: every contact is asked once, the
+// log tells once how many stay subscribed, the first of them in the wave's order (favourites first, then by name) are
+// refreshed and the others never asked again. The grant of 130 s is refreshed by the core itself (the clock moved 20
+// times as fast); the one of 10 s by the stack if the core did not before it (in real time: the stack's clock).
+void TalvioRequestPacingTest::largeBookAskedWhole() {
+    QFETCH(int, friends);
+    QFETCH(int, granted);
+    QFETCH(double, speed);
+    const int keep = EventChannels::keptAt(granted, false);
+    QVERIFY(keep < friends);
+    World w;
+    w.registrar.logRequests = true;
+    w.registrar.acceptSubscribesTo = QStringLiteral("ok.");
+    w.registrar.acceptedExpires = granted;
+    w.speed = speed;
+    w.checkEveryMs = 200;
+    QString error;
+    QVERIFY2(w.start(mFactory, error), qPrintable(error));
+    auto logs = std::make_shared<talvio_test::LogCollector>();
+    auto service = LoggingService::get();
+    const unsigned mask = service->getLogLevelMask();
+    service->setLogLevelMask(mask | unsigned(LogLevel::Message) | unsigned(LogLevel::Warning));
+    service->addListener(logs);
+    auto restore = qScopeGuard([&] {
+        service->removeListener(logs);
+        service->setLogLevelMask(mask);
+    });
+    w.addBook(QStringLiteral("ok."), friends);
+    w.account = w.registrar.addAccount(w.core, "owner");
+    QVERIFY(w.account);
+    w.core->enableFriendListSubscription(true);
+    QElapsedTimer wave;
+    wave.start();
+    // At least a third of the background share for new subscriptions, one a second at the core's clock.
+    QVERIFY2(w.runFor([&] { return w.asked() == size_t(friends); }, int(friends * 1000 / speed) + 30000),
+             qPrintable(QStringLiteral("%1 of %2 contacts asked").arg(w.asked()).arg(friends)));
+    qInfo("every contact asked in %.1f s (%.0f s of the core's clock), %d kept", wave.elapsed() / 1000.0,
+          wave.elapsed() * speed / 1000.0, keep);
+    // In the wave's order: the favourite (user 0), then the last users first.
+    auto rank = [&](const QString &user) {
+        const int n = user.mid(3).toInt();
+        return n == 0 ? 0 : friends - n;
+    };
+    // The ones kept are each refreshed (or asked again once the pace keeps them), within a refresh's span.
+    auto keptRefreshed = [&] {
+        const auto by = w.subscribesByUser();
+        return std::all_of(by.begin(), by.end(), [&](const auto &u) { return rank(u.first) >= keep || u.second >= 2; });
+    };
+    const int cycleMs = int(EventChannels::refreshSpan(granted, granted).by * 1000 / speed);
+    QVERIFY2(w.runFor(keptRefreshed, 2 * cycleMs + 20000), "the subscriptions kept were not refreshed");
+    w.wait(cycleMs);
+    QStringList again;
+    for (const auto &[user, sent] : w.subscribesByUser())
+        if (rank(user) >= keep && sent != 1) again << QStringLiteral("%1 (%2)").arg(user).arg(sent);
+    QVERIFY2(again.isEmpty(), qPrintable(QStringLiteral("asked again though not kept: ") + again.mid(0, 5).join(", ")));
+    // Told once, with how many are kept.
+    std::vector<std::string> told;
+    {
+        std::lock_guard lock(logs->mutex);
+        for (const auto &line : logs->lines)
+            if (line.find("addresses to follow") != std::string::npos) told.push_back(line);
+    }
+    QCOMPARE(int(told.size()), 1);
+    QVERIFY2(told[0].find(std::to_string(friends) + " addresses") != std::string::npos &&
+                     told[0].find("the first " + std::to_string(keep) + " ") != std::string::npos,
+             told[0].c_str());
     w.core->stop();
 }
 

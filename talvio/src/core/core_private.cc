@@ -118,7 +118,8 @@ void Core::Private::loadAuthInfos() {
 
 Authenticator::Answer Core::Private::authenticate(Authenticator &authenticator, nua_handle_s *nh, int status,
                                                   const sip_s *sip, const std::shared_ptr<const Address> &identity,
-                                                  const std::string &method, const std::string &uri, bool report) {
+                                                  const std::string &method, const std::string &uri, bool report,
+                                                  const Resend &resend) {
     DigestChallenge challenge;
     const bool challenged = readDigestChallenge(status, sip, challenge);
     const auto info = challenged && identity && owner
@@ -126,8 +127,17 @@ Authenticator::Answer Core::Private::authenticate(Authenticator &authenticator, 
                               : nullptr;
     auto answer = authenticator.answer(status, sip, info, method, uri);
     if (answer.kind == Authenticator::Answer::Kind::Stack && nh) {
-        pacing.sent(); // the challenged request, sent again with the credentials
-        nua_authenticate(nh, NUTAG_AUTH(answer.stackCredentials.c_str()), TAG_END());
+        // The challenged request, sent again with the credentials: counted in its kind, and held as its kind is.
+        auto send = [this, nh, credentials = answer.stackCredentials, event = resend.answer, wanted = resend.wanted] {
+            if (wanted && !wanted()) return false;
+            nua_authenticate(nh, NUTAG_AUTH(credentials.c_str()), TAG_END());
+            pacing.sent(nh, event);
+            return true;
+        };
+        if (resend.kind)
+            pacing.queue(*resend.kind, std::move(send));
+        else
+            send();
     } else if (answer.kind == Authenticator::Answer::Kind::None && challenged) {
         log::message(method + " not authenticated: " + answer.why);
         if (report && owner) {

@@ -17,6 +17,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,13 +78,22 @@ public:
     ~Private();
 
     void loadAuthInfos();
+    /// How a challenged request goes again with the stack's credentials (authenticate): answer is the event its
+    /// answer comes as (the challenge's), counted until then in the pace; with a kind, it waits in that kind's queue of
+    /// the pace as its request did, and goes only if wanted() still says so when its turn comes (the handle's owner
+    /// still holds the handle); without one, at once, as a user's request.
+    struct Resend {
+        int answer = 0;
+        std::optional<RequestPacing::Kind> kind;
+        std::function<bool()> wanted;
+    };
     /// Answers a 401/407 of a request (method, request URI) of the identity with the core's credentials: a Stack
-    /// answer is handed to the handle here; a Header answer is for the caller to send in a new request. When
-    /// nothing fits and report is set, onAuthenticationRequested is queued (user name and domain of the identity,
-    /// realm of the challenge).
+    /// answer is handed to the handle here, as resend says; a Header answer is for the caller to send in a new
+    /// request. When nothing fits and report is set, onAuthenticationRequested is queued (user name and domain of the
+    /// identity, realm of the challenge).
     Authenticator::Answer authenticate(Authenticator &authenticator, nua_handle_s *nh, int status, const sip_s *sip,
                                        const std::shared_ptr<const Address> &identity, const std::string &method,
-                                       const std::string &uri, bool report = true);
+                                       const std::string &uri, bool report, const Resend &resend);
     void saveAuthInfos();
     /// Queues a callback for every listener, delivered during the next iterate.
     void notify(std::function<void(CoreListener &, const std::shared_ptr<Core> &)> call);

@@ -45,8 +45,10 @@ namespace {
 void nuaCallback(nua_event_t event, int status, char const *phrase, nua_t *, nua_magic_t *magic, nua_handle_t *nh,
                  nua_hmagic_t *hmagic, sip_t const *sip, tagi_t tags[]) {
     auto *d = reinterpret_cast<Core::Private *>(magic);
-    // A handle's magic is always its owner, which takes every event of its handle.
+    // A handle's magic is always its owner, which takes every event of its handle. An answer first ends the count of
+    // its request's retransmissions, so that what the owner sends on it again is counted afresh.
     if (hmagic) {
+        d->pacing.answered(nh, event, status);
         static_cast<HandleOwner *>(hmagic)->onSipEvent({event, status, phrase, nh, sip, tags});
         return;
     }

@@ -321,6 +321,22 @@ void Registrations::startRegistration(const std::shared_ptr<Account> &account) {
 
 void Registrations::sendRegister(AccountRegistration *registration, const AccountParams &params,
                                  const std::string &authorization, bool proxyAuthorization) {
+    // The accounts' own requests wait for the pace's window (sip/request_pacing.hh): one account's registration goes
+    // at once, those of several accounts starting together, or tried again together after an outage, spread over it.
+    std::weak_ptr<AccountRegistration> waiting;
+    for (const auto &r : open)
+        if (r.get() == registration) waiting = r;
+    d.pacing.queue(RequestPacing::Kind::Account,
+                   [this, waiting, params = params.clone(), authorization, proxyAuthorization] {
+                       auto r = waiting.lock();
+                       if (!r || !r->nh || r->unregistering) return false; // released or withdrawn before its turn
+                       sendRegisterNow(*r, *params, authorization, proxyAuthorization);
+                       return true;
+                   });
+}
+
+void Registrations::sendRegisterNow(AccountRegistration &registration, const AccountParams &params,
+                                    const std::string &authorization, bool proxyAuthorization) {
     const std::string registrar = registrarUri(params);
     const std::string routes = routeSetOf(params, false);
     const std::string expires = std::to_string(params.getExpires());
@@ -337,15 +353,15 @@ void Registrations::sendRegister(AccountRegistration *registration, const Accoun
     }
     const bool auth = !authorization.empty() && !proxyAuthorization;
     const bool proxyAuth = !authorization.empty() && proxyAuthorization;
-    d.pacing.sent(); // the account's registration never waits
-    registration->ours = true;
-    nua_register(registration->nh, NUTAG_REGISTRAR(URL_STRING_MAKE(registrar.c_str())), NUTAG_M_USERNAME(user.c_str()),
+    registration.ours = true;
+    nua_register(registration.nh, NUTAG_REGISTRAR(URL_STRING_MAKE(registrar.c_str())), NUTAG_M_USERNAME(user.c_str()),
                  TAG_IF(!display.empty(), NUTAG_M_DISPLAY(display.c_str())),
                  TAG_IF(!contactParams.empty(), NUTAG_M_PARAMS(contactParams.c_str())),
                  TAG_IF(!routes.empty(), NUTAG_INITIAL_ROUTE_STR(routes.c_str())), SIPTAG_EXPIRES_STR(expires.c_str()),
                  TAG_IF(auth, SIPTAG_AUTHORIZATION_STR(authorization.c_str())),
                  TAG_IF(proxyAuth, SIPTAG_PROXY_AUTHORIZATION_STR(authorization.c_str())),
                  NUTAG_OUTBOUND("no-options-keepalive no-validate no-natify"), TAG_END());
+    d.pacing.sent(registration.nh, nua_r_register);
 }
 
 void Registrations::stopRegistration(const std::shared_ptr<Account> &account, bool report) {
@@ -355,14 +371,15 @@ void Registrations::stopRegistration(const std::shared_ptr<Account> &account, bo
     if (registration->registered && d.nua && !registration->unregistering) {
         registration->unregistering = true;
         registration->silent = !report;
-        d.pacing.sent();
         nua_unregister(registration->nh, TAG_END());
+        d.pacing.sent(registration->nh, nua_r_unregister);
     } else if (!registration->unregistering) {
         releaseRegistration(registration.get());
     }
 }
 
 void Registrations::releaseRegistration(AccountRegistration *registration) {
+    d.pacing.released(registration->nh);
     if (registration->nh) nua_handle_destroy(registration->nh);
     registration->nh = nullptr;
     open.remove_if([registration](const auto &r) { return r.get() == registration; });
@@ -385,9 +402,16 @@ void Registrations::refreshRegistration(const std::shared_ptr<Account> &account)
     auto registration = account->mRegistration;
     if (registration && registration->registered && !registration->unregistering) {
         registration->auth.succeeded();
-        d.pacing.sent();
-        registration->ours = true;
-        nua_register(registration->nh, TAG_END()); // same binding, sent again now
+        // Same binding, sent again as soon as the accounts' share of the pace has room.
+        std::weak_ptr<AccountRegistration> waiting = registration;
+        d.pacing.queue(RequestPacing::Kind::Account, [this, waiting] {
+            auto r = waiting.lock();
+            if (!r || !r->nh || r->unregistering) return false;
+            r->ours = true;
+            nua_register(r->nh, TAG_END());
+            d.pacing.sent(r->nh, nua_r_register);
+            return true;
+        });
         return;
     }
     startRegistration(account);
@@ -442,8 +466,15 @@ bool Registrations::answerChallenge(AccountRegistration *registration, const std
                                                       params->getIdentityAddress()->getDomain())
                               : nullptr;
     // The account reports the request itself, with its own state.
+    std::weak_ptr<AccountRegistration> waiting;
+    for (const auto &r : open)
+        if (r.get() == registration) waiting = r;
+    const Core::Private::Resend resend{nua_r_register, RequestPacing::Kind::Account, [waiting, nh = registration->nh] {
+                                           auto r = waiting.lock();
+                                           return r && r->nh == nh && !r->unregistering;
+                                       }};
     const auto answer = d.authenticate(registration->auth, registration->nh, status, sip, params->getIdentityAddress(),
-                                       "REGISTER", registrarUri(*params), false);
+                                       "REGISTER", registrarUri(*params), false, resend);
     if (answer.kind == Authenticator::Answer::Kind::Stack) {
         // The stack answers, and answers later challenges of this registration by itself.
         registration->learnRealm = info && info->getRealm().empty() && !info->getPassword().empty();
@@ -595,8 +626,9 @@ bool Registrations::answerUnregisterChallenge(AccountRegistration *registration,
     if (!registration->params || !d.nua || !d.owner) return false;
     const AccountParams &params = *registration->params;
     const std::string registrar = registrarUri(params);
-    const auto answer = d.authenticate(registration->unregisterAuth, registration->nh, status, sip,
-                                       params.getIdentityAddress(), "REGISTER", registrar, false);
+    const auto answer =
+            d.authenticate(registration->unregisterAuth, registration->nh, status, sip, params.getIdentityAddress(),
+                           "REGISTER", registrar, false, {nua_r_unregister, {}, {}});
     if (answer.kind == Authenticator::Answer::Kind::Stack) return true;
     if (answer.kind != Authenticator::Answer::Kind::Header) return false;
     // As for REGISTER: the answer goes in a new request of a fresh handle, for this stack's contact only.
@@ -617,13 +649,13 @@ bool Registrations::answerUnregisterChallenge(AccountRegistration *registration,
         contactParams = contactParams.empty() ? asked : asked + ";" + contactParams;
     }
     const bool proxy = answer.proxy;
-    d.pacing.sent();
     nua_unregister(fresh, NUTAG_REGISTRAR(URL_STRING_MAKE(registrar.c_str())), NUTAG_M_USERNAME(user0.c_str()),
                    TAG_IF(!contactParams.empty(), NUTAG_M_PARAMS(contactParams.c_str())),
                    TAG_IF(!routes.empty(), NUTAG_INITIAL_ROUTE_STR(routes.c_str())),
                    TAG_IF(!proxy, SIPTAG_AUTHORIZATION_STR(answer.header.c_str())),
                    TAG_IF(proxy, SIPTAG_PROXY_AUTHORIZATION_STR(answer.header.c_str())),
                    NUTAG_OUTBOUND("no-options-keepalive no-validate no-natify"), TAG_END());
+    d.pacing.sent(fresh, nua_r_unregister);
     return true;
 }
 

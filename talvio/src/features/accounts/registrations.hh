@@ -22,9 +22,12 @@ struct Registrations {
     /// Un-registers every registered account and waits (bounded) for the answers (the beginning of a stop).
     void unregisterAccounts(Core *core);
     void startRegistration(const std::shared_ptr<Account> &account);
-    /// Sends the REGISTER of the registration, with an authorization header of our own when not empty.
+    /// Sends the REGISTER of the registration, with an authorization header of our own when not empty, as soon as
+    /// the pace of the accounts' own requests has room (at once for one account alone).
     void sendRegister(AccountRegistration *registration, const AccountParams &params,
                       const std::string &authorization = {}, bool proxyAuthorization = false);
+    void sendRegisterNow(AccountRegistration &registration, const AccountParams &params,
+                         const std::string &authorization, bool proxyAuthorization);
     /// Ends the account's registration: un-REGISTER when it is registered. report: its answer sets state Cleared.
     void stopRegistration(const std::shared_ptr<Account> &account, bool report);
     void releaseRegistration(AccountRegistration *registration);

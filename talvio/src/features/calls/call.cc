@@ -904,7 +904,7 @@ void Call::Private::tellTransferer(int status, const char *phrase) {
         if (static_cast<unsigned char>(c) >= 0x20) line.push_back(c);
     line += "\r\n";
     const std::string event = referEvent.empty() ? std::string("refer") : referEvent;
-    cd->pacing.sent();
+    cd->pacing.sent(party->nh, nua_r_notify);
     nua_notify(party->nh, NUTAG_SUBSTATE(final ? nua_substate_terminated : nua_substate_active),
                SIPTAG_EVENT_STR(event.c_str()), SIPTAG_CONTENT_TYPE_STR("message/sipfrag"),
                SIPTAG_PAYLOAD_STR(line.c_str()), TAG_END());
@@ -926,7 +926,7 @@ void Call::Private::sendEnd(const std::string &reasonHeader, const std::string &
     // stands is ended by a BYE as soon as it is ready.
     byePending = true;
     if (dir == Dir::Outgoing) {
-        cd->pacing.sent();
+        cd->pacing.sent(nh, nua_r_cancel);
         nua_cancel(nh, TAG_IF(!endReason.empty(), SIPTAG_REASON_STR(endReason.c_str())),
                    TAG_IF(!endWarning.empty(), SIPTAG_WARNING_STR(endWarning.c_str())), TAG_END());
     }
@@ -934,7 +934,7 @@ void Call::Private::sendEnd(const std::string &reasonHeader, const std::string &
 
 void Call::Private::sendBye() {
     byePending = false;
-    cd->pacing.sent();
+    cd->pacing.sent(nh, nua_r_bye);
     nua_bye(nh, TAG_IF(!endReason.empty(), SIPTAG_REASON_STR(endReason.c_str())),
             TAG_IF(!endWarning.empty(), SIPTAG_WARNING_STR(endWarning.c_str())), TAG_END());
 }
@@ -1199,7 +1199,7 @@ int Call::sendDtmf(char dtmf) {
         return 0;
     }
     const std::string body = std::string("Signal=") + upper + "\r\nDuration=160\r\n";
-    d->cd->pacing.sent();
+    d->cd->pacing.sent(d->nh, nua_r_info);
     nua_info(d->nh, SIPTAG_CONTENT_TYPE_STR("application/dtmf-relay"), SIPTAG_PAYLOAD_STR(body.c_str()), TAG_END());
     return 0;
 }
@@ -1494,7 +1494,8 @@ void Call::Private::onSipEvent(const SipEvent &e) {
             if (status == 401 || status == 407) {
                 auto account = p->params ? p->params->getAccount() : nullptr;
                 auto identity = account ? account->getParams()->getIdentityAddress() : p->local;
-                const auto answer = d.authenticate(p->auth, nh, status, sip, identity, "INVITE", p->inviteTarget, true);
+                const auto answer =
+                        d.authenticate(p->auth, nh, status, sip, identity, "INVITE", p->inviteTarget, true, {});
                 if (answer.kind == Authenticator::Answer::Kind::Stack) break;
                 if (answer.kind == Authenticator::Answer::Kind::Header && p->dir == Call::Dir::Outgoing &&
                     !p->connected) {
@@ -1569,7 +1570,7 @@ void Call::Private::onSipEvent(const SipEvent &e) {
                             p->failureStatus = 488;
                             p->log->setErrorInfo("488 " + p->mediaProblem);
                             p->setState(Call::State::Error, "Media negotiation failed: " + p->mediaProblem);
-                            p->cd->pacing.sent();
+                            p->cd->pacing.sent(nh, nua_r_bye);
                             nua_bye(nh, TAG_END());
                             break;
                         }

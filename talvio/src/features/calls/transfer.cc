@@ -84,7 +84,7 @@ int sendRefer(Call::Private &p, const std::string &target) {
     const std::string referredBy = "<" + p.local->asStringUriOnly() + ">";
     p.transferState = Call::State::Idle;
     p.transferError.reset();
-    p.cd->pacing.sent();
+    p.cd->pacing.sent(p.nh, nua_r_refer);
     nua_refer(p.nh, SIPTAG_REFER_TO_STR(referTo.c_str()), SIPTAG_REFERRED_BY_STR(referredBy.c_str()), TAG_END());
     p.setTransferState(Call::State::OutgoingInit);
     return 0;
@@ -140,7 +140,7 @@ void Call::Private::onRefer(const sip_s *sip, tagi_t *tags) {
     }
     nua_respond(nh, SIP_202_ACCEPTED, NUTAG_WITH_THIS(cd->nua), TAG_END());
     const std::string eventName = eventText.empty() ? std::string("refer") : eventText;
-    cd->pacing.sent();
+    cd->pacing.sent(nh, nua_r_notify);
     nua_notify(nh, NUTAG_SUBSTATE(nua_substate_active), SIPTAG_EVENT_STR(eventName.c_str()),
                SIPTAG_CONTENT_TYPE_STR("message/sipfrag"), SIPTAG_PAYLOAD_STR("SIP/2.0 100 Trying\r\n"), TAG_END());
     log::message("Call: the party of " + (remote ? remote->asStringUriOnly() : std::string("?")) + " transfers us to " +
@@ -161,7 +161,7 @@ void Call::Private::onRefer(const sip_s *sip, tagi_t *tags) {
     if (!c->inviteAddressWithParams(address, params)) {
         log::warning("Call: the call asked by a transfer cannot be placed");
         endReferred();
-        cd->pacing.sent();
+        cd->pacing.sent(nh, nua_r_notify);
         nua_notify(nh, NUTAG_SUBSTATE(nua_substate_terminated), SIPTAG_EVENT_STR(eventName.c_str()),
                    SIPTAG_CONTENT_TYPE_STR("message/sipfrag"),
                    SIPTAG_PAYLOAD_STR("SIP/2.0 503 Service Unavailable\r\n"), TAG_END());

@@ -257,13 +257,15 @@ void ChatEngine::sendRequest(const std::shared_ptr<ChatRoom> &room, const std::s
         d->pacing.queue([engine, outgoing] {
             auto self = engine.lock();
             if (!self || !self->d || !self->d->nua || !self->sendOn(*outgoing)) return false;
+            self->d->pacing.sent(outgoing->nh, nua_r_message);
             self->sending.push_back(outgoing);
             return true;
         });
         return;
     }
-    d->pacing.sent();
-    if (!sendOn(*outgoing)) {
+    const bool sent = sendOn(*outgoing);
+    if (sent) d->pacing.sent(outgoing->nh, nua_r_message);
+    if (!sent) {
         if (outgoing->message) {
             setFailure(*outgoing->message, ChatMessage::Failure::NotSent);
             if (!outgoing->message->mReplacesId.empty()) editRefused(outgoing->message);
@@ -301,13 +303,35 @@ void ChatEngine::onResponse(Outgoing *outgoing, int status, const char *phrase, 
     if (status == 401 || status == 407) {
         auto account = keep->account.lock();
         if (account && d) {
-            const auto answer = d->authenticate(keep->auth, keep->nh, status, sip,
-                                                account->getParams()->getIdentityAddress(), "MESSAGE", keep->target);
+            // The user's message goes again at once; a notification or an is-composing indication at the pace of
+            // the bulk requests, as it went.
+            std::optional<RequestPacing::Kind> kind;
+            if (!keep->message) kind = RequestPacing::Kind::Bulk;
+            std::weak_ptr<Outgoing> waiting = keep;
+            std::weak_ptr<ChatEngine> engine = weak_from_this();
+            const Core::Private::Resend resend{nua_r_message, kind, [engine, waiting, nh = keep->nh] {
+                                                   auto self = engine.lock();
+                                                   auto o = waiting.lock();
+                                                   return self && o && o->nh == nh;
+                                               }};
+            const auto answer =
+                    d->authenticate(keep->auth, keep->nh, status, sip, account->getParams()->getIdentityAddress(),
+                                    "MESSAGE", keep->target, true, resend);
             if (answer.kind == Authenticator::Answer::Kind::Stack) return;
-            if (answer.kind == Authenticator::Answer::Kind::Header && d->nua &&
-                sendOn(*keep, answer.header, answer.proxy)) {
-                d->pacing.sent();
-                return;
+            if (answer.kind == Authenticator::Answer::Kind::Header && d->nua) {
+                auto again = [engine, waiting, header = answer.header, proxy = answer.proxy] {
+                    auto self = engine.lock();
+                    auto o = waiting.lock();
+                    if (!self || !o || !self->d || !self->d->nua || !o->nh || !self->sendOn(*o, header, proxy))
+                        return false;
+                    self->d->pacing.sent(o->nh, nua_r_message);
+                    return true;
+                };
+                if (!kind && again()) return;
+                if (kind) {
+                    d->pacing.queue(*kind, std::move(again));
+                    return;
+                }
             }
         }
     }

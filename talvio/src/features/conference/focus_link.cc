@@ -82,7 +82,8 @@ bool FocusRequest::send(const std::string &authorization, bool proxy) {
     }
     nh = fresh;
     const bool withAuth = !authorization.empty();
-    d->pacing.sent(); // what the user asked of a conference server never waits
+    // What the user asked of a conference server never waits.
+    d->pacing.sent(nh, method == Method::Invite ? nua_r_invite : nua_r_refer);
     if (method == Method::Invite) {
         nua_invite(nh, NUTAG_URL(URL_STRING_MAKE(target.c_str())),
                    TAG_IF(!subject.empty(), SIPTAG_SUBJECT_STR(subject.c_str())),
@@ -135,7 +136,7 @@ void FocusRequest::onSipEvent(const SipEvent &e) {
     if ((!invite && !refer) || e.status < 200) return;
     if (e.status == 401 || e.status == 407) {
         const std::string methodName = invite ? "INVITE" : "REFER";
-        const auto answer = d->authenticate(auth, nh, e.status, e.sip, identity, methodName, target);
+        const auto answer = d->authenticate(auth, nh, e.status, e.sip, identity, methodName, target, true, {e.event});
         if (answer.kind == Authenticator::Answer::Kind::Stack) return;
         if (answer.kind == Authenticator::Answer::Kind::Header && send(answer.header, answer.proxy)) return;
     }
@@ -143,8 +144,8 @@ void FocusRequest::onSipEvent(const SipEvent &e) {
         auth.succeeded();
         const std::string contact = contactOf(e.sip);
         if (invite) {
-            d->pacing.sent();
             nua_bye(nh, TAG_END()); // nothing stays open: the answer was all that was asked for
+            d->pacing.sent(nh, nua_r_bye);
         }
         finish(e.status, e.phrase ? e.phrase : "", contact);
         if (!invite) release();
@@ -185,7 +186,7 @@ bool FocusSubscription::send(const std::string &authorization, bool proxy) {
     roster.restart();
     const std::string expires = std::to_string(SubscriptionExpires);
     const bool withAuth = !authorization.empty();
-    d->pacing.sent();
+    d->pacing.sent(nh, nua_r_subscribe);
     nua_subscribe(nh, NUTAG_URL(URL_STRING_MAKE(target.c_str())), SIPTAG_EVENT_STR("conference"),
                   SIPTAG_ACCEPT_STR("application/conference-info+xml"), SIPTAG_EXPIRES_STR(expires.c_str()),
                   TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())),
@@ -198,7 +199,7 @@ void FocusSubscription::close(bool politely) {
     if (!nh) return;
     if (politely && d->nua && active && !closing) {
         closing = true;
-        d->pacing.sent();
+        d->pacing.sent(nh, nua_r_unsubscribe);
         nua_unsubscribe(nh, TAG_END()); // the handle goes with the answer
         return;
     }
@@ -241,7 +242,8 @@ void FocusSubscription::onSipEvent(const SipEvent &e) {
             return;
         }
         if (e.status == 401 || e.status == 407) {
-            const auto answer = d->authenticate(auth, nh, e.status, e.sip, identity, "SUBSCRIBE", target, false);
+            const auto answer =
+                    d->authenticate(auth, nh, e.status, e.sip, identity, "SUBSCRIBE", target, false, {e.event});
             if (answer.kind == Authenticator::Answer::Kind::Stack) return;
             if (answer.kind == Authenticator::Answer::Kind::Header && send(answer.header, answer.proxy)) return;
         }

@@ -122,7 +122,7 @@ int Event::sendSubscribe(const std::shared_ptr<const Content> &body) {
     d.pacing.queue([queued] {
         auto waiting = queued.lock();
         if (!waiting || !waiting->nh || waiting->closing) return false; // terminated before its turn
-        waiting->send();
+        waiting->send();                                                // counted there
         return true;
     });
     return 0;
@@ -196,11 +196,22 @@ void EventChannels::onGenericEvent(const std::shared_ptr<EventChannel> &channel,
         auto account = channel->account.lock();
         const auto identity = account && account->getParams() ? account->getParams()->getIdentityAddress() : nullptr;
         if (identity) {
-            const auto answer =
-                    d.authenticate(channel->auth, channel->nh, status, sip, identity, "SUBSCRIBE", channel->target);
+            // Sent again with credentials at the pace of the bulk requests, as it was sent.
+            std::weak_ptr<EventChannel> waiting = channel;
+            const Core::Private::Resend resend{nua_r_subscribe, RequestPacing::Kind::Bulk, [waiting, nh = channel->nh] {
+                                                   auto c = waiting.lock();
+                                                   return c && c->nh == nh && !c->closing;
+                                               }};
+            const auto answer = d.authenticate(channel->auth, channel->nh, status, sip, identity, "SUBSCRIBE",
+                                               channel->target, true, resend);
             if (answer.kind == Authenticator::Answer::Kind::Stack) return;
-            if (answer.kind == Authenticator::Answer::Kind::Header && channel->resend(answer.header, answer.proxy))
+            if (answer.kind == Authenticator::Answer::Kind::Header && d.nua) {
+                d.pacing.queue(RequestPacing::Kind::Bulk, [waiting, header = answer.header, proxy = answer.proxy] {
+                    auto c = waiting.lock();
+                    return c && c->nh && !c->closing && c->resend(header, proxy);
+                });
                 return;
+            }
         }
     }
     log::warning("Subscription to " + what + " failed: " + std::to_string(status) + " " + (phrase ? phrase : ""));

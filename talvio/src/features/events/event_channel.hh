@@ -33,7 +33,11 @@ struct EventChannel : HandleOwner {
     std::weak_ptr<Account> account;
     nua_handle_s *nh = nullptr;
     std::string key;  // what the channel depends on
-    std::string body; // presence: the document last published
+    std::string body; // presence: the document to publish
+    // Presence: the document of the last PUBLISH sent, and whether a PUBLISH of a changed document waits for its turn
+    // in the pace.
+    std::string published;
+    bool republishWaiting = false;
     // Presence: the account's settings and the presence the body was made from (both are replaced, never changed, so
     // the body is made again only when one of them is another).
     std::shared_ptr<const AccountParams> bodyParams;
@@ -43,11 +47,11 @@ struct EventChannel : HandleOwner {
     // A request the core sent on the handle has no final answer yet: an answer that comes without one is to a refresh
     // the stack sent on its own (counted in the core's pace then).
     bool ours = false;
-    bool unanswered = false; // FriendPresence: its first SUBSCRIBE has no final answer yet
+    bool unanswered = false; // FriendPresence: its SUBSCRIBE (the first or a refresh) has no final answer yet
     // FriendPresence, once accepted: the core refreshes it itself, at the pace of the core's requests, from refreshAt
-    // on and before refreshBy, the moment the stack would refresh it on its own (which it still does if the pace
-    // leaves no room until then); refreshing while the core's refresh has no final answer. granted: the seconds the
-    // notifier granted last (0: none yet).
+    // on and before refreshBy, a second before the stack would refresh it on its own; one the pace leaves no room for
+    // until then, or that the pace does not keep, is released then (it expires at the notifier). refreshing while the
+    // core's refresh has no final answer. granted: the seconds the notifier granted last (0: none yet).
     RequestPacing::Clock::time_point refreshAt{}, refreshBy{};
     bool refreshing = false;
     int granted = 0;
@@ -64,12 +68,13 @@ struct EventChannel : HandleOwner {
     std::string target, to, from, route, expires;
 
     /// Sends the channel's SUBSCRIBE or PUBLISH on its handle, with an Authorization (or Proxy-Authorization)
-    /// header when one is given.
+    /// header when one is given, counted in the core's pace.
     void send(const std::string &authorization = {}, bool proxy = false);
     /// Sends the request again on a fresh handle with the authenticator's header: the stack keeps a challenged
     /// request waiting for credentials of its own. False when no handle could be made.
     bool resend(const std::string &authorization, bool proxy);
-    /// FriendPresence: refreshes the accepted subscription in its dialog (the same SUBSCRIBE, the same expiry).
+    /// FriendPresence: refreshes the accepted subscription in its dialog (the same SUBSCRIBE, the same expiry),
+    /// counted in the core's pace.
     void refresh();
 };
 
@@ -111,6 +116,7 @@ struct EventChannels {
             std::vector<std::weak_ptr<Friend>> buddies; // every friend with the address, in the lists' order
             std::string target;
             std::string order; // where it stands in the wave: favourites first, then by name
+            size_t rank = 0;   // its place in that order among every address wanted (0 first)
         };
         // The next attempt of a key whose subscription was refused or failed, and how many times in a row it was.
         struct Retry {
@@ -131,16 +137,35 @@ struct EventChannels {
         std::set<std::string> refusedInARow;
         Clock::time_point trickleUntil{}, lastTrickled{};
         int trickles = 0;
+        // The addresses asked at least once (a SUBSCRIBE sent) and those asked, accepted and then let expire, as
+        // more than the pace keeps (asked again only once the pace keeps them).
+        std::set<std::string> asked, lapsed;
+        // The last grant of an accepted subscription (0: none yet), whether the log told already that the book is
+        // larger than the pace keeps subscribed, and whether some address was never asked at the last pass.
+        int granted = 0;
+        bool toldKept = false;
+        bool waveGoing = true;
         // What wanted was made from: the friends' version and the account's state ("" when nothing is subscribed).
         uint64_t version = 0;
         std::string state;
         bool made = false;
-        int unanswered = 0; // subscriptions whose first SUBSCRIBE has no final answer yet
+        int unanswered = 0; // subscriptions whose SUBSCRIBE (a first one or a refresh) has no final answer yet
     };
     FriendPresence friends;
-    /// At most this many first SUBSCRIBEs unanswered at a time (a server that answers none gets no more than their
-    /// retransmissions).
+    /// At most this many SUBSCRIBEs, first ones and refreshes, unanswered at a time (a server that answers none gets
+    /// no more than their retransmissions, which the pace counts).
     static constexpr int MaxUnansweredSubscribes = 4;
+    /// How many accepted subscriptions of a grant the pace keeps refreshed: the share of the refreshes
+    /// (RequestPacing::RefreshCeiling while some address was never asked, so that new subscriptions keep the rest of
+    /// the background share; BackgroundCeiling once every one was) over the span from an acceptance to its refresh,
+    /// three quarters of it (the rest for the other requests). The others are asked once, and let expire.
+    static int keptAt(int granted, bool waveGoing);
+    /// When the core refreshes a subscription accepted for granted seconds: from at until by seconds after the
+    /// answer (by a second before the stack would); by 0 when the grant is too short for it (the stack refreshes).
+    struct RefreshSpan {
+        int at = 0, by = 0;
+    };
+    static RefreshSpan refreshSpan(int granted, int remaining);
     /// A refused subscription (404, 403, 405, 489, 501, or ended "rejected" or "noresource" by the notifier) waits
     /// this long before it is asked again, twice as long after each further refusal, up to RefusedRetryMaxS; another
     /// failure waits RetryAfterFailureS, doubled likewise up to RefusedRetryFirstS.
@@ -156,6 +181,8 @@ struct EventChannels {
     /// Opens and closes the channels the accounts and friends ask for (called by iterate).
     void sync();
     void openChannel(const std::shared_ptr<Account> &account, EventChannel::Kind kind, const std::string &key);
+    /// Publishes the account's changed presence on its publication's handle, once the pace has room.
+    void republish(const std::shared_ptr<EventChannel> &channel);
     void close(const std::shared_ptr<EventChannel> &channel, bool politely);
     /// At most this many un-SUBSCRIBEs and un-PUBLISHes unanswered at a time; they leave at the pace of the core's
     /// bulk requests (sendCloses).
@@ -198,10 +225,18 @@ private:
     void makeFriendPresenceWanted(const std::shared_ptr<Account> &account, const std::string &state,
                                   const std::string &base);
     void openFriendPresence(const std::shared_ptr<Account> &account, const std::string &key);
+    // Whether the pace has room for a friend's request of the kind (Background, Refresh) now.
+    bool backgroundRoom(RequestPacing::Kind kind, Clock::time_point now);
     // The accepted friends' subscriptions whose refresh came due, as far as the pace has room.
     void refreshFriendPresence(Clock::time_point now);
     // Sets when the core refreshes an accepted subscription: before the stack would, remaining seconds from now.
     void scheduleRefresh(const std::shared_ptr<EventChannel> &channel, int remaining);
+    // Whether the pace keeps the accepted subscription refreshed (its address among the first keptAt of the wave).
+    bool kept(const EventChannel &channel) const;
+    // Releases an accepted subscription before the stack refreshes it: it expires at the notifier. again: asked again
+    // at the pace (a kept one the pace had no room to refresh in time); else it was asked once, as more than the
+    // pace keeps.
+    void lapse(const std::shared_ptr<EventChannel> &channel, bool again);
     // Whether the server refuses presence outright now: the wave goes on at a trickle.
     bool trickling(Clock::time_point now) const { return now < friends.trickleUntil; }
     // Counts a refusal that will not change towards the server's refusing presence outright.

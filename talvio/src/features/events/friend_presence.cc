@@ -4,11 +4,17 @@
 // presence every friend with that address gets (one that joins gets the presence received already). The
 // subscriptions wanted are made again from the friends only when the lists, their friends or the account change
 // (sync runs every 200 ms and otherwise does nothing but open what waits). They go out at the pace of the core's
-// background requests (sip/request_pacing.hh: what the requests of the user and the account, which never wait, leave
-// of a window that a proxy's stock anti-flood takes), favourites first, then by name (a list's first rows first), a
-// few unanswered at a time. An accepted one is refreshed by the core at the same pace, once per expiry granted,
-// a few seconds before the stack would do it on its own (the stack still does where the pace leaves no room, and
-// for a grant under about two minutes, which leaves no room before it). A refused one (404,
+// background requests (sip/request_pacing.hh: what the requests of the user and the accounts leave of a window that
+// a proxy's stock anti-flood takes, every retransmission counted), favourites first, then by name (a list's first rows
+// first), a few unanswered at a time, first SUBSCRIBEs and refreshes together. An accepted one is refreshed by the
+// core once per expiry granted, in the last sixteenth of the time before the stack would do it on its own, within the
+// refreshes' part of the pace (while some address was never asked, new subscriptions keep the rest), or in the second
+// half of that span within the bulk requests' share. The pace keeps
+// subscribed as many as that part refreshes at the grant (keptAt), the first of the wave's order; the others are asked
+// once and released at their refresh time (they expire at the notifier; the log says once how many are kept), asked
+// again only once the pace keeps them (every address asked, the refreshes take the whole share). One the pace leaves
+// no room for before the stack's time is released too, and asked again at the pace. A grant of a few seconds leaves no
+// room before the stack: it refreshes that one, counted at its answer. A refused one (404,
 // 403, 405, 489, 501, or ended by the notifier as rejected or unknown) is asked again only after 10 minutes, twice as
 // long after each further refusal, up to 4 hours; another failure after 30 s, doubled likewise up to 10 minutes. A
 // server that refused 16 addresses in a row, none accepted meanwhile, refuses presence outright: the others are asked
@@ -30,8 +36,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <strings.h>
+#include <tuple>
 
 #include <sofia-sip/nua.h>
 #include <sofia-sip/nua_tag.h>
@@ -111,9 +119,25 @@ void EventChannels::syncFriendPresence() {
         fp.refusedInARow.clear();
         log::message("Friends: asking the presence of the others at the full pace again, as a probe of the server");
     }
-    // The subscriptions kept come first, then the new ones, as far as the pace has room: a server is never sent a
-    // SUBSCRIBE for every friend at once.
+    // The subscriptions kept come first, within their part of the pace, then the new ones, as far as the pace has
+    // room: a server is never sent a SUBSCRIBE for every friend at once.
     refreshFriendPresence(now);
+    const bool going = fp.asked.size() < fp.wanted.size();
+    if (fp.waveGoing && !going && fp.granted > 0) {
+        // Every address was asked once: the refreshes take the whole share from now on, which keeps more of them
+        // subscribed; those let expire that it keeps now are asked again.
+        const size_t keep = size_t(keptAt(fp.granted, false));
+        for (auto it = fp.lapsed.begin(); it != fp.lapsed.end();) {
+            auto w = fp.wanted.find(*it);
+            if (w == fp.wanted.end() || w->second.rank >= keep) {
+                ++it;
+                continue;
+            }
+            if (!fp.channels.count(*it) && !fp.retries.count(*it)) fp.ready.emplace(w->second.order, *it);
+            it = fp.lapsed.erase(it);
+        }
+    }
+    fp.waveGoing = going;
     while (!fp.ready.empty() && fp.unanswered < MaxUnansweredSubscribes) {
         const std::string key = fp.ready.begin()->second;
         if (fp.channels.count(key) || !fp.wanted.count(key)) {
@@ -122,7 +146,7 @@ void EventChannels::syncFriendPresence() {
         }
         // A server that refuses presence outright gets the others at a trickle.
         if (trickling(now) && now < fp.lastTrickled + std::chrono::seconds(TrickleIntervalS)) break;
-        if (!d.pacing.take(RequestPacing::Kind::Background, now)) break;
+        if (!backgroundRoom(RequestPacing::Kind::Background, now)) break;
         fp.ready.erase(fp.ready.begin());
         if (trickling(now)) fp.lastTrickled = now;
         openFriendPresence(account, key);
@@ -131,25 +155,77 @@ void EventChannels::syncFriendPresence() {
 
 void EventChannels::refreshFriendPresence(Clock::time_point now) {
     auto &fp = friends;
-    while (!fp.refreshes.empty() && fp.refreshes.begin()->first <= now) {
-        const auto [at, key] = *fp.refreshes.begin();
+    // Every refresh that came due: sent while the pace has room; once it has none, the others still waiting are only
+    // looked at for those the pace does not keep or has no room for before the stack would refresh them.
+    bool room = true, urgentRoom = true;
+    for (auto due = fp.refreshes.begin(); due != fp.refreshes.end() && due->first <= now;) {
+        const auto [at, key] = *due;
         auto it = fp.channels.find(key);
         if (it == fp.channels.end() || it->second->refreshAt != at || it->second->refreshing || !it->second->nh) {
-            fp.refreshes.erase(fp.refreshes.begin()); // stale: closed, refreshed or moved since
+            due = fp.refreshes.erase(due); // stale: closed, refreshed or moved since
             continue;
         }
         const auto channel = it->second;
-        if (now >= channel->refreshBy) { // too late: the stack refreshes it now, its answer comes as ours would
-            fp.refreshes.erase(fp.refreshes.begin());
-            channel->refreshAt = {};
+        if (!kept(*channel)) { // asked once: more than the pace keeps subscribed
+            due = fp.refreshes.erase(due);
+            lapse(channel, false);
             continue;
         }
-        if (!d.pacing.take(RequestPacing::Kind::Background, now)) return;
-        fp.refreshes.erase(fp.refreshes.begin());
+        if (now >= channel->refreshBy) { // no room in time: released before the stack refreshes it, asked again
+            due = fp.refreshes.erase(due);
+            lapse(channel, true);
+            continue;
+        }
+        // In the second half of its span a refresh may take up to the bulk requests' share: refreshes that came due
+        // together (the wave accepted them at the background share's own rate) are not let lapse for the other
+        // requests' sake.
+        bool go = false;
+        if (fp.unanswered < MaxUnansweredSubscribes) {
+            room = room && backgroundRoom(RequestPacing::Kind::Refresh, now);
+            go = room;
+            if (!go && urgentRoom && now >= at + (channel->refreshBy - at) / 2)
+                go = urgentRoom = d.pacing.hasRoom(RequestPacing::Kind::Bulk, now);
+        }
+        if (!go) {
+            ++due;
+            continue;
+        }
+        due = fp.refreshes.erase(due);
         channel->refreshAt = {};
         channel->refreshing = true;
+        channel->unanswered = true;
+        ++fp.unanswered;
         channel->refresh();
     }
+}
+
+bool EventChannels::kept(const EventChannel &channel) const {
+    const auto w = friends.wanted.find(channel.key);
+    return w != friends.wanted.end() &&
+           w->second.rank < size_t(keptAt(channel.granted > 0 ? channel.granted : friends.granted, friends.waveGoing));
+}
+
+void EventChannels::lapse(const std::shared_ptr<EventChannel> &channel, bool again) {
+    auto &fp = friends;
+    const std::string key = channel->key;
+    if (again)
+        log::message("Friends: the presence subscription to " + channel->target +
+                     " could not be refreshed in time at the pace of the core's requests; it is subscribed again");
+    close(channel, false);
+    auto w = fp.wanted.find(key);
+    if (w == fp.wanted.end()) return;
+    if (again && !fp.retries.count(key))
+        fp.ready.emplace(w->second.order, key);
+    else if (!again)
+        fp.lapsed.insert(key);
+}
+
+int EventChannels::keptAt(int granted, bool waveGoing) {
+    const auto span = refreshSpan(granted, granted);
+    if (span.by <= 0) return std::numeric_limits<int>::max(); // refreshed by the stack: nothing to keep
+    const int ceiling = waveGoing ? RequestPacing::RefreshCeiling : RequestPacing::BackgroundCeiling;
+    const int windowS = int(std::chrono::duration_cast<std::chrono::seconds>(RequestPacing::Window).count());
+    return std::max(1, span.at * ceiling / windowS * 3 / 4);
 }
 
 namespace {
@@ -162,19 +238,23 @@ int stackRefreshMargin(int granted) {
 }
 } // namespace
 
+EventChannels::RefreshSpan EventChannels::refreshSpan(int granted, int remaining) {
+    // Before the stack's own time (its timer counts whole seconds: it may come up to one early), from a sixteenth of
+    // the time before it on, so that refreshes that come due together spread. A grant of a few seconds leaves no such
+    // room: the stack refreshes it, and the pace counts it at its answer.
+    const int by = remaining - stackRefreshMargin(std::max(granted, remaining)) - 1;
+    if (by < 4) return {};
+    return {by - std::max(2, by / 16), by};
+}
+
 void EventChannels::scheduleRefresh(const std::shared_ptr<EventChannel> &channel, int remaining) {
     channel->refreshAt = channel->refreshBy = {};
     if (remaining <= 0) return;
-    const int margin = stackRefreshMargin(std::max(channel->granted, remaining));
-    // A few seconds before the stack's own time (its timer counts whole seconds: it may come up to one early). A short
-    // grant (under about two minutes) leaves no such room: the stack refreshes it, and the pace counts it at its
-    // answer.
-    const int lead = margin / 16;
-    if (lead < 2) return;
+    const auto span = refreshSpan(channel->granted, remaining);
+    if (span.by <= 0) return;
     const auto now = Clock::now();
-    const int by = remaining - margin - 1;
-    channel->refreshBy = now + std::chrono::seconds(by);
-    channel->refreshAt = now + std::chrono::seconds(by - lead);
+    channel->refreshBy = now + std::chrono::seconds(span.by);
+    channel->refreshAt = now + std::chrono::seconds(span.at);
     friends.refreshes.emplace(channel->refreshAt, channel->key);
 }
 
@@ -183,6 +263,12 @@ void EventChannel::refresh() {
     ours = true;
     nua_subscribe(nh, SIPTAG_EVENT_STR("presence"), SIPTAG_ACCEPT_STR("application/pidf+xml"),
                   SIPTAG_EXPIRES_STR(expires.c_str()), TAG_END());
+    core->pacing.sent(nh, nua_r_subscribe);
+}
+
+bool EventChannels::backgroundRoom(RequestPacing::Kind kind, Clock::time_point now) {
+    // The friends' requests sent again with credentials, waiting in the pace's queue, go first.
+    return d.pacing.queued(RequestPacing::Kind::Background) == 0 && d.pacing.hasRoom(kind, now);
 }
 
 void EventChannels::makeFriendPresenceWanted(const std::shared_ptr<Account> &account, const std::string &state,
@@ -226,10 +312,32 @@ void EventChannels::makeFriendPresenceWanted(const std::shared_ptr<Account> &acc
         log::message("Friends: presence subscription to " + channel->target + " ended");
         close(channel, true);
     }
+    // Each address's place in the wave's order, which tells whether the pace keeps it subscribed.
+    {
+        std::vector<std::pair<const std::string *, const std::string *>> order; // (order, key)
+        order.reserve(wanted.size());
+        for (const auto &[key, w] : wanted)
+            order.emplace_back(&w.order, &key);
+        std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) {
+            return std::tie(*a.first, *a.second) < std::tie(*b.first, *b.second);
+        });
+        for (size_t i = 0; i < order.size(); ++i)
+            wanted[*order[i].second].rank = i;
+    }
+    // The addresses asked, and those let expire, that are still wanted; those let expire that the pace keeps now (the
+    // book changed) are asked again.
+    std::erase_if(fp.asked, [&](const std::string &key) { return !wanted.count(key); });
+    std::erase_if(fp.lapsed, [&](const std::string &key) { return !wanted.count(key); });
+    const size_t keep = fp.granted > 0 ? size_t(keptAt(fp.granted, fp.asked.size() < wanted.size()))
+                                       : std::numeric_limits<size_t>::max();
     const auto now = Clock::now();
     fp.ready.clear();
     for (const auto &[key, w] : wanted) {
         if (fp.channels.count(key)) continue;
+        if (auto l = fp.lapsed.find(key); l != fp.lapsed.end()) {
+            if (w.rank >= keep) continue;
+            fp.lapsed.erase(l);
+        }
         auto retry = fp.retries.find(key);
         if (retry == fp.retries.end() || retry->second.at <= now) fp.ready.emplace(w.order, key);
     }
@@ -262,6 +370,7 @@ void EventChannels::openFriendPresence(const std::shared_ptr<Account> &account, 
         return;
     }
     fp.channels[key] = channel;
+    fp.asked.insert(key);
     channel->unanswered = true;
     ++fp.unanswered;
     log::message("Friends: subscribing to the presence of " + w.target);
@@ -338,7 +447,17 @@ void EventChannels::onFriendPresenceAnswer(const std::shared_ptr<EventChannel> &
         const int granted = sip && sip->sip_expires ? int(std::min<unsigned long>(sip->sip_expires->ex_delta, 86400))
                                                     : std::atoi(channel->expires.c_str());
         channel->granted = granted;
+        fp.granted = granted;
         scheduleRefresh(channel, granted);
+        const int keep = keptAt(granted, false);
+        if (!fp.toldKept && fp.wanted.size() > size_t(keep)) {
+            fp.toldKept = true;
+            log::warning("Friends: " + std::to_string(fp.wanted.size()) +
+                         " addresses to follow, more than the pace of the core's requests keeps subscribed at a grant "
+                         "of " +
+                         std::to_string(granted) + " s: the first " + std::to_string(keep) +
+                         " (favourites first, then by name) stay subscribed, the others are asked once");
+        }
         return;
     }
     // Refused: the server has no such resource or will not have us subscribe to it; asked again after minutes.

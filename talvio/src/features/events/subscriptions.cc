@@ -110,6 +110,7 @@ void EventChannels::close(const std::shared_ptr<EventChannel> &channel, bool pol
         sendCloses();
         return;
     }
+    d.pacing.released(channel->nh);
     nua_handle_bind(channel->nh, nullptr);
     nua_handle_destroy(channel->nh);
     channel->nh = nullptr;
@@ -124,12 +125,13 @@ void EventChannels::sendCloses() {
         auto channel = toClose.front();
         toClose.pop_front();
         if (!channel->nh) continue;
-        d.pacing.sent(now);
         closing.push_back(channel);
-        if (channel->kind == EventChannel::Kind::Presence)
+        const bool publication = channel->kind == EventChannel::Kind::Presence;
+        if (publication)
             nua_unpublish(channel->nh, TAG_END());
         else
             nua_unsubscribe(channel->nh, TAG_END());
+        d.pacing.sent(channel->nh, publication ? nua_r_unpublish : nua_r_unsubscribe, now);
     }
 }
 
@@ -174,12 +176,7 @@ void EventChannels::sync() {
                         (model ? *model : PresenceModel()).toPidf(params->getIdentityAddress()->asStringUriOnly());
                 if (body != existing->body) { // the presence changed: publish it on the same handle
                     existing->body = body;
-                    existing->auth.succeeded();
-                    existing->ours = true;
-                    d.pacing.sent();
-                    nua_publish(existing->nh, SIPTAG_EVENT_STR("presence"),
-                                SIPTAG_CONTENT_TYPE_STR("application/pidf+xml"), SIPTAG_PAYLOAD_STR(body.c_str()),
-                                TAG_END());
+                    republish(existing);
                 }
             }
             if (existing) continue;
@@ -223,8 +220,36 @@ void EventChannels::openChannel(const std::shared_ptr<Account> &account, EventCh
                      ": subscribing to the message summary of " + channel->target);
     else
         log::message("Account " + channel->target + ": publishing presence");
-    d.pacing.sent(); // the account's own channels never wait
-    channel->send();
+    // The accounts' own channels wait for the pace's share of the accounts' requests: several accounts that start
+    // together spread over the window.
+    std::weak_ptr<EventChannel> waiting = channel;
+    d.pacing.queue(RequestPacing::Kind::Account, [waiting] {
+        auto c = waiting.lock();
+        if (!c || !c->nh || c->closing) return false; // closed before its turn
+        c->send();
+        return true;
+    });
+}
+
+void EventChannels::republish(const std::shared_ptr<EventChannel> &channel) {
+    // One PUBLISH per change of the account's presence, at the pace of the accounts' own requests: the changes that
+    // come while it waits for its turn go in it, and none goes when what it would publish went already.
+    if (channel->republishWaiting) return;
+    channel->republishWaiting = true;
+    std::weak_ptr<EventChannel> waiting = channel;
+    d.pacing.queue(RequestPacing::Kind::Account, [waiting] {
+        auto c = waiting.lock();
+        if (!c) return false;
+        c->republishWaiting = false;
+        if (!c->nh || c->closing || c->body == c->published) return false;
+        c->auth.succeeded();
+        c->ours = true;
+        c->published = c->body;
+        nua_publish(c->nh, SIPTAG_EVENT_STR("presence"), SIPTAG_CONTENT_TYPE_STR("application/pidf+xml"),
+                    SIPTAG_PAYLOAD_STR(c->body.c_str()), TAG_END());
+        c->core->pacing.sent(c->nh, nua_r_publish);
+        return true;
+    });
 }
 
 void EventChannel::send(const std::string &authorization, bool proxy) {
@@ -232,11 +257,13 @@ void EventChannel::send(const std::string &authorization, bool proxy) {
     const bool withAuth = !authorization.empty();
     ours = true;
     if (kind == Kind::Presence) {
+        published = body;
         nua_publish(nh, NUTAG_URL(URL_STRING_MAKE(target.c_str())), SIPTAG_EVENT_STR("presence"),
                     SIPTAG_CONTENT_TYPE_STR("application/pidf+xml"), SIPTAG_PAYLOAD_STR(body.c_str()),
                     SIPTAG_EXPIRES_STR(expires.c_str()), TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())),
                     TAG_IF(withAuth && !proxy, SIPTAG_AUTHORIZATION_STR(authorization.c_str())),
                     TAG_IF(withAuth && proxy, SIPTAG_PROXY_AUTHORIZATION_STR(authorization.c_str())), TAG_END());
+        core->pacing.sent(nh, nua_r_publish);
         return;
     }
     if (kind == Kind::Generic) {
@@ -248,6 +275,7 @@ void EventChannel::send(const std::string &authorization, bool proxy) {
                       TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())),
                       TAG_IF(withAuth && !proxy, SIPTAG_AUTHORIZATION_STR(authorization.c_str())),
                       TAG_IF(withAuth && proxy, SIPTAG_PROXY_AUTHORIZATION_STR(authorization.c_str())), TAG_END());
+        core->pacing.sent(nh, nua_r_subscribe);
         return;
     }
     const bool summary = kind == Kind::MessageSummary;
@@ -257,6 +285,7 @@ void EventChannel::send(const std::string &authorization, bool proxy) {
                   SIPTAG_EXPIRES_STR(expires.c_str()), TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())),
                   TAG_IF(withAuth && !proxy, SIPTAG_AUTHORIZATION_STR(authorization.c_str())),
                   TAG_IF(withAuth && proxy, SIPTAG_PROXY_AUTHORIZATION_STR(authorization.c_str())), TAG_END());
+    core->pacing.sent(nh, nua_r_subscribe);
 }
 
 bool EventChannel::resend(const std::string &authorization, bool proxy) {
@@ -265,12 +294,12 @@ bool EventChannel::resend(const std::string &authorization, bool proxy) {
                                      SIPTAG_FROM_STR(from.c_str()), TAG_END());
     if (!fresh) return false;
     if (nh) {
+        core->pacing.released(nh);
         nua_handle_bind(nh, nullptr);
         nua_handle_destroy(nh);
     }
     nh = fresh;
-    core->pacing.sent();
-    send(authorization, proxy);
+    send(authorization, proxy); // counted in the pace there
     return true;
 }
 
@@ -310,6 +339,7 @@ void EventChannels::finishClosing(Core *core) {
 template <typename Channels> void EventChannels::releaseWaiting(Channels &channels) {
     for (const auto &channel : channels) {
         if (!channel->nh) continue;
+        d.pacing.released(channel->nh);
         nua_handle_bind(channel->nh, nullptr);
         nua_handle_destroy(channel->nh);
         channel->nh = nullptr;
@@ -364,6 +394,7 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
         if (status < 200) return;
         closing.remove(channel);
         if (channel->nh) {
+            d.pacing.released(channel->nh);
             nua_handle_bind(channel->nh, nullptr);
             nua_handle_destroy(channel->nh);
             channel->nh = nullptr;
@@ -456,11 +487,26 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
     }
     if (status == 401 || status == 407) {
         // A refused subscription is tried again later: the account's registration asks for credentials, not this.
+        // The request goes again with credentials in its own kind of the pace, held as its kind is: a friend's
+        // subscription as the friends' presence, an account's channel as the accounts' own requests.
+        const auto kind = channel->kind == EventChannel::Kind::FriendPresence ? RequestPacing::Kind::Background
+                                                                              : RequestPacing::Kind::Account;
+        std::weak_ptr<EventChannel> waiting = channel;
+        const Core::Private::Resend resend{event, kind, [waiting, nh = channel->nh] {
+                                               auto c = waiting.lock();
+                                               return c && c->nh == nh && !c->closing;
+                                           }};
         const auto answer =
                 d.authenticate(channel->auth, channel->nh, status, sip, account->getParams()->getIdentityAddress(),
-                               event == nua_r_publish ? "PUBLISH" : "SUBSCRIBE", channel->target, false);
+                               event == nua_r_publish ? "PUBLISH" : "SUBSCRIBE", channel->target, false, resend);
         if (answer.kind == Authenticator::Answer::Kind::Stack) return;
-        if (answer.kind == Authenticator::Answer::Kind::Header && channel->resend(answer.header, answer.proxy)) return;
+        if (answer.kind == Authenticator::Answer::Kind::Header && d.nua) {
+            d.pacing.queue(kind, [waiting, header = answer.header, proxy = answer.proxy] {
+                auto c = waiting.lock();
+                return c && c->nh && !c->closing && c->resend(header, proxy);
+            });
+            return;
+        }
         if (channel->kind == EventChannel::Kind::FriendPresence) {
             onFriendPresenceAnswer(channel, status, sip);
             return;
