@@ -523,6 +523,39 @@ private Q_SLOTS:
         removeSipAccount("account");
     }
 
+    // A SIP account's credential kept under its registrar's host (a provisioned account whose identity is of another
+    // domain), which a book's record of the version before names: it is the account's, so it stays under the host
+    // with its password at the next start, nothing of it moves under the book, and the book's server is sent none of
+    // it.
+    void registrarHostCredentialStaysTheAccounts() {
+        mSip.run([&]() {
+            auto core = mSip.model()->getCore();
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(talvio::Factory::get()->createAddress("sip:user@pbx.test"));
+            params->setServerAddress(talvio::Factory::get()->createAddress("sip:127.0.0.1"));
+            params->enableRegister(false);
+            core->addAccount(core->createAccount(params));
+            auto credential = talvio::Factory::get()->createAuthInfo("user", "", "sip-secret", "", "", "127.0.0.1");
+            core->addAuthInfo(credential);
+            addBookRecordedWith(*credential);
+            QVERIFY(CoreSettings::writeFile(core->getConfig()));
+        });
+        const int before = int(mRadicale.credentialsReceived().size());
+        QVERIFY(restarted());
+        QVERIFY(synchronisedFromItsPage() != QStringLiteral("synchronized"));
+        for (const auto &credentials : mRadicale.credentialsReceived().mid(before))
+            QVERIFY2(!credentials.contains("sip-secret"), "the SIP account's password reached the book's server");
+        mSip.run([&]() {
+            auto kept = mSip.model()->getCore()->findAuthInfo("", "user", "127.0.0.1");
+            QVERIFY(kept);
+            QCOMPARE(kept->getPassword(), "sip-secret");
+        });
+        QCOMPARE(secretsInFile("user", "127.0.0.1"), QStringList{QStringLiteral("passwd=sip-secret")});
+        QCOMPARE(bookSecretsInFile(), QStringList{QStringLiteral("none")});
+        QVERIFY(removedFromItsPage());
+        removeSipAccount("user");
+    }
+
     // A book whose password the secret store holds, removed when the store cannot delete it: the book goes all the
     // same, and the main window says that its password stays in the store. (It stops the Secret Service.)
     void removalToldWhenThePasswordStays() {

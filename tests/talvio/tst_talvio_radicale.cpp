@@ -286,7 +286,9 @@ private slots:
     // credentials, as recorded by its address, or none; never the account's password, which it was not given (it
     // would refuse it, and know it), also where an earlier version's record, which named a credential of the book's
     // host, names the account's. A book saved before records were kept (no record) takes a credential of its host
-    // that is no account's: none where the book's has the account's user name too, as they cannot be told apart.
+    // that is no account's: none where the book's has the account's user name too, as they cannot be told apart. The
+    // account's credential is known as such also where the account's identity is of another domain and the host is
+    // its registrar's, under which a provisioned credential is kept.
     void bookOnTheAccountsHost_data() {
         QTest::addColumn<QString>("realm");     // of the book's credential
         QTest::addColumn<int>("domain");        // of the book's credential
@@ -294,19 +296,30 @@ private slots:
         QTest::addColumn<int>("record");        // the book's record
         QTest::addColumn<QString>("user");      // of the SIP account: the book's, or another
         QTest::addColumn<bool>("synchronised"); // else refused: 401
+        QTest::addColumn<bool>("registrar");    // the host is the account's registrar's, its identity of another domain
         const QString user = "user", contacts = "contacts";
-        QTest::newRow("recorded, no realm") << QString() << int(BookAddress) << true << int(OwnRecord) << user << true;
-        QTest::newRow("recorded, a realm") << contacts << int(BookAddress) << true << int(OwnRecord) << user << true;
-        QTest::newRow("recorded as without") << contacts << int(Host) << true << int(NoneRecord) << user << false;
+        QTest::newRow("recorded, no realm")
+                << QString() << int(BookAddress) << true << int(OwnRecord) << user << true << false;
+        QTest::newRow("recorded, a realm")
+                << contacts << int(BookAddress) << true << int(OwnRecord) << user << true << false;
+        QTest::newRow("recorded as without")
+                << contacts << int(Host) << true << int(NoneRecord) << user << false << false;
         QTest::newRow("recorded, gone since")
-                << QString() << int(BookAddress) << false << int(OwnRecord) << user << false;
+                << QString() << int(BookAddress) << false << int(OwnRecord) << user << false << false;
         QTest::newRow("recorded at the host, the account's")
-                << QString("127.0.0.1") << int(Host) << false << int(OwnRecord) << user << false;
+                << QString("127.0.0.1") << int(Host) << false << int(OwnRecord) << user << false << false;
+        QTest::newRow("recorded at the host, the account's at its registrar")
+                << QString("127.0.0.1") << int(Host) << false << int(OwnRecord) << user << false << true;
         QTest::newRow("no record, the host's")
-                << contacts << int(Host) << true << int(NoRecord) << QString("alice") << true;
-        QTest::newRow("no record, as the account's") << contacts << int(Host) << true << int(NoRecord) << user << false;
+                << contacts << int(Host) << true << int(NoRecord) << QString("alice") << true << false;
+        QTest::newRow("no record, as the account's")
+                << contacts << int(Host) << true << int(NoRecord) << user << false << false;
+        QTest::newRow("no record, as the account's at its registrar")
+                << contacts << int(Host) << true << int(NoRecord) << user << false << true;
         QTest::newRow("no record, the account's only")
-                << QString() << int(Host) << false << int(NoRecord) << user << false;
+                << QString() << int(Host) << false << int(NoRecord) << user << false << false;
+        QTest::newRow("no record, the account's at its registrar only")
+                << QString() << int(Host) << false << int(NoRecord) << user << false << true;
     }
     void bookOnTheAccountsHost() {
         QFETCH(QString, realm);
@@ -315,14 +328,17 @@ private slots:
         QFETCH(int, record);
         QFETCH(QString, user);
         QFETCH(bool, synchronised);
+        QFETCH(bool, registrar);
         const QString name = QStringLiteral("radicale-account-%1").arg(QTest::currentDataTag()).replace(' ', '-');
         auto core = Factory::get()->createCore(mDir.filePath(name).toStdString(),
                                                mDir.filePath("talviorc-factory").toStdString(), nullptr);
         core->getConfig()->setString("storage", "uri", mDir.filePath(name + ".db").toStdString());
         QCOMPARE(core->start(), 0);
         auto params = core->createAccountParams();
-        QCOMPARE(params->setIdentityAddress(Factory::get()->createAddress("sip:" + user.toStdString() + "@127.0.0.1")),
+        QCOMPARE(params->setIdentityAddress(Factory::get()->createAddress("sip:" + user.toStdString() +
+                                                                          (registrar ? "@pbx.test" : "@127.0.0.1"))),
                  0);
+        if (registrar) params->setServerAddress(Factory::get()->createAddress("sip:127.0.0.1"));
         params->enableRegister(false);
         auto account = core->createAccount(params);
         QCOMPARE(core->addAccount(account), 0);

@@ -20,6 +20,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <vector>
 
 namespace talvio {
 
@@ -726,11 +727,18 @@ std::string cardDavCredentialsRecord(const AuthInfo &info) {
 }
 
 bool isSipAccountCredential(const Core &core, const AuthInfo &info) {
+    const std::string domain = lowerText(info.getDomain());
     for (const auto &account : core.getAccountList()) {
-        const auto identity = account->getParams() ? account->getParams()->getIdentityAddress() : nullptr;
-        if (identity && identity->getUsername() == info.getUsername() &&
-            lowerText(identity->getDomain()) == lowerText(info.getDomain()))
-            return true;
+        const auto params = account->getParams();
+        const auto identity = params ? params->getIdentityAddress() : nullptr;
+        if (!identity || identity->getUsername() != info.getUsername()) continue;
+        // Every host the account names: its identity's domain, its registrar's, and the proxies its requests go
+        // through (a provisioned credential is often kept under the registrar's host rather than the domain).
+        std::vector<std::shared_ptr<const Address>> hosts{identity, params->getServerAddress()};
+        for (const auto &route : params->getRoutesAddresses())
+            hosts.push_back(route);
+        for (const auto &host : hosts)
+            if (host && lowerText(host->getDomain()) == domain) return true;
     }
     return false;
 }
