@@ -2074,6 +2074,12 @@ private Q_SLOTS:
         const auto english = qScopeGuard([&]() { QCoreApplication::removeTranslator(&translator); });
         QVERIFY(useAliceAccount());
         auto cleanUp = qScopeGuard([&]() { endCallsAndStopPattern(app); });
+        // No conversation with Bob yet (an earlier test wrote in one): the chat opens on its first composer.
+        mSip.run([&]() {
+            for (const auto &room : mSip.core()->getChatRooms())
+                if (auto peer = room->getPeerAddress(); peer && peer->getUsername() == "bob")
+                    mSip.core()->deleteChatRoom(room);
+        });
         std::unique_ptr<QObject> root;
         QQuickWindow *window = nullptr;
         std::shared_ptr<talvio::Call> peerCall;
