@@ -61,6 +61,7 @@ CallHistoryCore::CallHistoryCore(const std::shared_ptr<talvio::CallLog> &callLog
     mDate = QDateTime::fromMSecsSinceEpoch(mDateMs);
     mIsOutgoing = callLog->getDir() == talvio::Call::Dir::Outgoing;
     mDuration = callLog->getDuration();
+    mCutOff = callLog->wasCutOff();
     mCallId = Utils::fromCoreString(callLog->getCallId());
     // A meeting's entry shows the meeting (subject, conference address) and opens its waiting room. A call that only
     // took part in a conference mixed on this machine (a three-way call) has no meeting: it stays a call with its own

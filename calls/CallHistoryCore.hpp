@@ -36,6 +36,8 @@ class CallHistoryCore : public QObject, public AbstractObject {
     Q_PROPERTY(QDateTime date READ getDate CONSTANT)
     Q_PROPERTY(TalvioEnums::CallStatus status READ getStatus CONSTANT)
     Q_PROPERTY(int duration READ getDuration NOTIFY durationChanged)
+    // The program stopped without ending the call (killed, a crash): its duration is what was known then.
+    Q_PROPERTY(bool cutOff READ isCutOff CONSTANT)
 
 public:
     // SIP-core thread: the entry of a call log, wired to its model and handed to the GUI thread.
@@ -67,6 +69,7 @@ public:
     TalvioEnums::CallStatus getStatus() const { return mStatus; }
     QString getCallId() const { return mCallId; }
     int getDuration() const { return mDuration; }
+    bool isCutOff() const { return mCutOff; }
     std::shared_ptr<CallHistoryModel> getModel() const { return mCallHistoryModel; }
     // The call log's identity (its object's address, which the entry keeps alive): two entries of one log share it.
     // Compared on any thread, never followed.
@@ -103,6 +106,7 @@ private:
     QString mCallId;
     const void *mLogKey = nullptr;
     int mDuration = 0;
+    bool mCutOff = false;
     bool mHasChat = false;
     QSharedPointer<ConferenceInfoCore> mConferenceInfo;
     std::shared_ptr<CallHistoryModel> mCallHistoryModel;

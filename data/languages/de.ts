@@ -2930,6 +2930,10 @@ Jetzt installieren oder bis %3 verschieben?</translation>
         <translation>Eingehender Anruf</translation>
     </message>
     <message>
+        <source>call_history_cut_off</source>
+        <translation>%1, unterbrochen</translation>
+    </message>
+    <message>
         <source>call_history_entry_accessible_name</source>
         <translation>%1 - %2 - %3 - Pfeil nach rechts für die Rückruftaste</translation>
     </message>

@@ -4924,6 +4924,10 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <translation>Incoming call</translation>
     </message>
     <message>
+        <source>call_history_cut_off</source>
+        <translation>%1, cut off</translation>
+    </message>
+    <message>
         <source>call_history_entry_accessible_name</source>
         <translation>%1 - %2 - %3 - right arrow for call-back button</translation>
     </message>

@@ -2930,6 +2930,10 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</transla
         <translation>Appel entrant</translation>
     </message>
     <message>
+        <source>call_history_cut_off</source>
+        <translation>%1, interrompu</translation>
+    </message>
+    <message>
         <source>call_history_entry_accessible_name</source>
         <translation>%1 - %2 - %3 - flèche droite pour le bouton de rappel</translation>
     </message>

@@ -102,6 +102,19 @@ brevane_add_test(tst_app_applied_on_disk
 set_tests_properties(tst_app_applied_on_disk PROPERTIES ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen:configfile=${TEST_DIR}/large-screen.json;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;LANGUAGE=")
 
+# A call going on when the program itself is killed (SIGKILL) is in the history at the next start, cut off: the program
+# registered at a kamailio on 127.0.0.1 calls a second SIP core there; the application object in a child process of
+# the test starts on the folders it left.
+brevane_add_test(tst_app_call_cut_off
+  SOURCES ${TEST_DIR}/tst_app_call_cut_off.cpp ${TEST_DIR}/AppSandbox.hpp
+  LIBS brevane_app talvio SQLite::SQLite3
+  OWN_PROGRAM
+  TIMEOUT 180)
+target_compile_definitions(tst_app_call_cut_off PRIVATE BREVANE_PBX_BINARY="$<TARGET_FILE:BrevanePBX>")
+add_dependencies(tst_app_call_cut_off BrevanePBX)
+set_tests_properties(tst_app_call_cut_off PROPERTIES ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen:configfile=${TEST_DIR}/large-screen.json;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;LANGUAGE=")
+
 # A password the setup link's configuration gives wrong, corrected in the main window's authentication dialog, stays in
 # use at the next start, which fetches the same configuration again; a configuration with another one replaces it
 # (the application object in child processes of the test, one start each, on a kamailio and an https server of the

@@ -232,6 +232,7 @@ private slots:
     void endedWithErrorInfo_data();
     void endedWithErrorInfo();
     void callLogsSurviveRestart();
+    void callInTheHistoryFromItsStart();
     void callHistoryOfEachAccount();
     void callHistoryOfAccountsOfOneUser();
     void largeHistoryClearedAtOnce();
@@ -748,6 +749,113 @@ void TalvioCallsTest::largeHistoryClearedAtOnce() {
     mB = makeCore(QStringLiteral("b%1").arg(mRun));
     QCOMPARE(mB->start(), 0);
     QCOMPARE(mB->getCallLogs().size(), size_t(10));
+}
+
+// A call is in the history's rows from its start, so that a process killed during it leaves it there: a copy of the
+// database taken while it rings and while it is connected (what a kill -9 leaves: what was committed) holds it with its
+// direction, party and start, then connected, with how long it was known to go on; a core started on the copy reads it
+// cut off, its end the last moment it was known going on (an incoming call never answered is a missed call, and
+// counted). The core whose call it is lists it once it has ended, once, whole.
+void TalvioCallsTest::callInTheHistoryFromItsStart() {
+    for (const auto &core : {mA, mB})
+        QVERIFY(core->getConfig()->setInt("misc", "call_log_alive_interval", 1));
+    int copies = 0;
+    // The logs of a core started on a copy of the core's database as it is now.
+    const auto afterAKill = [&](const QString &name) {
+        const QString copy = QStringLiteral("%1-killed%2-%3").arg(name).arg(mRun).arg(++copies);
+        sqlite3 *db = nullptr;
+        const QByteArray into = "VACUUM INTO '" + mDir.filePath(copy + ".db").toUtf8() + "'";
+        bool copied = sqlite3_open(mDir.filePath(name + ".db").toUtf8().constData(), &db) == SQLITE_OK &&
+                      sqlite3_exec(db, into.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        std::pair<std::list<std::shared_ptr<CallLog>>, int> found{{}, -1};
+        auto core = copied ? makeCore(copy) : nullptr;
+        if (!core || core->start() != 0) return found;
+        found = {core->getCallLogs(), core->getMissedCallsCount()};
+        core->stop();
+        return found;
+    };
+    // The duration the core's database gives the call going on, -1 for none.
+    const auto durationOnDisk = [&](const QString &name) {
+        sqlite3 *db = nullptr;
+        int duration = -1;
+        if (sqlite3_open(mDir.filePath(name + ".db").toUtf8().constData(), &db) == SQLITE_OK) {
+            sqlite3_stmt *q = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT duration FROM call_logs WHERE ongoing = 1", -1, &q, nullptr) ==
+                        SQLITE_OK &&
+                sqlite3_step(q) == SQLITE_ROW)
+                duration = sqlite3_column_int(q, 0);
+            sqlite3_finalize(q);
+        }
+        sqlite3_close(db);
+        return duration;
+    };
+    const time_t placed = std::time(nullptr);
+    std::shared_ptr<Call> incoming;
+    auto call = ring(&incoming);
+    QVERIFY(call);
+    // While it rings, the history the core lists holds it not yet; read now, it lists it once it has ended.
+    QVERIFY(mB->getCallLogs().empty());
+
+    struct Case {
+        const char *name;
+        Call::Dir dir;
+        Call::Status status;
+        int missed;
+    };
+    for (const Case &c : {Case{"b", Call::Dir::Incoming, Call::Status::Missed, 1},
+                          Case{"a", Call::Dir::Outgoing, Call::Status::Aborted, 0}}) {
+        const auto [logs, missed] = afterAKill(QString::fromLatin1(c.name) + QString::number(mRun));
+        QCOMPARE(logs.size(), size_t(1));
+        const auto log = logs.front();
+        QVERIFY(log->wasCutOff());
+        QCOMPARE(log->getDir(), c.dir);
+        QCOMPARE(log->getStatus(), c.status);
+        QCOMPARE(missed, c.missed);
+        QVERIFY(log->getRemoteAddress()->weakEqual(c.dir == Call::Dir::Incoming ? call->getCallLog()->getFromAddress()
+                                                                                : addressOf(mB, "bob")));
+        QCOMPARE(log->getCallId(), call->getCallLog()->getCallId());
+        QVERIFY(log->getStartDate() >= placed && log->getStartDate() <= std::time(nullptr));
+        QVERIFY(log->getEndDate() >= log->getStartDate());
+        QCOMPARE(log->getDuration(), 0);
+    }
+
+    // Connected, and going on: marked as such, its duration and end following it.
+    const time_t connected = std::time(nullptr); // at most the connection's second
+    QCOMPARE(incoming->accept(), 0);
+    QVERIFY(iterateUntil({mA, mB}, [&] { return incoming->getState() == Call::State::StreamsRunning; }));
+    QVERIFY(iterateUntil(
+            {mA, mB},
+            [&] {
+                return durationOnDisk(QStringLiteral("a%1").arg(mRun)) >= 2 &&
+                       durationOnDisk(QStringLiteral("b%1").arg(mRun)) >= 2;
+            },
+            30000));
+    for (const char *name : {"a", "b"}) {
+        const auto [logs, missed] = afterAKill(QString::fromLatin1(name) + QString::number(mRun));
+        QCOMPARE(logs.size(), size_t(1));
+        const auto log = logs.front();
+        QVERIFY(log->wasCutOff());
+        QCOMPARE(log->getStatus(), Call::Status::Success);
+        QCOMPARE(missed, 0);
+        QVERIFY2(log->getDuration() >= 2, qPrintable(QString::number(log->getDuration())));
+        QVERIFY2(log->getEndDate() >= connected + 2, qPrintable(QString::number(log->getEndDate() - connected)));
+    }
+
+    // Ended: the core lists it once, not cut off, with its end; so does a core started on its database.
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY(iterateUntil({mA, mB}, [&] { return incoming->getState() == Call::State::Released; }));
+    const auto logs = mB->getCallLogs();
+    QCOMPARE(logs.size(), size_t(1));
+    QCOMPARE(logs.front(), incoming->getCallLog());
+    QVERIFY(!logs.front()->wasCutOff());
+    QVERIFY(logs.front()->getEndDate() >= connected + 2);
+    const auto [stored, missed] = afterAKill(QStringLiteral("b%1").arg(mRun));
+    QCOMPARE(stored.size(), size_t(1));
+    QVERIFY(!stored.front()->wasCutOff());
+    QCOMPARE(stored.front()->getStatus(), Call::Status::Success);
+    QCOMPARE(stored.front()->getEndDate(), logs.front()->getEndDate());
+    QCOMPARE(missed, 0);
 }
 
 void TalvioCallsTest::callHistoryOfAccountsOfOneUser() {

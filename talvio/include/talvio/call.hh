@@ -49,8 +49,13 @@
 // end on, before the log is stored at the release), quality, error status, `wasConference`: the call joined a local
 // conference of this core or reached a conference a server hosts; a database of an earlier version gets the column
 // added at start; `getConferenceInfo`, the meeting of its remote address; `getChatRoom`, the conversation the core
-// already has with its party (a hosted conference's chat room), never made) stored when the call ends in table
-// `call_logs` of the core database (parameterised statements) and read from the database when first asked for, not at
+// already has with its party (a hosted conference's chat room), never made) written to table `call_logs` of the core
+// database (parameterised statements) from the call's start: as it starts (direction, parties, start, the status it
+// would end with then), as it connects and every `[misc] call_log_alive_interval` seconds (30) while it goes on (its
+// duration so far, the moment it was known going on), whole as it ends (`getEndDate` too); a row whose end the program
+// never wrote (killed, a crash) is taken as cut off at the next start (`wasCutOff`, its end the last moment it was
+// known going on, an incoming call never answered counted as missed); listed once the call has ended, and read from
+// the database when first asked for, not at
 // start (`getCallLogs` newest first, with the logs of the running core as the same objects, `getCallHistory(peer,
 // local)` the logs between two addresses, `removeCallLog`, `removeCallLogs`, `clearCallLogs`); missed incoming calls
 // counted in `[misc] missed_calls_count` (`getMissedCallsCount`, `resetMissedCallsCount`); `onCallCreated`,

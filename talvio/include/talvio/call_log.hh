@@ -9,7 +9,9 @@
 
 namespace talvio {
 
-/// Record of a call, kept in the core's database (table "call_logs") once the call has ended.
+/// Record of a call, kept in the core's database (table "call_logs") from the call's start: its row is written as the
+/// call starts and connects, then at a steady pace while it goes on, and whole once it has ended. A call whose end the
+/// program never wrote (its process killed, a crash) is read back cut off.
 class CallLog {
 public:
     CallLog(std::string callId, Call::Dir dir, std::shared_ptr<Address> from, std::shared_ptr<Address> to,
@@ -26,8 +28,15 @@ public:
     std::shared_ptr<const Address> getLocalAddress() const;
     /// When the call was placed or received (seconds since the epoch).
     time_t getStartDate() const { return mStartDate; }
-    /// Seconds the call was connected.
+    /// Seconds the call was connected (for a call cut off: until it was last known going on).
     int getDuration() const { return mDuration; }
+    /// When the call ended (seconds since the epoch); for a call cut off, the last moment the program knew it going on
+    /// (at least its start, its connection if it connected); 0 when not known (a log of an earlier version).
+    time_t getEndDate() const { return mEndDate; }
+    /// The program stopped without ending the call (its process killed, a crash): the log holds what was known when
+    /// the call was last written, and its status what the call would have ended with then (Success once connected;
+    /// else Missed for an incoming call, Aborted for an outgoing one).
+    bool wasCutOff() const { return mCutOff; }
     /// Quality estimate from 0 to 5, -1 when the call never carried media.
     float getQuality() const { return mQuality; }
     /// SIP status of the failure ("" on success), for instance "603 Decline".
@@ -52,6 +61,8 @@ public:
     void setErrorInfo(const std::string &info) { mErrorInfo = info; }
     void setCallId(const std::string &callId) { mCallId = callId; }
     void setWasConference(bool was) { mWasConference = was; }
+    void setEndDate(time_t date) { mEndDate = date; }
+    void setCutOff(bool cutOff) { mCutOff = cutOff; }
     /// Row of the database, 0 while not stored.
     long long storageId() const { return mStorageId; }
     void setStorageId(long long id) { mStorageId = id; }
@@ -64,6 +75,8 @@ private:
     std::shared_ptr<Address> mTo;
     time_t mStartDate;
     int mDuration = 0;
+    time_t mEndDate = 0;
+    bool mCutOff = false;
     float mQuality = -1;
     std::string mErrorInfo;
     bool mWasConference = false;

@@ -16,7 +16,8 @@ INSERT OR IGNORE INTO db_module_version(name, version) VALUES ('core', 1);
 CREATE TABLE IF NOT EXISTS call_logs(
     id INTEGER PRIMARY KEY AUTOINCREMENT, call_id TEXT, direction INTEGER, status INTEGER, from_addr TEXT,
     to_addr TEXT, start_date INTEGER, duration INTEGER, quality REAL, error_info TEXT,
-    was_conference INTEGER NOT NULL DEFAULT 0);
+    was_conference INTEGER NOT NULL DEFAULT 0, end_date INTEGER NOT NULL DEFAULT 0,
+    ongoing INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS friend_lists(
     id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, uri TEXT, type INTEGER, subscriptions INTEGER);
 CREATE TABLE IF NOT EXISTS friends(
@@ -104,6 +105,7 @@ CREATE TABLE IF NOT EXISTS chat_reaction(
 
 // Indexes on columns that an earlier layout lacked: made once the columns are there.
 const char *LaterIndexes = R"(
+CREATE INDEX IF NOT EXISTS call_logs_ongoing ON call_logs(id) WHERE ongoing = 1;
 CREATE INDEX IF NOT EXISTS chat_message_expiry ON chat_message(ephemeral_expire) WHERE ephemeral_expire > 0;
 CREATE INDEX IF NOT EXISTS chat_content_nul ON chat_content(message_row) WHERE instr(CAST(body AS BLOB), X'00') > 0;
 )";
@@ -145,6 +147,11 @@ struct AddedColumn {
 };
 const AddedColumn AddedColumns[] = {
         {"call_logs", "was_conference", "INTEGER NOT NULL DEFAULT 0"},
+        // When the call ended (0: not known, a log of an earlier version), and whether its row was written while it
+        // went on: 1 from its start until its end is written, 2 for a call whose end the program never wrote (the
+        // process killed, a crash), found so at the next start; its end is then the last moment it was known going on.
+        {"call_logs", "end_date", "INTEGER NOT NULL DEFAULT 0"},
+        {"call_logs", "ongoing", "INTEGER NOT NULL DEFAULT 0"},
         {"chat_room", "muted", "INTEGER NOT NULL DEFAULT 0"},
         {"chat_room", "ephemeral", "INTEGER NOT NULL DEFAULT 0"},
         {"chat_room", "ephemeral_lifetime", "INTEGER NOT NULL DEFAULT 86400"},
@@ -289,6 +296,8 @@ bool Database::exec(const char *sql, const char *what) {
 }
 
 int64_t Database::lastInsertId() const { return mDb ? sqlite3_last_insert_rowid(mDb) : 0; }
+
+int Database::changes() const { return mDb ? sqlite3_changes(mDb) : 0; }
 
 Statement::Statement(sqlite3 *db, const char *sql, const char *what) : mDb(db), mWhat(what) {
     if (db && sqlite3_prepare_v2(db, sql, -1, &mStmt, nullptr) != SQLITE_OK) {

@@ -24,6 +24,8 @@ public:
     /// Runs statements without parameters; false (and logged under what) on failure.
     bool exec(const char *sql, const char *what);
     int64_t lastInsertId() const;
+    /// Rows the last INSERT, UPDATE or DELETE changed.
+    int changes() const;
     const std::string &error() const { return mError; }
     /// Whether the text search index of the chat history (table chat_search, kept in step by triggers) is there.
     bool hasTextIndex() const { return mDb && mTextIndex; }

@@ -5,7 +5,8 @@ import Talvio
 import UtilsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
-// The calls tab over the call logs of the default account (sip:me@127.0.0.1): two calls with Bob, one with
+// The calls tab over the call logs of the default account (sip:me@127.0.0.1): three calls with Bob (one of them cut
+// off: the program was killed while it went on), one with
 // sip:bobby@127.0.0.1, one with sip:BOB@127.0.0.1 and one with Carla, newest first.
 TestCase {
     id: testCase
@@ -192,7 +193,7 @@ TestCase {
         carla.core.save()
         tryCompare(saved, "count", 1)
         var page = createTemporaryObject(pageComponent, testCase)
-        tryCompare(historyList(page), "count", 5)
+        tryCompare(historyList(page), "count", 6)
 
         var options = selectRemote(page, "sip:bob@127.0.0.1")
         openPopup(options)
@@ -236,22 +237,26 @@ TestCase {
     function test_historyAndDeletion() {
         var page = createTemporaryObject(pageComponent, testCase)
         var list = historyList(page)
-        tryCompare(list, "count", 5)
+        tryCompare(list, "count", 6)
         compare(page.showDefaultItem, false)
-        // The newest call is selected and detailed: Bob's two calls only, not bobby's nor BOB's.
+        // The newest call is selected and detailed: Bob's three calls only, not bobby's nor BOB's.
         tryVerify(function () { return page.selectedRowHistoryGui !== undefined })
         compare(page.selectedRowHistoryGui.core.remoteAddress, "sip:bob@127.0.0.1")
         waitForDetails(page)
         var details = detailsPanel(page).detailListView
-        tryCompare(details, "count", 2)
-        // The rows tell the outcome and the duration.
+        tryCompare(details, "count", 3)
+        // The rows tell the outcome and the duration; the call cut off says so, with how long it was known to last.
         var labels = []
         for (var i = 0; i < details.count; ++i) {
             details.currentIndex = i
             labels.push(findChild(details.currentItem, "statusLabel").text + " "
                         + findChild(details.currentItem, "durationText").text)
         }
-        compare(labels, ["Outgoing call 1min 5s", "Missed call 0s"])
+        compare(labels, ["Outgoing call 1min 5s", "Incoming call, cut off 2min 5s", "Missed call 0s"])
+        // Its row of the history says so too, on screen and to a screen reader.
+        var cutOffRow = list.itemAtIndex(1)
+        verify(/, cut off$/.test(findChild(cutOffRow, "historyDate").text), findChild(cutOffRow, "historyDate").text)
+        verify(cutOffRow.Accessible.name.startsWith("Incoming call, cut off - bob - "), cutOffRow.Accessible.name)
         // Dated in the conversations' form: the time alone today, else the day with the time.
         var dated = findChild(list.itemAtIndex(0), "historyDate").text
         verify(/^(\d\d:\d\d|Yesterday \| \d\d:\d\d|\d\d\/\d\d(\/\d\d)? \| \d\d:\d\d)$/.test(dated), dated)
@@ -261,7 +266,7 @@ TestCase {
         keyClick(Qt.Key_Down)
         compare(list.currentIndex, 1)
         verify(list.lastFocusByNavigationKeyboard)
-        compare(page.selectedRowHistoryGui.core.status, TalvioEnums.CallStatus.Missed)
+        verify(page.selectedRowHistoryGui.core.cutOff)
         keyClick(Qt.Key_Right)
         verify(findChild(list.currentItem, "callButton").activeFocus)
         keyClick(Qt.Key_Left)
@@ -278,7 +283,7 @@ TestCase {
         var panel = findChild(page, "listStackView").currentItem
         var field = findChild(panel.searchBar, "searchTextField")
         field.text = "BOB"
-        tryCompare(list, "count", 4)
+        tryCompare(list, "count", 5)
         field.text = "zzz"
         tryCompare(list, "count", 0)
         var emptyText = findChild(panel, "emptyListText")
@@ -287,7 +292,7 @@ TestCase {
         compare(page.showDefaultItem, false)
         compare(panel.searchBar.visible, true)
         field.text = ""
-        tryCompare(list, "count", 5)
+        tryCompare(list, "count", 6)
         waitForDetails(page, 15000)
         details = detailsPanel(page).detailListView
         details.currentIndex = -1
@@ -296,7 +301,7 @@ TestCase {
         snap(page, "calls-new-call")
         page.goToCallHistory()
         list = historyList(page)
-        tryCompare(list, "count", 5)
+        tryCompare(list, "count", 6)
         tryVerify(function () { return page.selectedRowHistoryGui !== undefined })
         waitForDetails(page)
 

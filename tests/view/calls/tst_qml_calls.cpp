@@ -22,16 +22,19 @@ Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 #define QUICK_TEST_SOURCE_DIR BREVANE_QML_CALLS_FILE
 
 namespace {
-// The logs of the account sip:me@127.0.0.1: remote address, outgoing, status, minutes ago, duration in seconds.
+// The logs of the account sip:me@127.0.0.1: remote address, outgoing, status, minutes ago, duration in seconds, and
+// for a call cut off, how the start after it left its row (ongoing 2: the program was killed during the call).
 struct Log {
     const char *remote;
     bool outgoing;
     int status;
     int minutesAgo;
     int duration;
+    int ongoing = 0;
 };
 constexpr Log Logs[] = {
         {"sip:bob@127.0.0.1", true, 0, 5, 65},       // Bob, answered
+        {"sip:bob@127.0.0.1", false, 0, 30, 125, 2}, // Bob, answered, going on when the program was killed
         {"sip:bob@127.0.0.1", false, 2, 60, 0},      // Bob, missed
         {"sip:bobby@127.0.0.1", true, 3, 90, 0},     // a longer address that begins with Bob's
         {"sip:BOB@127.0.0.1", false, 0, 120, 42},    // another user, in another case
@@ -56,14 +59,16 @@ bool writeLogs(const QString &path) {
         const QByteArray from = log.outgoing ? me : QByteArray(log.remote);
         const QByteArray to = log.outgoing ? QByteArray(log.remote) : me;
         const QByteArray sql = QStringLiteral("INSERT INTO call_logs(call_id, direction, status, from_addr, to_addr, "
-                                              "start_date, duration, quality, error_info) VALUES "
-                                              "('log-%1', %2, %3, '%4', '%5', %6, %7, -1, '')")
+                                              "start_date, duration, quality, error_info, end_date, ongoing) VALUES "
+                                              "('log-%1', %2, %3, '%4', '%5', %6, %7, -1, '', %8, %9)")
                                        .arg(++id)
                                        .arg(log.outgoing ? 0 : 1)
                                        .arg(log.status)
                                        .arg(QString::fromUtf8(from), QString::fromUtf8(to))
                                        .arg(now - log.minutesAgo * 60)
                                        .arg(log.duration)
+                                       .arg(now - log.minutesAgo * 60 + log.duration)
+                                       .arg(log.ongoing)
                                        .toUtf8();
         ok = ok && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }

@@ -230,29 +230,50 @@ bool contactIsFocus(const sip_s *sip) {
            msg_params_find(sip->sip_contact->m_params, "isfocus");
 }
 
-void storeLog(Core::Private &d, const std::shared_ptr<CallLog> &log) {
+// The row of a call's log beside what the log itself holds: the status and duration it is written with, and its end
+// (for a call going on: the status it would end with now, its duration so far, now as the last moment it was known
+// going on).
+struct LogRow {
+    Call::Status status;
+    int duration;
+    time_t endDate;
+    bool ongoing;
+};
+
+// Writes the log's row: a new one, or the one it has (written again when it is gone: the history was cleared while
+// the call went on, and the call is then kept as it was before it was stored at its start).
+void storeLog(Core::Private &d, CallLog &log, const LogRow &row) {
     if (!d.db) return;
-    Statement q(d.db,
-                log->storageId() == 0
-                        ? "INSERT INTO call_logs(call_id, direction, status, from_addr, to_addr, start_date, duration, "
-                          "quality, error_info, was_conference) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"
-                        : "UPDATE call_logs SET call_id = ?1, direction = ?2, status = ?3, from_addr = ?4, "
-                          "to_addr = ?5, start_date = ?6, duration = ?7, quality = ?8, error_info = ?9, "
-                          "was_conference = ?10 WHERE id = ?11",
-                "Call log not stored");
-    if (!q) return;
-    q.bind(1, log->getCallId())
-            .bind(2, static_cast<int>(log->getDir()))
-            .bind(3, static_cast<int>(log->getStatus()))
-            .bind(4, log->getFromAddress() ? log->getFromAddress()->asString() : std::string())
-            .bind(5, log->getToAddress() ? log->getToAddress()->asString() : std::string())
-            .bind(6, static_cast<int64_t>(log->getStartDate()))
-            .bind(7, log->getDuration())
-            .bind(8, static_cast<double>(log->getQuality()))
-            .bind(9, log->getErrorInfo())
-            .bind(10, log->wasConference() ? 1 : 0);
-    if (log->storageId() != 0) q.bind(11, log->storageId());
-    if (q.exec() && log->storageId() == 0) log->setStorageId(d.db.lastInsertId());
+    for (const bool insert : {log.storageId() == 0, true}) {
+        Statement q(d.db,
+                    insert ? "INSERT INTO call_logs(call_id, direction, status, from_addr, to_addr, start_date, "
+                             "duration, quality, error_info, was_conference, end_date, ongoing) VALUES (?1, ?2, ?3, "
+                             "?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"
+                           : "UPDATE call_logs SET call_id = ?1, direction = ?2, status = ?3, from_addr = ?4, "
+                             "to_addr = ?5, start_date = ?6, duration = ?7, quality = ?8, error_info = ?9, "
+                             "was_conference = ?10, end_date = ?11, ongoing = ?12 WHERE id = ?13",
+                    "Call log not stored");
+        if (!q) return;
+        q.bind(1, log.getCallId())
+                .bind(2, static_cast<int>(log.getDir()))
+                .bind(3, static_cast<int>(row.status))
+                .bind(4, log.getFromAddress() ? log.getFromAddress()->asString() : std::string())
+                .bind(5, log.getToAddress() ? log.getToAddress()->asString() : std::string())
+                .bind(6, static_cast<int64_t>(log.getStartDate()))
+                .bind(7, row.duration)
+                .bind(8, static_cast<double>(log.getQuality()))
+                .bind(9, log.getErrorInfo())
+                .bind(10, log.wasConference() ? 1 : 0)
+                .bind(11, static_cast<int64_t>(row.endDate))
+                .bind(12, row.ongoing ? 1 : 0);
+        if (!insert) q.bind(13, log.storageId());
+        if (!q.exec()) return;
+        if (insert) {
+            log.setStorageId(d.db.lastInsertId());
+            return;
+        }
+        if (d.db.changes() > 0) return;
+    }
 }
 
 // The ending an error record asks for: the status of a refusal, the Reason header (RFC 3326) and a Warning.
@@ -433,26 +454,36 @@ void Call::Private::setState(State newState, const std::string &message) {
     });
 }
 
-// The call is over: the log gets its status and duration, is stored, the call leaves the core.
+Call::Status Call::Private::outcome() const {
+    if (connected) return Call::Status::Success;
+    if (dir == Dir::Incoming) return declinedHere ? Call::Status::Declined : endedElsewhere;
+    return declinedByRemote ? Call::Status::Declined : Call::Status::Aborted;
+}
+
+void Call::Private::storeProgress() {
+    if (!cd || !log || isEnded(state)) return;
+    storeLog(*cd, *log, {outcome(), connectedSeconds(), std::time(nullptr), true});
+    const int interval = cd->config->getInt("misc", "call_log_alive_interval", 30);
+    progressDue = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(1, interval));
+}
+
+// The call is over: the log gets its status, duration and end, is stored, the call leaves the core.
 void Call::Private::finish() {
     auto call = self.lock();
     if (!call || !cd || state == State::Released) return;
     stopMedia();
     callsLeaveConference(*this);
     if (!isEnded(state)) setState(State::End, "Call ended");
+    log->setStatus(outcome());
     if (connected) {
-        log->setStatus(Call::Status::Success);
         log->setDuration(connectedSeconds());
         refreshStats();
         log->setQuality(audioStats->getPacketsReceived() > 0 ? audioStats->getQuality() : -1.0f);
-    } else if (dir == Dir::Incoming) {
-        log->setStatus(declinedHere ? Call::Status::Declined : endedElsewhere);
-    } else {
-        log->setStatus(declinedByRemote ? Call::Status::Declined : Call::Status::Aborted);
     }
+    log->setEndDate(std::time(nullptr));
     if (failureStatus && log->getErrorInfo().empty()) log->setErrorInfo(std::to_string(failureStatus));
     auto &reg = registry(*cd);
-    storeLog(*cd, log);
+    storeLog(*cd, *log, {log->getStatus(), log->getDuration(), log->getEndDate(), false});
     // The history stays newest first by the start of each call, as it is read back from the database: a call that
     // ends after a later one (the held first call of an attended transfer) goes after it, not on top.
     if (std::find(reg.logs.begin(), reg.logs.end(), log) == reg.logs.end()) {
@@ -1039,6 +1070,12 @@ void callsIterate(Core::Private &d) {
         p->offerRetryAt.reset();
         if (p->nh && p->connected && !isEnded(p->state)) p->sendReinvite();
     }
+    // The history's rows of the calls going on say they still were, now and then: a write per call every half
+    // minute, not per frame.
+    for (const auto &call : d.callRegistry->calls) {
+        auto *p = call->priv();
+        if (now >= p->progressDue && p->log && p->log->storageId() != 0) p->storeProgress();
+    }
     // Ending a call for its encryption changes the list.
     const auto calls = d.callRegistry->calls;
     for (const auto &call : calls)
@@ -1292,11 +1329,37 @@ void Call::removeListener(const std::shared_ptr<CallListener> &listener) {
 // ------------------------------------------------------------------------------------------------------------
 // Core hooks
 
+namespace {
+
+// The calls whose rows the last run of the program left going on (it was killed, or crashed): cut off, from now on.
+// An incoming one that was never answered is a missed call, counted as such.
+void takeCutOffCalls(Core::Private &d) {
+    if (!d.db) return;
+    int cutOff = 0;
+    {
+        Statement q(d.db, "SELECT direction, status, from_addr, to_addr FROM call_logs WHERE ongoing = 1", "Call logs");
+        while (q.row()) {
+            ++cutOff;
+            if (q.integer(0) != 1 || q.integer(1) != static_cast<int>(Call::Status::Missed)) continue;
+            const CallLog log("", Call::Dir::Incoming, Address::parse(q.text(2)), Address::parse(q.text(3)), 0);
+            d.config->setInt("misc", "missed_calls_count", missedCount(d) + 1);
+            countMissedCall(d, log);
+        }
+    }
+    if (cutOff == 0) return;
+    d.db.exec("UPDATE call_logs SET ongoing = 2 WHERE ongoing = 1", "Call logs");
+    log::warning("Call logs: " + std::to_string(cutOff) +
+                 " call(s) going on when the program last stopped without ending them, kept as cut off");
+}
+
+} // namespace
+
 void callsStarted(Core::Private &d) {
     // The stored logs are read when they are first asked for, not at start.
     auto &reg = registry(d);
     reg.logs.clear();
     reg.logsLoaded = false;
+    takeCutOffCalls(d);
 }
 
 namespace {
@@ -1314,15 +1377,20 @@ void loadCallLogs(Core::Private &d) {
             inMemory[log->storageId()] = log;
         else
             logs.push_back(log);
+    // The rows of the calls going on: each call's log joins the history as the call ends.
+    std::set<long long> going;
+    for (const auto &call : reg.calls)
+        if (call->priv()->log && call->priv()->log->storageId()) going.insert(call->priv()->log->storageId());
     Statement q(d.db,
                 "SELECT id, call_id, direction, status, from_addr, to_addr, start_date, duration, quality, "
-                "error_info, was_conference FROM call_logs ORDER BY start_date DESC, id DESC",
+                "error_info, was_conference, end_date, ongoing FROM call_logs ORDER BY start_date DESC, id DESC",
                 "Call logs");
     while (q.row()) {
         if (auto known = inMemory.find(q.integer(0)); known != inMemory.end()) {
             logs.push_back(known->second);
             continue;
         }
+        if (going.count(q.integer(0))) continue;
         const auto dir = q.integer(2);
         const auto status = q.integer(3);
         auto log = std::make_shared<CallLog>(q.text(1), dir == 1 ? Call::Dir::Incoming : Call::Dir::Outgoing,
@@ -1334,6 +1402,9 @@ void loadCallLogs(Core::Private &d) {
         log->setQuality(static_cast<float>(q.real(8)));
         log->setErrorInfo(q.text(9));
         log->setWasConference(q.integer(10) != 0);
+        log->setEndDate(static_cast<time_t>(q.integer(11)));
+        // Any other row whose end was never written is a call cut off.
+        log->setCutOff(q.integer(12) != 0);
         log->setStorageId(q.integer(0));
         logs.push_back(log);
     }
@@ -1444,6 +1515,7 @@ void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {
     auto &reg = registry(d);
     const bool first = reg.calls.empty();
     reg.calls.push_back(call);
+    raw->storeProgress(); // in the history from now on, whatever becomes of the program
     d.notify([call](CoreListener &l, const std::shared_ptr<Core> &c) { l.onCallCreated(c, call); });
     if (first) d.notify([](CoreListener &l, const std::shared_ptr<Core> &c) { l.onFirstCallStarted(c); });
     raw->updateRemoteParams();
@@ -1564,6 +1636,7 @@ void Call::Private::onSipEvent(const SipEvent &e) {
                         p->connected = true;
                         p->connectedAt = std::chrono::steady_clock::now();
                         p->setState(Call::State::Connected, "Connected");
+                        p->storeProgress();
                         if (!p->startMedia()) {
                             // The peer's description cannot be used: the call ends here.
                             p->reason = Reason::NotAcceptable;
@@ -1763,6 +1836,7 @@ std::shared_ptr<Call> Core::inviteAddressWithParams(const std::shared_ptr<const 
     auto &reg = registry(*d);
     const bool first = reg.calls.empty();
     reg.calls.push_back(call);
+    raw->storeProgress(); // in the history from now on, whatever becomes of the program
     d->notify([call](CoreListener &l, const std::shared_ptr<Core> &c) { l.onCallCreated(c, call); });
     if (first) d->notify([](CoreListener &l, const std::shared_ptr<Core> &c) { l.onFirstCallStarted(c); });
     raw->setState(Call::State::OutgoingInit, "Starting outgoing call");

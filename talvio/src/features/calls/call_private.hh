@@ -216,6 +216,14 @@ public:
     void announceRecording();
     void setState(State newState, const std::string &message);
     void finish();
+    /// What the call's log would say if the call ended now: Success once connected; else declined, missed, answered
+    /// or declined elsewhere for an incoming call, declined or aborted for an outgoing one.
+    Call::Status outcome() const;
+    /// Writes the call's row of the history as it stands, the call going on: at its start, its connection and then
+    /// every "[misc] call_log_alive_interval" seconds (30), so that a call the program did not live to end is there at
+    /// the next start, with when it was last known going on.
+    void storeProgress();
+    std::chrono::steady_clock::time_point progressDue{};
     /// Whole seconds from the connection to the end (to now while the call goes on); 0 for a call never connected.
     int connectedSeconds() const;
     int rtpPort() const;

@@ -75,11 +75,15 @@ ListView {
                           : { "icon": AppIcons.arrowDownLeft, "color": DefaultStyle.success_500_main, "rotation": 0 }
     }
 
-    // How an entry's call is named: missed, else by its direction (refused calls too).
-    function statusLabel(status, isOutgoing) {
+    // How an entry's call is named: missed, else by its direction (refused calls too); a call that the program's end
+    // cut off (killed, a crash) says so.
+    function statusLabel(status, isOutgoing, cutOff) {
         //: "Missed call" / "Outgoing call" / "Incoming call"
-        return status === TalvioEnums.CallStatus.Missed ? qsTr("notification_missed_call_title")
-             : isOutgoing ? qsTr("call_outgoing") : qsTr("call_audio_incoming")
+        var label = status === TalvioEnums.CallStatus.Missed ? qsTr("notification_missed_call_title")
+                  : isOutgoing ? qsTr("call_outgoing") : qsTr("call_audio_incoming")
+        //: "%1, cut off": a call that was going on when the program ended without ending it (%1: "Outgoing call" ...,
+        //: or the call's date in its row of the list)
+        return cutOff ? qsTr("call_history_cut_off").arg(label) : label
     }
 
     // Calls the entry back; a meeting opens its waiting room in the in-call window instead.
@@ -237,7 +241,7 @@ ListView {
         // What the screen reader says of the row (the row is the list's item in the tree; its mouse area is not).
         //: "%1 - %2 - %3 - right arrow for call-back button"
         Accessible.name: qsTr("call_history_entry_accessible_name")
-            .arg(entry ? mainItem.statusLabel(entry.status, entry.isOutgoing) : "")
+            .arg(entry ? mainItem.statusLabel(entry.status, entry.isOutgoing, entry.cutOff) : "")
             .arg(historyAvatar.displayNameVal).arg(dateText)
 
         RowLayout {
@@ -287,7 +291,9 @@ ListView {
                     }
                     Text {
                         objectName: "historyDate"
-                        text: historyRow.dateText
+                        // A call cut off says so beside its date, as its label does.
+                        text: historyRow.entry && historyRow.entry.cutOff ? qsTr("call_history_cut_off").arg(historyRow.dateText)
+                                                                         : historyRow.dateText
                         font.pixelSize: Utils.getSizeWithScreenRatio(12)
                         font.weight: 300
                     }

@@ -821,7 +821,8 @@ AbstractMainPage {
                     }
                     Text {
                         objectName: "statusLabel"
-                        text: callRow.list && callRow.entry ? callRow.list.statusLabel(callRow.entry.status, callRow.entry.isOutgoing)
+                        text: callRow.list && callRow.entry ? callRow.list.statusLabel(callRow.entry.status, callRow.entry.isOutgoing,
+                                                                                       callRow.entry.cutOff)
                                                             : ""
                         font.pixelSize: Typography.p1.pixelSize
                         font.weight: Typography.p1.weight
