@@ -309,7 +309,8 @@ bool importEntry(ImportRun &run, const std::shared_ptr<talvio::Core> &core, cons
     auto found = run.rooms.find(key);
     if (found == run.rooms.end()) {
         auto room = ToolModel::lookupChatForAddress(address->clone());
-        if (!room) room = ToolModel::createChat(address);
+        // Listed, not opened: the user asked for none of them.
+        if (!room) room = ToolModel::createChat(address, false);
         if (!room) return false;
         found = run.rooms.emplace(key, indexRoom(room)).first;
     }

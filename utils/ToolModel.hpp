@@ -114,7 +114,11 @@ public:
     static std::shared_ptr<talvio::ConferenceParams> getChatRoomParams(const std::shared_ptr<talvio::Call> &call,
                                                                        std::shared_ptr<talvio::Address> &remoteAddress);
     static bool isLimeAvailable();
-    static std::shared_ptr<talvio::ChatRoom> createChat(const std::shared_ptr<talvio::Address> &participant);
+    // A one-to-one conversation made as the user asked for it, which the conversations tab opens once it lists it;
+    // with opened false, one the program makes for itself (an import of the PBX's history), which it only lists: a
+    // conversation of many made in a row, each opened in turn, had the tab build and drop a view for every one.
+    static std::shared_ptr<talvio::ChatRoom> createChat(const std::shared_ptr<talvio::Address> &participant,
+                                                        bool opened = true);
     // Cleans the given address in place (parameters and headers removed).
     static std::shared_ptr<talvio::ChatRoom> lookupChatForAddress(std::shared_ptr<talvio::Address> participant);
     // The conversation of a call: its conference's, else the one-to-one room with its remote address.

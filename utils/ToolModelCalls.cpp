@@ -367,7 +367,8 @@ ToolModel::getChatRoomParams(const std::shared_ptr<talvio::Call> &call,
     return params;
 }
 
-std::shared_ptr<talvio::ChatRoom> ToolModel::createChat(const std::shared_ptr<talvio::Address> &participant) {
+std::shared_ptr<talvio::ChatRoom> ToolModel::createChat(const std::shared_ptr<talvio::Address> &participant,
+                                                        bool opened) {
     auto core = sipCore();
     if (!core || !participant) return nullptr;
     std::list<std::shared_ptr<talvio::Address>> participants{participant->clone()};
@@ -378,7 +379,7 @@ std::shared_ptr<talvio::ChatRoom> ToolModel::createChat(const std::shared_ptr<ta
         return nullptr;
     }
     auto room = core->createChatRoom(params, participants);
-    rememberCreatedChatRoom(room);
+    if (opened) rememberCreatedChatRoom(room);
     return room;
 }
 

@@ -88,6 +88,8 @@ private slots:
         QCOMPARE(model.getImportedCount(), 4);
         QCOMPARE(model.getExtension(), QStringLiteral("201"));
         QCOMPARE(model.getEndpoint().path(), QStringLiteral("/proxyapi.php"));
+        // The conversations it made are listed, none opened: none is taken for a conversation the user asked for.
+        QCOMPARE(CoreModel::getInstance()->getLastCreatedChatRoom(), nullptr);
 
         const auto request = mEnv.pbx.requests("sms").first();
         QCOMPARE(request.query.queryItemValue("reqtype"), QStringLiteral("INFO"));

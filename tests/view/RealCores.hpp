@@ -872,6 +872,21 @@ public:
         return core ? new ChatGui(core) : nullptr;
     }
 
+    // Conversations of the default account with those addresses as a user's history holds them (an earlier run, an
+    // import): made in the SIP core, none asked for by the user, so that none opens in a view; true once all are, and
+    // the program's lists made so far have them.
+    Q_INVOKABLE bool existingChats(const QStringList &peers) {
+        bool made = true;
+        mSip.run([&]() {
+            for (const auto &peer : peers)
+                made = ToolModel::createChat(mSip.core()->createAddress(peer.toStdString()), false) && made;
+            // What the core tells of them (each made) is told now.
+            mSip.core()->iterate();
+        });
+        settle();
+        return made;
+    }
+
     // The files (local URLs, as pictureFile and textFile give) kept in a message of the conversation with the peer
     // address, made when there is none, as a sent message leaves them in the history; true once stored.
     Q_INVOKABLE bool storeFiles(const QString &peer, const QVariantList &files) {

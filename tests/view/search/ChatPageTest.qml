@@ -465,21 +465,28 @@ TestCase {
     }
 
     // Rows are made as they come into view, not all of them; marking all conversations read goes through the list's
-    // conversations, not its rows.
+    // conversations, not its rows. The sixty conversations are the user's already, as a start finds them, listed in
+    // one load: made one by one as the user makes one, each was opened in turn as the list took it, sixty
+    // conversation views built and dropped before the message's row, which took past 90 s on a loaded machine.
     function test_5b_markAllAsReadBeyondTheRows() {
+        var crowd = []
         for (var i = 0; i < 60; ++i)
-            verify(realCores.chat("sip:crowd" + i + "@127.0.0.1") !== null)
+            crowd.push("sip:crowd" + i + "@127.0.0.1")
+        verify(realCores.existingChats(crowd))
         verify(realCores.peerWrites("read through the list"))
         var window = createPage()
         var page = window.page
         var list = findChild(page, "chatListView")
         var row = null
-        // Sixty conversations and a message over SIP: slow on a loaded machine.
-        tryVerify(function () { row = rowShowingText(list, "read through the list"); return row !== null }, 90000)
+        tryVerify(function () { row = rowShowingText(list, "read through the list"); return row !== null })
         var chat = row.chatCore
         tryVerify(function () { return list.count >= 61 })
         tryVerify(function () { return chat.unreadMessagesCount > 0 })
-        wait(500)
+        // None of them was opened: the user opened none.
+        verify(!page.selectedChatGui, "a conversation was opened")
+        // The list has made what it makes of the rows once it stands still.
+        tryVerify(function () { return !list.moving && !list.flicking })
+        waitForItemPolished(list)
         var built = 0
         for (var j = 0; j < list.count; ++j)
             if (list.itemAtIndex(j))
