@@ -195,8 +195,8 @@ struct EventChannels {
     /// Un-SUBSCRIBE and un-PUBLISH everything (the beginning of a stop).
     void closeAll();
     /// Sends what one pass of sendCloses allows, releases the handles of the closes still waiting to be sent (the
-    /// stack itself ends their subscriptions as it releases them: it has no way to let one expire unended, so pacing
-    /// them at a stop would only hold it), and waits, stepping the stack, for the answers to those sent, until
+    /// stack drops a released subscription without a request, left to expire at its notifier, and sends a released
+    /// publication's un-PUBLISH itself), and waits, stepping the stack, for the answers to those sent, until
     /// ClosingWaitMs after closeAll at most, then releases those too: a notifier that does not answer, or thousands
     /// of subscriptions, do not hold the stop.
     void finishClosing(Core *core);

@@ -320,9 +320,10 @@ void EventChannels::closeAll() {
 
 void EventChannels::finishClosing(Core *core) {
     // The stop sends no more than one pass allows (beside what went out while the un-REGISTER was waited for) and
-    // waits only for those answers. The others, thousands for a large book, are released at once (the stack ends
-    // their subscriptions as it releases the handles), where pacing them held the stop for the whole wait only to
-    // leave most of them to the same release at its end.
+    // waits only for those answers. The others, thousands for a large book, are released at once: the stack drops a
+    // released subscription without a request (its notifier ends it when the time it granted runs out), and sends
+    // the un-PUBLISH of a released publication itself (one an account). Pacing them held the stop for the whole wait
+    // only to leave most of them to that release at its end.
     sendCloses();
     const size_t unsent = toClose.size();
     releaseWaiting(toClose);
@@ -332,7 +333,7 @@ void EventChannels::finishClosing(Core *core) {
     }
     if (closing.empty() && unsent == 0) return;
     log::message("Core: " + std::to_string(closing.size()) + " un-SUBSCRIBE or un-PUBLISH not answered in time, " +
-                 std::to_string(unsent) + " left to the stack");
+                 std::to_string(unsent) + " released unsent");
     releaseClosing();
 }
 
