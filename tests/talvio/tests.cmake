@@ -23,6 +23,10 @@ brevane_add_test(talvio_presence SOURCES ${TEST_DIR}/tst_talvio_presence.cpp LIB
 brevane_test_apart(talvio_presence talvio_presence_ended_few_at_a_time FUNCTIONS endedFewAtATime)
 # A subscription refreshed through kamailio's presence server over two of its 60 s grants.
 brevane_add_test(talvio_presence_refresh SOURCES ${TEST_DIR}/tst_talvio_presence_refresh.cpp LIBS talvio TIMEOUT 240)
+# A registration refused for a while, and the subscriptions made through it (a presence server and registrar of the
+# test written with the SIP stack).
+brevane_add_test(talvio_reachability SOURCES ${TEST_DIR}/tst_talvio_reachability.cpp LIBS talvio PkgConfig::SOFIA
+                 TIMEOUT 120)
 # Every request the core sends, as a proxy with the stock anti-flood counts them (kamailio logging each request).
 brevane_add_test(talvio_request_pacing SOURCES ${TEST_DIR}/tst_talvio_request_pacing.cpp LIBS talvio PkgConfig::SOFIA
                  TIMEOUT 240)

@@ -2,9 +2,9 @@
 // friend's presence, refreshes, and the un-SUBSCRIBE when a friend, an address or a list goes, when subscriptions are
 // switched off and when the core stops. The notifier is written with the SIP stack and runs on 127.0.0.1.
 #include "common/KamailioRegistrar.hpp"
-#include "common/SofiaPeer.hpp"
 #include "common/WarningRecorder.hpp"
 #include "features/events/event_channel.hh"
+#include "talvio/PresenceNotifier.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/talvio.hh"
 
@@ -25,6 +25,7 @@
 #include <sofia-sip/su.h>
 
 using namespace talvio;
+using talvio_test::Notifier;
 
 namespace {
 
@@ -42,102 +43,6 @@ std::string pidf(const std::string &entity, bool open, const char *activity = nu
     }
     return out + "</presence>";
 }
-
-// A presence server on 127.0.0.1: accepts SUBSCRIBE to presence, answers with an active NOTIFY carrying the body set
-// for the user, and records every SUBSCRIBE. Runs on the test thread: step() drives it.
-struct Notifier : sofiapeer::Peer {
-    struct Request {
-        std::string event, accept, to, from, callId;
-        int expires = -1;
-        qint64 atMs = 0; // when it came, from the notifier's start
-    };
-    QElapsedTimer clock;
-    std::vector<Request> subscribes;
-    std::map<std::string, nua_handle_t *> dialogs; // user of the To address -> subscription
-    std::map<std::string, std::string> bodies;     // user -> first NOTIFY body
-    std::map<std::string, std::string> granted;    // user -> Expires granted ("600" when missing)
-
-    bool start() {
-        clock.start();
-        return startPeer(&Notifier::callback, this, NUTAG_ALLOW("SUBSCRIBE, NOTIFY"), NUTAG_ALLOW_EVENTS("presence"),
-                         NUTAG_APPL_METHOD("SUBSCRIBE"));
-    }
-    // First NOTIFY of each new subscription, sent 50 ms after the 202 so that the answer arrives first.
-    struct Pending {
-        nua_handle_t *nh;
-        std::string state, body;
-        QElapsedTimer since;
-    };
-    std::vector<Pending> pending;
-    void step() {
-        su_root_step(root, 0);
-        for (auto it = pending.begin(); it != pending.end();) {
-            if (it->since.elapsed() < 50) {
-                ++it;
-                continue;
-            }
-            nua_notify(it->nh, SIPTAG_SUBSCRIPTION_STATE_STR(it->state.c_str()),
-                       TAG_IF(!it->body.empty(), SIPTAG_CONTENT_TYPE_STR("application/pidf+xml")),
-                       TAG_IF(!it->body.empty(), SIPTAG_PAYLOAD_STR(it->body.c_str())), TAG_END());
-            it = pending.erase(it);
-        }
-    }
-    void notify(const std::string &user, const std::string &body, const char *type = "application/pidf+xml") {
-        nua_notify(dialogs.at(user), NUTAG_SUBSTATE(nua_substate_active), SIPTAG_CONTENT_TYPE_STR(type),
-                   SIPTAG_PAYLOAD_STR(body.c_str()), TAG_END());
-    }
-    // Subscriptions (dialogs) to the user's presence that were made (ending false) or ended (ending true). The stack
-    // may repeat an un-SUBSCRIBE: each dialog counts once.
-    void end(const std::string &user, const std::string &reason) {
-        const std::string state = "terminated;reason=" + reason;
-        nua_notify(dialogs.at(user), SIPTAG_SUBSCRIPTION_STATE_STR(state.c_str()), TAG_END());
-    }
-    int count(const std::string &user, bool ending) const {
-        std::set<std::string> dialogs;
-        for (const auto &r : subscribes)
-            if (r.to == user && (r.expires == 0) == ending) dialogs.insert(r.callId);
-        return int(dialogs.size());
-    }
-    int requests(const std::string &callId) const {
-        int n = 0;
-        for (const auto &r : subscribes)
-            n += r.callId == callId && r.expires != 0;
-        return n;
-    }
-
-    static void callback(nua_event_t event, int status, char const *, nua_t *nua, nua_magic_t *magic, nua_handle_t *nh,
-                         nua_hmagic_t *, sip_t const *sip, tagi_t[]) {
-        auto *self = reinterpret_cast<Notifier *>(magic);
-        if (event == nua_r_shutdown && status >= 200) self->shutDown = true;
-        if (event != nua_i_subscribe || !sip) return;
-        Request r;
-        if (sip->sip_event) r.event = sip->sip_event->o_type;
-        if (sip->sip_accept && sip->sip_accept->ac_type) r.accept = sip->sip_accept->ac_type;
-        if (sip->sip_to && sip->sip_to->a_url->url_user) r.to = sip->sip_to->a_url->url_user;
-        if (sip->sip_from && sip->sip_from->a_url->url_user) r.from = sip->sip_from->a_url->url_user;
-        if (sip->sip_call_id) r.callId = sip->sip_call_id->i_id;
-        if (sip->sip_expires) r.expires = int(sip->sip_expires->ex_delta);
-        r.atMs = self->clock.elapsed();
-        self->subscribes.push_back(r);
-        const bool ending = r.expires == 0;
-        const std::string expires = ending                           ? "0"
-                                    : self->granted.count(r.to) != 0 ? self->granted[r.to]
-                                                                     : std::string("600");
-        // The stack answers a refresh itself (200, the time asked for up to this limit): it grants the same time.
-        if (!ending) nua_set_hparams(nh, NUTAG_SUB_EXPIRES(unsigned(std::stoul(expires))), TAG_END());
-        nua_respond(nh, SIP_202_ACCEPTED, NUTAG_WITH_THIS(nua), SIPTAG_EXPIRES_STR(expires.c_str()), TAG_END());
-        if (ending) {
-            nua_notify(nh, NUTAG_SUBSTATE(nua_substate_terminated), TAG_END());
-            return;
-        }
-        self->dialogs[r.to] = nh;
-        const std::string body = self->bodies.count(r.to) ? self->bodies[r.to] : std::string();
-        if (sip->sip_to->a_tag) return;                       // a refresh in the dialog: no new NOTIFY
-        Pending p{nh, "active;expires=" + expires, body, {}}; // the NOTIFY repeats the time granted
-        p.since.start();
-        self->pending.push_back(p);
-    }
-};
 
 // Records every presence callback and whether it ran inside Core::iterate.
 struct Calls {

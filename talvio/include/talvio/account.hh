@@ -15,8 +15,12 @@
 // is computed here, the password is never needed on disk); missing or rejected credentials give
 // `CoreListener::onAuthenticationRequested(core, authInfo, HttpDigest)` (user name, domain, realm of the challenge) and
 // Failed; `addAuthInfo` + `refreshRegisters` (or `Account::refreshRegister`) try again; refresh before expiry by the
-// stack (Ok stays; a failed refresh gives Failed); Failed for want of an answer or by a server error is tried again
-// after `[sip] register_retry_delay` seconds (30), or at once by `retryRegistrationNow`; un-REGISTER on removal, when
+// stack (Ok stays), refreshed by the core when the registrar did not accept it again a few seconds past the stack's
+// latest time (Progress until it does), and at once when the server shows it lost the account's state or a request to
+// it failed in the transport; a failed refresh gives Failed; Failed for want of an answer, by a server error or, for a
+// refresh, by any refusal but of the credentials is tried again after `[sip] register_retry_delay` seconds (30) four
+// times, then twice as long at each further failure up to ten times that, or at once by `retryRegistrationNow`; its
+// event channels are kept meanwhile; un-REGISTER on removal, when
 // registration is switched off and on `Core::stop` (stop waits up to 3 s for the answers), state Cleared (with a reason
 // when the registrar did not confirm); new parameters that change the binding register again; `getContactAddress`;
 // `getCallLogs` (the core's logs whose local address is the identity, whatever port the caller dialled:
@@ -31,7 +35,8 @@
 //
 // **Not there yet:** the stack matches a registrar's host only against DNS and URI names of its certificate (or its
 // CN): a certificate that names an IP address only as an IP entry is refused; an untrusted registrar certificate gives
-// Failed only at the transaction timeout (32 s); the Refreshing state is never reported (refreshes keep Ok);
+// Failed only at the transaction timeout (32 s); the Refreshing state is never reported (a refresh keeps Ok until
+// its time is past);
 // ICE/STUN/TURN are stored, not used
 
 #include "talvio/enums.hh"
@@ -279,6 +284,11 @@ private:
     std::shared_ptr<AccountRegistration> mRegistration;
     /// After a failure that a new attempt may cure (no answer, server error): when to try again.
     std::chrono::steady_clock::time_point mRetryAt{};
+    /// The attempts that failed in a row (the wait before the next one grows with them; a success ends them).
+    int mFailures = 0;
+    /// The account was registered and its registration is being made again (a refresh that failed, a server that
+    /// lost it): its event channels are kept meanwhile.
+    bool mLapsed = false;
     std::shared_ptr<const MessageWaitingIndication> mMwi;
     std::shared_ptr<const PresenceModel> mPresenceModel;
 };

@@ -13,6 +13,7 @@
 #include "talvio/core_listener.hh"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <list>
 #include <memory>
@@ -64,6 +65,10 @@ struct AccountRegistration : HandleOwner {
     bool registered = false;    // the registrar accepted a binding that is not undone yet
     bool unregistering = false; // an un-REGISTER is in flight
     bool ours = false; // a REGISTER of the core has no final answer yet (else an answer is to the stack's refresh)
+    // The registrar's last acceptance, and the moment by which the stack's refresh of it must have been accepted
+    // (its latest refresh time and a margin; none before the first acceptance): past it, the core refreshes it.
+    std::chrono::steady_clock::time_point confirmedAt{}, confirmBy{};
+    bool refreshWaiting = false; // a refresh of the core's waits for the pace's window
     Authenticator unregisterAuth;
     bool silent = false; // replaced or dropped: its answers change no account state
 };

@@ -146,6 +146,12 @@ int pickFreePort(const std::string &bindAddress) {
     return 0;
 }
 
+// The stack's mark on an answer it made itself: the NTA_INTERNAL_MSG flag of its transaction layer, which its public
+// headers do not declare.
+constexpr unsigned StackMadeAnswer = 1u << 15;
+
+bool answeredByServer(const sip_s *sip) { return sip && !(sip->sip_flags & StackMadeAnswer); }
+
 std::list<std::pair<std::string, std::string>> messageHeaders(const sip_s *sip) {
     std::list<std::pair<std::string, std::string>> out;
     if (!sip) return out;

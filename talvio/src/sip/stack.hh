@@ -27,6 +27,10 @@ bool portAvailable(const std::string &bindAddress, int port, bool udp, bool tcp)
 /// A port that is free for both UDP and TCP on the address right now; 0 when none was found.
 int pickFreePort(const std::string &bindAddress);
 
+/// Whether an answer came from the server: false for one the stack made itself for want of it (a time-out, a
+/// transport error: a port that refused, no route) and for none at all.
+bool answeredByServer(const sip_s *sip);
+
 /// The headers of a received message in their order, as names (the full form) and values; the start line, the
 /// separator and the body are not headers.
 std::list<std::pair<std::string, std::string>> messageHeaders(const sip_s *sip);

@@ -5,12 +5,14 @@
 #include "core/core_private.hh"
 #include "features/accounts/registrations.hh"
 #include "sip/routes.hh"
+#include "sip/stack.hh"
 #include "talvio/address.hh"
 #include "talvio/logging.hh"
 #include "talvio/nat_policy.hh"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -59,9 +61,47 @@ std::string registrarUri(const AccountParams &params) {
     return registrar->asStringUriOnly();
 }
 
-// The stack's mark on an answer it made itself, for want of one from the server (a time-out, a transport error): the
-// NTA_INTERNAL_MSG flag of its transaction layer, which its public headers do not declare.
-constexpr unsigned StackMadeAnswer = 1u << 15;
+// The latest moment, in seconds after the registrar accepted a registration for granted seconds, at which the stack
+// refreshes it by itself (its policy for REGISTER: 30 to 60 s before the end of a grant between 90 s and 5 minutes,
+// else between a quarter and three quarters of the grant).
+int stackRefreshLatest(int granted) {
+    if (granted > 90 && granted < 300) return granted - 30;
+    return (granted + 2) / 4 + (granted + 1) / 2;
+}
+// How long after that the stack's refresh may take to be accepted before the core refreshes the registration itself
+// (the stack's timer counts whole seconds; an answer comes in milliseconds, or after a few retransmissions).
+constexpr int RefreshAnswerMarginS = 5;
+
+// The wait before the next attempt of a registration that failed so many times in a row (a failed refresh counts):
+// the retry delay ([sip] register_retry_delay, 30 s) for the first four, so that a server back from a restart has the
+// account again within that delay; then twice as long at each further failure, up to ten times the delay.
+int retryDelayS(const Config &config, int failures) {
+    const int base = std::max(1, config.getInt("sip", "register_retry_delay", 30));
+    int wait = base;
+    for (int i = 4; i < failures && wait < 10 * base; ++i)
+        wait *= 2;
+    return std::min(wait, 10 * base);
+}
+
+// The seconds the registrar granted the binding in its 2xx: the expiry of the contact of the account's user at one of
+// the core's ports (the binding), else the answer's Expires, else the longest among the user's contacts (the user's
+// other devices among them: a grant taken too long only makes the core's check of the stack's refresh late), else
+// what was asked.
+int grantedSeconds(const sip_s *sip, const std::string &user, const std::set<int> &ports, int asked) {
+    long ours = -1, longest = -1;
+    for (const sip_contact_t *m = sip ? sip->sip_contact : nullptr; m; m = m->m_next) {
+        if (!m->m_url->url_user || user != m->m_url->url_user || !m->m_expires) continue;
+        const long expires = std::strtol(m->m_expires, nullptr, 10);
+        if (expires <= 0) continue;
+        const int port = m->m_url->url_port ? std::atoi(m->m_url->url_port) : 5060;
+        if (ports.count(port) && ours < 0) ours = expires;
+        longest = std::max(longest, expires);
+    }
+    if (ours < 0 && sip && sip->sip_expires) ours = long(sip->sip_expires->ex_delta);
+    if (ours <= 0) ours = longest;
+    if (ours <= 0) ours = asked;
+    return int(std::min<long>(ours, 7 * 86400));
+}
 
 // What the registration depends on; a change of it means registering again.
 std::string registrationKey(const AccountParams &params) {
@@ -219,6 +259,8 @@ bool Core::Private::hasAccount(const std::shared_ptr<Account> &account) const {
 
 void Core::Private::setAccountState(const std::shared_ptr<Account> &account, RegistrationState state, Reason reason,
                                     const std::string &message, int status) {
+    if (state == RegistrationState::Ok || state == RegistrationState::Cleared || state == RegistrationState::None)
+        account->mLapsed = false;
     account->mState = state;
     account->mError = reason;
     account->mErrorStatus = state == RegistrationState::Failed ? status : 0;
@@ -401,20 +443,31 @@ void Registrations::refreshRegistration(const std::shared_ptr<Account> &account)
     }
     auto registration = account->mRegistration;
     if (registration && registration->registered && !registration->unregistering) {
-        registration->auth.succeeded();
-        // Same binding, sent again as soon as the accounts' share of the pace has room.
-        std::weak_ptr<AccountRegistration> waiting = registration;
-        d.pacing.queue(RequestPacing::Kind::Account, [this, waiting] {
-            auto r = waiting.lock();
-            if (!r || !r->nh || r->unregistering) return false;
-            r->ours = true;
-            nua_register(r->nh, TAG_END());
-            d.pacing.sent(r->nh, nua_r_register);
-            return true;
-        });
+        sendRefresh(registration.get());
         return;
     }
     startRegistration(account);
+}
+
+void Registrations::sendRefresh(AccountRegistration *registration) {
+    if (registration->refreshWaiting) return;
+    registration->auth.succeeded();
+    registration->confirmBy = {}; // its answer tells
+    registration->refreshWaiting = true;
+    // Same binding, sent again as soon as the accounts' share of the pace has room.
+    std::weak_ptr<AccountRegistration> waiting;
+    for (const auto &r : open)
+        if (r.get() == registration) waiting = r;
+    d.pacing.queue(RequestPacing::Kind::Account, [this, waiting] {
+        auto r = waiting.lock();
+        if (!r) return false;
+        r->refreshWaiting = false;
+        if (!r->nh || r->unregistering) return false;
+        r->ours = true;
+        nua_register(r->nh, TAG_END());
+        d.pacing.sent(r->nh, nua_r_register);
+        return true;
+    });
 }
 
 void Registrations::accountParamsChanged(const std::shared_ptr<Account> &account,
@@ -495,6 +548,8 @@ bool Registrations::answerChallenge(AccountRegistration *registration, const std
     }
     requestAuthentication(account, challenge.realm);
     registration->registered = false;
+    account->mLapsed = false;
+    account->mFailures = 0;
     account->mRegistration.reset();
     const std::string message =
             answer.why == "credentials rejected"
@@ -555,6 +610,14 @@ void Registrations::onRegisterEvent(AccountRegistration *registration, int event
         registration->auth.succeeded();
         registration->registered = true;
         const std::string user = escapeUriUser(account->getParams()->getIdentityAddress()->getUsername());
+        // Accepted: the stack refreshes it by the latest time of its policy, or the core does.
+        const int granted =
+                grantedSeconds(sip, user, {d.udpPort, d.tcpPort, d.tlsPort}, account->getParams()->getExpires());
+        registration->confirmedAt = std::chrono::steady_clock::now();
+        registration->confirmBy =
+                registration->confirmedAt + std::chrono::seconds(stackRefreshLatest(granted) + RefreshAnswerMarginS);
+        account->mFailures = 0;
+        account->mLapsed = false;
         for (const sip_contact_t *m = sip ? sip->sip_contact : nullptr; m; m = m->m_next) {
             if (!m->m_url->url_user || user != m->m_url->url_user) continue;
             char buffer[512];
@@ -571,6 +634,8 @@ void Registrations::onRegisterEvent(AccountRegistration *registration, int event
     if ((status == 401 || status == 407) && answerChallenge(registration, account, status, sip)) return;
 
     const bool credentialsRejected = status == 403 && registration->auth.tries() > 0;
+    // A refresh of a binding the registrar had (or one made again after such a refresh failed).
+    const bool refreshing = registration->registered || account->mLapsed;
     registration->registered = false;
     account->mRegistration.reset();
     account->mContact.reset();
@@ -579,19 +644,22 @@ void Registrations::onRegisterEvent(AccountRegistration *registration, int event
                               registration->realm.empty() ? account->getParams()->getRealm() : registration->realm);
     const Reason reason = reasonFromStatus(status);
     // The status the account reports: 408 for an answer the stack made itself (none came from the server).
-    const bool answered = sip && !(sip->sip_flags & StackMadeAnswer);
-    const int reported = answered ? status : 408;
-    // Without an answer, or with a server error, a later attempt may succeed; a refusal waits for the user.
-    const bool retry = status == 408 || status >= 500 || reason == Reason::IOError;
-    if (retry)
-        account->mRetryAt = std::chrono::steady_clock::now() +
-                            std::chrono::seconds(std::max(1, d.config->getInt("sip", "register_retry_delay", 30)));
+    const int reported = answeredByServer(sip) ? status : 408;
+    // Without an answer, or with a server error, a later attempt may succeed, and so may a refresh refused otherwise
+    // than for its credentials (a server that restarted in a bad state, a refusal of a moment); a first registration
+    // refused, and credentials refused, wait for the user.
+    const bool retry = status == 408 || status >= 500 || reason == Reason::IOError ||
+                       (refreshing && !credentialsRejected && status != 401 && status != 407);
+    account->mLapsed = retry && refreshing;
+    int wait = 0;
+    if (retry) {
+        wait = retryDelayS(*d.config, ++account->mFailures);
+        account->mRetryAt = std::chrono::steady_clock::now() + std::chrono::seconds(wait);
+    } else {
+        account->mFailures = 0;
+    }
     d.setAccountState(account, RegistrationState::Failed, reason,
-                      retry ? text + " (new attempt in " +
-                                      std::to_string(std::max(1, d.config->getInt("sip", "register_retry_delay", 30))) +
-                                      " s)"
-                            : text,
-                      reported);
+                      retry ? text + " (new attempt in " + std::to_string(wait) + " s)" : text, reported);
     releaseRegistration(registration); // last: frees the registration
 }
 
@@ -606,9 +674,49 @@ void Registrations::retryRegistrations() {
     if (!d.nua || d.state != GlobalState::On) return;
     const auto now = std::chrono::steady_clock::now();
     for (const auto &account : d.accounts) {
+        // A registration that the stack should have refreshed by now and that its registrar did not accept again: the
+        // stack's refresh did not leave, or has no answer yet. The core refreshes it, and until it is accepted the
+        // account is not told registered.
+        if (const auto registration = account->mRegistration;
+            registration && registration->registered && !registration->unregistering && !registration->ours &&
+            !registration->refreshWaiting && registration->confirmBy != std::chrono::steady_clock::time_point{} &&
+            now >= registration->confirmBy) {
+            log::warning("Account: the refresh of the registration was not accepted by its time; refreshing it now");
+            account->mLapsed = true;
+            d.setAccountState(account, RegistrationState::Progress, Reason::None,
+                              "Registration refresh not accepted in time");
+            sendRefresh(registration.get());
+            continue;
+        }
         if (account->mRetryAt == std::chrono::steady_clock::time_point{} || now < account->mRetryAt) continue;
         account->mRetryAt = {};
         if (mayRetry(*account, account->mRegistration)) startRegistration(account);
+    }
+}
+
+void Registrations::confirmRegistration(const std::shared_ptr<Account> &account, bool lostState,
+                                        const std::string &why) {
+    if (!d.nua || d.state != GlobalState::On || !d.hasAccount(account) || !account->getParams()->registerEnabled())
+        return;
+    const auto registration = account->mRegistration;
+    if (registration && registration->registered && !registration->unregistering) {
+        if (registration->ours || registration->refreshWaiting) return; // the core's REGISTER on its way tells
+        // A transport failure of a request that left before the registrar's last acceptance says nothing of it.
+        if (!lostState && std::chrono::steady_clock::now() - registration->confirmedAt < std::chrono::seconds(2))
+            return;
+        log::message("Account: " + why + "; registering again now");
+        account->mLapsed = true;
+        d.setAccountState(account, RegistrationState::Progress, Reason::None, why);
+        sendRefresh(registration.get());
+        return;
+    }
+    // Failed and waiting for its retry time: a server that answers again is tried at once; one that is not there is
+    // left to the retry.
+    if (lostState && !registration && account->getState() == RegistrationState::Failed &&
+        account->mRetryAt != std::chrono::steady_clock::time_point{}) {
+        log::message("Account: " + why + "; the registration is tried again now");
+        account->mRetryAt = {};
+        startRegistration(account);
     }
 }
 

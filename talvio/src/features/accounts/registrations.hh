@@ -32,8 +32,18 @@ struct Registrations {
     void stopRegistration(const std::shared_ptr<Account> &account, bool report);
     void releaseRegistration(AccountRegistration *registration);
     void refreshRegistration(const std::shared_ptr<Account> &account);
-    /// Registers again the accounts whose retry time has come (called by iterate).
+    /// Refreshes the accepted registration now (the same binding, on its handle).
+    void sendRefresh(AccountRegistration *registration);
+    /// Registers again the accounts whose retry time has come, and refreshes those whose refresh by the stack was not
+    /// accepted by its time (called by iterate).
     void retryRegistrations();
+    /// What the account's server did tells that its registration may be gone: it lost the state of the account's
+    /// dialogs (lostState: a refresh of a subscription it had accepted answered 481, and the like), or a request to it
+    /// failed in the transport (the server not there). A registered account is registered again now (its state
+    /// Progress until the answer); one whose registration waits for its retry time is tried now when the server
+    /// answered. Nothing while a REGISTER of the core is on its way.
+    void confirmRegistration(const std::shared_ptr<Account> &account, bool lostState, const std::string &why);
+
     /// Registers again now the account whose registration waits for its retry time; false when none waits.
     bool retryRegistrationNow(const std::shared_ptr<Account> &account);
     void accountParamsChanged(const std::shared_ptr<Account> &account,

@@ -48,6 +48,7 @@ struct EventChannel : HandleOwner {
     // the stack sent on its own (counted in the core's pace then).
     bool ours = false;
     bool unanswered = false; // FriendPresence: its SUBSCRIBE (the first or a refresh) has no final answer yet
+    bool accepted = false;   // the server accepted it (a 2xx): it holds it, until it says otherwise
     // FriendPresence, once accepted: the core refreshes it itself, at the pace of the core's requests, from refreshAt
     // on and before refreshBy, a second before the stack would refresh it on its own; one the pace leaves no room for
     // until then, or that the pace does not keep, is released then (it expires at the notifier). refreshing while the
@@ -127,6 +128,9 @@ struct EventChannels {
         std::map<std::string, Wanted> wanted;
         std::map<std::string, std::shared_ptr<EventChannel>> channels; // open (or being opened) subscriptions
         std::set<std::pair<std::string, std::string>> ready;           // (order, key): wanted, neither open nor waiting
+        // The keys whose subscription failed, ran out of time or was lost at the server while the account's
+        // registration was being made again: asked again as soon as it is registered, without a failure's back-off.
+        std::set<std::string> whenRegistered;
         std::map<std::string, Retry> retries;
         std::multimap<Clock::time_point, std::string> due; // the retries by time (an entry of an older time is stale)
         // The refreshes of accepted subscriptions by the time they come due (an entry that is not its channel's
@@ -187,8 +191,15 @@ struct EventChannels {
     /// At most this many un-SUBSCRIBEs and un-PUBLISHes unanswered at a time; they leave at the pace of the core's
     /// bulk requests (sendCloses).
     static constexpr int MaxUnansweredCloses = 20;
-    /// Sends the un-SUBSCRIBEs and un-PUBLISHes waiting, as many as the limit above and the pace leave room for.
-    void sendCloses();
+    /// They leave only within the ceiling of this kind (RefreshCeiling, 4 in every 2 s with their retransmissions):
+    /// a background request, a bulk one, a refresh that comes while they go always finds room at once.
+    static constexpr RequestPacing::Kind CloseKind = RequestPacing::Kind::Refresh;
+    /// Sends the un-SUBSCRIBEs and un-PUBLISHes waiting, as many as the limits above and the pace leave room for:
+    /// behind every other request of the core (no bulk request waiting, the friends' subscriptions with nothing to
+    /// send), within the ceiling of CloseKind; stopping, within the ceiling of the bulk requests.
+    void sendCloses(bool stopping = false);
+    /// Whether the friends' presence subscriptions have a SUBSCRIBE to send now (a refresh due, the wave going on).
+    bool friendPresenceWaiting(Clock::time_point now) const;
     /// Releases the handles of the channels closing, answered or not, sent or not.
     void releaseClosing();
     template <typename Channels> void releaseWaiting(Channels &channels);
@@ -204,6 +215,11 @@ struct EventChannels {
     Clock::time_point closingDeadline{};
     /// The stack is going: every handle is released.
     void release();
+    /// The account's server lost what it held of the account (a refresh of a subscription it had accepted answered
+    /// 481, a publication's refresh 412): the account registers again at once, and its channels and the friends'
+    /// subscriptions made through it are dropped (the server holds none of them any more: no request ends them) and
+    /// made again once it is registered, at the pace of the core's requests.
+    void lostAtServer(const std::shared_ptr<Account> &account, const std::string &why);
     void onEvent(EventChannel *channel, int event, int status, const char *phrase, const sip_s *sip);
     void syncFriendPresence();
     /// The answers and NOTIFY requests of a subscription of the application (event.cc).
@@ -227,6 +243,9 @@ private:
     void openFriendPresence(const std::shared_ptr<Account> &account, const std::string &key);
     // Whether the pace has room for a friend's request of the kind (Background, Refresh) now.
     bool backgroundRoom(RequestPacing::Kind kind, Clock::time_point now);
+    // While the account's registration lapses: the subscriptions whose refresh time runs out are released, to be
+    // asked again once it is registered.
+    void holdRefreshes(Clock::time_point now);
     // The accepted friends' subscriptions whose refresh came due, as far as the pace has room.
     void refreshFriendPresence(Clock::time_point now);
     // Sets when the core refreshes an accepted subscription: before the stack would, remaining seconds from now.
@@ -251,5 +270,8 @@ std::string eventRouteOf(const AccountParams &params);
 std::string eventAorOf(const AccountParams &params);
 /// Whether the account can carry event dialogs now (it has an identity and is registered, or registration is off).
 bool eventChannelUsable(const Account &account);
+/// Whether the account's event dialogs are kept: usable, or its registration lapsed and is being made again (they
+/// stay as they are meanwhile: they expire at their notifier, or are refreshed once it is back).
+bool eventChannelKept(const Account &account);
 
 } // namespace talvio

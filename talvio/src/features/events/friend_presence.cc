@@ -93,7 +93,7 @@ void EventChannels::syncFriendPresence() {
     auto &fp = friends;
     auto account = d.defaultAccount;
     std::string state, base;
-    if (d.friendListSubscription && d.friendStore && account && d.hasAccount(account) && eventChannelUsable(*account)) {
+    if (d.friendListSubscription && d.friendStore && account && d.hasAccount(account) && eventChannelKept(*account)) {
         const auto params = account->getParams();
         base = eventAorOf(*params) + "|" + eventRouteOf(*params) + "|" +
                std::to_string(d.config->getInt("sip", "subscribe_expires", 600)) + "|";
@@ -114,6 +114,16 @@ void EventChannels::syncFriendPresence() {
         if (!fp.wanted.count(key)) fp.retries.erase(retry); // nobody asks for it now: forgotten
     }
     if (state.empty()) return;
+    // While the account's registration lapses, the subscriptions stay as they are: none is opened or refreshed. Those
+    // that failed or ran out of time meanwhile are asked again once it is back.
+    if (!eventChannelUsable(*account)) {
+        holdRefreshes(now);
+        return;
+    }
+    for (const auto &key : fp.whenRegistered)
+        if (auto w = fp.wanted.find(key); w != fp.wanted.end() && !fp.channels.count(key))
+            fp.ready.emplace(w->second.order, key);
+    fp.whenRegistered.clear();
     if (fp.trickleUntil != Clock::time_point{} && !trickling(now)) {
         fp.trickleUntil = {};
         fp.refusedInARow.clear();
@@ -151,6 +161,14 @@ void EventChannels::syncFriendPresence() {
         if (trickling(now)) fp.lastTrickled = now;
         openFriendPresence(account, key);
     }
+}
+
+bool EventChannels::friendPresenceWaiting(Clock::time_point now) const {
+    const auto &fp = friends;
+    if (fp.state.empty() || !d.defaultAccount || !eventChannelUsable(*d.defaultAccount)) return false;
+    if (!fp.refreshes.empty() && fp.refreshes.begin()->first <= now) return true;
+    if (trickling(now) && now < fp.lastTrickled + std::chrono::seconds(TrickleIntervalS)) return false;
+    return !fp.ready.empty() && fp.unanswered < MaxUnansweredSubscribes;
 }
 
 void EventChannels::refreshFriendPresence(Clock::time_point now) {
@@ -196,6 +214,27 @@ void EventChannels::refreshFriendPresence(Clock::time_point now) {
         channel->unanswered = true;
         ++fp.unanswered;
         channel->refresh();
+    }
+}
+
+void EventChannels::holdRefreshes(Clock::time_point now) {
+    auto &fp = friends;
+    for (auto due = fp.refreshes.begin(); due != fp.refreshes.end() && due->first <= now;) {
+        const auto [at, key] = *due;
+        auto it = fp.channels.find(key);
+        if (it == fp.channels.end() || it->second->refreshAt != at || it->second->refreshing || !it->second->nh) {
+            due = fp.refreshes.erase(due); // stale: closed, refreshed or moved since
+            continue;
+        }
+        if (now < it->second->refreshBy) {
+            ++due;
+            continue;
+        }
+        // Its time runs out before the account is back: released before the stack would refresh it (no request
+        // towards a server that may not be there), left to expire at the notifier, and asked again once it is back.
+        due = fp.refreshes.erase(due);
+        close(it->second, false);
+        fp.whenRegistered.insert(key);
     }
 }
 
@@ -448,6 +487,7 @@ void EventChannels::onFriendPresenceAnswer(const std::shared_ptr<EventChannel> &
                                                     : std::atoi(channel->expires.c_str());
         channel->granted = granted;
         fp.granted = granted;
+        channel->accepted = true;
         scheduleRefresh(channel, granted);
         const int keep = keptAt(granted, false);
         if (!fp.toldKept && fp.wanted.size() > size_t(keep)) {
@@ -460,8 +500,24 @@ void EventChannels::onFriendPresenceAnswer(const std::shared_ptr<EventChannel> &
         }
         return;
     }
+    auto account = channel->account.lock();
+    // A refresh of a subscription the server had accepted that it no longer knows: it lost its state, every
+    // subscription's with it.
+    if (status == 481 && channel->accepted && account) {
+        lostAtServer(account, "The server no longer knows the presence subscription to " + channel->target + " (481)");
+        return;
+    }
     // Refused: the server has no such resource or will not have us subscribe to it; asked again after minutes.
     const bool refused = refusedOutright(status);
+    if (!refused && account && !eventChannelUsable(*account)) {
+        // Failed while the registration is made again (the server, or the way to it, gone): asked again once it is
+        // back, without the back-off of a failure.
+        log::message("Friends: presence subscription to " + channel->target + " failed: " + std::to_string(status) +
+                     "; asked again once the account is registered");
+        fp.whenRegistered.insert(channel->key);
+        close(channel, false);
+        return;
+    }
     retryFriendPresence(channel->key, refused);
     if (refused) countRefusal(channel->target);
     const auto &retry = fp.retries.at(channel->key);

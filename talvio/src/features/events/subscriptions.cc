@@ -6,8 +6,10 @@
 
 #include "base/text.hh"
 #include "core/core_private.hh"
+#include "features/accounts/registrations.hh"
 #include "features/events/event_channel.hh"
 #include "sip/routes.hh"
+#include "sip/stack.hh"
 #include "talvio/account.hh"
 #include "talvio/address.hh"
 #include "talvio/logging.hh"
@@ -39,6 +41,7 @@ struct AccountEvents {
     static std::list<std::shared_ptr<AccountListener>> listeners(const std::shared_ptr<Account> &account) {
         return account->mListeners;
     }
+    static bool lapsed(const Account &account) { return account.mLapsed; }
 };
 
 namespace {
@@ -57,16 +60,23 @@ bool usable(const Account &account) {
            (!params->registerEnabled() || account.getState() == RegistrationState::Ok);
 }
 
+// A lapse of the registration (a refresh that failed, a server that lost it, while it is made again) keeps what the
+// account holds: its channels are neither closed nor opened until it is registered again.
+bool kept(const Account &account) {
+    const auto params = account.getParams();
+    return usable(account) || (params && params->getIdentityAddress() && AccountEvents::lapsed(account));
+}
+
 std::string mwiKey(const Account &account) {
     const auto params = account.getParams();
-    if (!usable(account) || !params->getMwiServerAddress()) return {};
+    if (!kept(account) || !params->getMwiServerAddress()) return {};
     return addressOfRecord(*params) + "|" + params->getMwiServerAddress()->asStringUriOnly() + "|" +
            routeSetOf(*params) + "|" + std::to_string(params->getExpires());
 }
 
 std::string presenceKey(const Account &account) {
     const auto params = account.getParams();
-    if (!usable(account) || !params->publishEnabled()) return {};
+    if (!kept(account) || !params->publishEnabled()) return {};
     return addressOfRecord(*params) + "|" + routeSetOf(*params) + "|" + std::to_string(params->getPublishExpires());
 }
 
@@ -89,6 +99,7 @@ const char *kindName(EventChannel::Kind kind) {
 std::string eventRouteOf(const AccountParams &params) { return routeSetOf(params); }
 std::string eventAorOf(const AccountParams &params) { return addressOfRecord(params); }
 bool eventChannelUsable(const Account &account) { return usable(account); }
+bool eventChannelKept(const Account &account) { return kept(account); }
 
 void EventChannels::close(const std::shared_ptr<EventChannel> &channel, bool politely) {
     if (channel->kind == EventChannel::Kind::FriendPresence) {
@@ -103,11 +114,10 @@ void EventChannels::close(const std::shared_ptr<EventChannel> &channel, bool pol
     }
     if (!channel->nh) return;
     if (politely && d.nua && !channel->closing) {
-        // Sent a few at a time (sendCloses): the handle stays until the answer (nua_r_unsubscribe/unpublish), which
-        // releases it.
+        // Sent a few at a time (sendCloses, at the end of the next pass of sync, once the others had their turn): the
+        // handle stays until the answer (nua_r_unsubscribe/unpublish), which releases it.
         channel->closing = true;
         toClose.push_back(channel);
-        sendCloses();
         return;
     }
     d.pacing.released(channel->nh);
@@ -116,12 +126,17 @@ void EventChannels::close(const std::shared_ptr<EventChannel> &channel, bool pol
     channel->nh = nullptr;
 }
 
-void EventChannels::sendCloses() {
+void EventChannels::sendCloses(bool stopping) {
     // Thousands of subscriptions ended at once (the default account changed, a large list went, the core stops) are
-    // not sent to a server at once: a few unanswered at a time, at the pace of the core's bulk requests.
+    // not sent to a server at once: a few unanswered at a time, in what the core's other requests leave of its
+    // pace. Nobody waits for them: they leave only when no bulk request waits and the friends' subscriptions have
+    // nothing to send, and leave room in the window for what may come meanwhile.
     const auto now = Clock::now();
-    while (!toClose.empty() && int(closing.size()) < MaxUnansweredCloses &&
-           d.pacing.hasRoom(RequestPacing::Kind::Bulk, now)) {
+    auto room = [&] {
+        if (stopping) return d.pacing.hasRoom(RequestPacing::Kind::Bulk, now); // what waits goes with the stack
+        return d.pacing.queued() == 0 && !friendPresenceWaiting(now) && d.pacing.hasRoom(CloseKind, now);
+    };
+    while (!toClose.empty() && int(closing.size()) < MaxUnansweredCloses && room()) {
         auto channel = toClose.front();
         toClose.pop_front();
         if (!channel->nh) continue;
@@ -140,7 +155,6 @@ void EventChannels::sync() {
     const auto now = Clock::now();
     if (now < nextSync) return;
     nextSync = now + std::chrono::milliseconds(SyncPeriodMs);
-    sendCloses();
     d.pacing.pump(now);
     backoff.remove_if([&](const auto &b) { return std::get<3>(b) <= now || std::get<0>(b).expired(); });
 
@@ -166,6 +180,8 @@ void EventChannels::sync() {
             std::shared_ptr<EventChannel> existing;
             for (const auto &c : open)
                 if (c->kind == kind && c->account.lock() == account) existing = c;
+            // While the registration lapses, what the account has stays as it is and nothing new leaves.
+            if (!usable(*account)) continue;
             if (kind == EventChannel::Kind::Presence && existing) {
                 const auto model = account->getPresenceModel() ? account->getPresenceModel() : d.presenceModel;
                 const auto params = account->getParams();
@@ -187,6 +203,7 @@ void EventChannels::sync() {
         }
     }
     syncFriendPresence();
+    sendCloses(); // last: what the others leave
 }
 
 void EventChannels::openChannel(const std::shared_ptr<Account> &account, EventChannel::Kind kind,
@@ -324,7 +341,7 @@ void EventChannels::finishClosing(Core *core) {
     // released subscription without a request (its notifier ends it when the time it granted runs out), and sends
     // the un-PUBLISH of a released publication itself (one an account). Pacing them held the stop for the whole wait
     // only to leave most of them to that release at its end.
-    sendCloses();
+    sendCloses(true);
     const size_t unsent = toClose.size();
     releaseWaiting(toClose);
     while (d.root && !closing.empty() && Clock::now() < closingDeadline) {
@@ -408,6 +425,11 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
         // counted in the pace now. (A challenge's answer is sent again by the core: still its own.)
         if (!channel->ours) d.pacing.sent();
         if (status != 401 && status != 407) channel->ours = false;
+        // The account's requests go to its server (its routes, else its registrar): one that failed in the transport
+        // (the server's port refused it, no way there) tells that the server went, and its registration with it.
+        if (status == 503 && !answeredByServer(sip))
+            if (auto account = channel->account.lock())
+                d.registration->confirmRegistration(account, false, "A request to the server failed in the transport");
     }
     if (channel->kind == EventChannel::Kind::Generic) {
         onGenericEvent(channel, event, status, phrase, sip);
@@ -482,8 +504,17 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
     };
     if (status < 300) {
         channel->auth.succeeded();
+        channel->accepted = true;
         forgetRefusals(account, channel->kind);
         if (event == nua_r_publish) published(true, {});
+        return;
+    }
+    // A refresh that the server no longer knows (its subscription or publication gone with its state): it lost what it
+    // held of the account.
+    if (channel->accepted &&
+        ((event == nua_r_subscribe && status == 481) || (event == nua_r_publish && status == 412))) {
+        lostAtServer(account, "The server no longer knows the account's " + std::string(kindName(channel->kind)) +
+                                      " (" + std::to_string(status) + ")");
         return;
     }
     if (status == 401 || status == 407) {
@@ -518,12 +549,32 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
     const bool refused = refusedOutright(status) || (status >= 600 && !(sip && sip->sip_retry_after));
     const int retryAfter =
             sip && sip->sip_retry_after ? int(std::min<unsigned long>(sip->sip_retry_after->af_delta, 3600)) : 0;
-    const int wait = backOff(account, channel, refused, retryAfter);
+    // Failed while the registration is being made again: opened again as soon as it is back.
+    const int wait = !refused && !usable(*account) ? 0 : backOff(account, channel, refused, retryAfter);
     log::warning("Account " + who + ": " + kindName(channel->kind) + " failed: " + std::to_string(status) + " " +
                  (phrase ? phrase : "") + "; trying again in " + std::to_string(wait) + " s");
     if (event == nua_r_publish)
         published(false, std::to_string(status) + (phrase && *phrase ? " " : "") + (phrase ? phrase : ""));
     close(channel, false);
+}
+
+void EventChannels::lostAtServer(const std::shared_ptr<Account> &account, const std::string &why) {
+    log::warning("Account " + account->getParams()->getIdentityAddress()->asStringUriOnly() + ": " + why +
+                 "; its registration and subscriptions are made again");
+    // Registered again first: what is dropped here is made again once the account is registered.
+    d.registration->confirmRegistration(account, true, why);
+    for (const auto &channel : std::list<std::shared_ptr<EventChannel>>(open))
+        if (channel->kind != EventChannel::Kind::Generic && channel->account.lock() == account) close(channel, false);
+    auto &fp = friends;
+    for (auto it = fp.channels.begin(); it != fp.channels.end();) {
+        const auto channel = it->second;
+        ++it;
+        if (channel->account.lock() != account) continue;
+        const std::string key = channel->key;
+        close(channel, false);
+        fp.retries.erase(key);
+        fp.whenRegistered.insert(key);
+    }
 }
 
 int EventChannels::backOff(const std::shared_ptr<Account> &account, const std::shared_ptr<EventChannel> &channel,

@@ -1,0 +1,132 @@
+#pragma once
+// A presence server of the SIP core's tests, written with the SIP stack on 127.0.0.1 (and a registrar of the test's
+// choosing beside it).
+
+#include "common/SofiaPeer.hpp"
+
+#include <QElapsedTimer>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sofia-sip/nua.h>
+#include <sofia-sip/nua_tag.h>
+#include <sofia-sip/sip_status.h>
+#include <sofia-sip/sip_tag.h>
+#include <sofia-sip/su.h>
+
+namespace talvio_test {
+
+// A presence server on 127.0.0.1: accepts SUBSCRIBE to presence (and to the dialogs of a user, as a team's lamps ask),
+// answers with an active NOTIFY carrying the body set for the user, and records every SUBSCRIBE. It takes REGISTER
+// too, answered with the status of the test's choice (200 with the request's Contact and the expiry set), each
+// recorded. Runs on the test thread: step() drives it.
+struct Notifier : sofiapeer::Peer {
+    struct Request {
+        std::string event, accept, to, from, callId;
+        int expires = -1;
+        qint64 atMs = 0; // when it came, from the notifier's start
+    };
+    QElapsedTimer clock;
+    std::vector<Request> subscribes;
+    std::map<std::string, nua_handle_t *> dialogs; // user of the To address -> subscription
+    std::map<std::string, std::string> bodies;     // user -> first NOTIFY body
+    std::map<std::string, std::string> granted;    // user -> Expires granted ("600" when missing)
+    int registerStatus = 200;                      // the answer to REGISTER
+    std::string registerExpires = "60";            // granted with a 200
+    std::vector<qint64> registers;                 // when each REGISTER came
+
+    bool start() {
+        clock.start();
+        return startPeer(&Notifier::callback, this, NUTAG_ALLOW("SUBSCRIBE, NOTIFY, REGISTER"),
+                         NUTAG_ALLOW_EVENTS("presence, dialog"), NUTAG_APPL_METHOD("SUBSCRIBE, REGISTER"));
+    }
+    // First NOTIFY of each new subscription, sent 50 ms after the 202 so that the answer arrives first.
+    struct Pending {
+        nua_handle_t *nh;
+        std::string state, body;
+        QElapsedTimer since;
+    };
+    std::vector<Pending> pending;
+    void step() {
+        su_root_step(root, 0);
+        for (auto it = pending.begin(); it != pending.end();) {
+            if (it->since.elapsed() < 50) {
+                ++it;
+                continue;
+            }
+            nua_notify(it->nh, SIPTAG_SUBSCRIPTION_STATE_STR(it->state.c_str()),
+                       TAG_IF(!it->body.empty(), SIPTAG_CONTENT_TYPE_STR("application/pidf+xml")),
+                       TAG_IF(!it->body.empty(), SIPTAG_PAYLOAD_STR(it->body.c_str())), TAG_END());
+            it = pending.erase(it);
+        }
+    }
+    void notify(const std::string &user, const std::string &body, const char *type = "application/pidf+xml") {
+        nua_notify(dialogs.at(user), NUTAG_SUBSTATE(nua_substate_active), SIPTAG_CONTENT_TYPE_STR(type),
+                   SIPTAG_PAYLOAD_STR(body.c_str()), TAG_END());
+    }
+    // Subscriptions (dialogs) to the user's presence that were made (ending false) or ended (ending true). The stack
+    // may repeat an un-SUBSCRIBE: each dialog counts once.
+    void end(const std::string &user, const std::string &reason) {
+        const std::string state = "terminated;reason=" + reason;
+        nua_notify(dialogs.at(user), SIPTAG_SUBSCRIPTION_STATE_STR(state.c_str()), TAG_END());
+    }
+    int count(const std::string &user, bool ending) const {
+        std::set<std::string> dialogs;
+        for (const auto &r : subscribes)
+            if (r.to == user && (r.expires == 0) == ending) dialogs.insert(r.callId);
+        return int(dialogs.size());
+    }
+    int requests(const std::string &callId) const {
+        int n = 0;
+        for (const auto &r : subscribes)
+            n += r.callId == callId && r.expires != 0;
+        return n;
+    }
+
+    static void callback(nua_event_t event, int status, char const *, nua_t *nua, nua_magic_t *magic, nua_handle_t *nh,
+                         nua_hmagic_t *, sip_t const *sip, tagi_t[]) {
+        auto *self = reinterpret_cast<Notifier *>(magic);
+        if (event == nua_r_shutdown && status >= 200) self->shutDown = true;
+        if (event == nua_i_register && sip) {
+            self->registers.push_back(self->clock.elapsed());
+            if (self->registerStatus == 200)
+                nua_respond(nh, SIP_200_OK, NUTAG_WITH_THIS(nua), SIPTAG_CONTACT(sip->sip_contact),
+                            SIPTAG_EXPIRES_STR(self->registerExpires.c_str()), TAG_END());
+            else
+                nua_respond(nh, self->registerStatus, "Refused by the test", NUTAG_WITH_THIS(nua), TAG_END());
+            nua_handle_destroy(nh);
+            return;
+        }
+        if (event != nua_i_subscribe || !sip) return;
+        Request r;
+        if (sip->sip_event) r.event = sip->sip_event->o_type;
+        if (sip->sip_accept && sip->sip_accept->ac_type) r.accept = sip->sip_accept->ac_type;
+        if (sip->sip_to && sip->sip_to->a_url->url_user) r.to = sip->sip_to->a_url->url_user;
+        if (sip->sip_from && sip->sip_from->a_url->url_user) r.from = sip->sip_from->a_url->url_user;
+        if (sip->sip_call_id) r.callId = sip->sip_call_id->i_id;
+        if (sip->sip_expires) r.expires = int(sip->sip_expires->ex_delta);
+        r.atMs = self->clock.elapsed();
+        self->subscribes.push_back(r);
+        const bool ending = r.expires == 0;
+        const std::string expires = ending                           ? "0"
+                                    : self->granted.count(r.to) != 0 ? self->granted[r.to]
+                                                                     : std::string("600");
+        // The stack answers a refresh itself (200, the time asked for up to this limit): it grants the same time.
+        if (!ending) nua_set_hparams(nh, NUTAG_SUB_EXPIRES(unsigned(std::stoul(expires))), TAG_END());
+        nua_respond(nh, SIP_202_ACCEPTED, NUTAG_WITH_THIS(nua), SIPTAG_EXPIRES_STR(expires.c_str()), TAG_END());
+        if (ending) {
+            nua_notify(nh, NUTAG_SUBSTATE(nua_substate_terminated), TAG_END());
+            return;
+        }
+        self->dialogs[r.to] = nh;
+        const std::string body = self->bodies.count(r.to) ? self->bodies[r.to] : std::string();
+        if (sip->sip_to->a_tag) return;                       // a refresh in the dialog: no new NOTIFY
+        Pending p{nh, "active;expires=" + expires, body, {}}; // the NOTIFY repeats the time granted
+        p.since.start();
+        self->pending.push_back(p);
+    }
+};
+
+} // namespace talvio_test

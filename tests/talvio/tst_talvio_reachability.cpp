@@ -1,0 +1,268 @@
+// What the core does while its server does not take its registration: a refresh that fails is tried again, soon
+// and then less and less often, whatever the failure; the account's presence subscriptions stay as they are through
+// such a lapse (no un-SUBSCRIBE, none made again once it is registered); and un-SUBSCRIBEs, however many wait, leave
+// only behind what the user waits for (a team's lamps, the presence of a new list). The server is a presence server
+// and registrar written with the SIP stack on 127.0.0.1 (talvio/PresenceNotifier.hpp), its answers to REGISTER of the
+// test's choice.
+#include "talvio/PresenceNotifier.hpp"
+#include "talvio/TalvioTestSupport.hpp"
+#include "talvio/talvio.hh"
+
+#include <QtTest>
+#include <algorithm>
+#include <set>
+
+using namespace talvio;
+using talvio_test::Notifier;
+
+namespace {
+
+struct StateRecorder : AccountListener {
+    std::vector<RegistrationState> states;
+    std::vector<std::string> messages;
+    void onRegistrationStateChanged(const std::shared_ptr<Account> &, RegistrationState state,
+                                    const std::string &message) override {
+        states.push_back(state);
+        messages.push_back(message);
+    }
+};
+
+} // namespace
+
+class TalvioReachabilityTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void refreshFailuresTriedAgain_data();
+    void refreshFailuresTriedAgain();
+    void lapseKeepsSubscriptions();
+    void closesBehindWhatTheUserWaitsFor();
+    void cleanupTestCase();
+
+private:
+    // A core of its own with the default account "user" at the notifier (registered there or not).
+    std::shared_ptr<Core> makeCore(const QString &user, bool registering, std::shared_ptr<Account> &account) {
+        auto core =
+                Factory::get()->createCore(mDir.filePath(user + ".rc").toStdString(), mFactory.toStdString(), nullptr);
+        core->getConfig()->setString("storage", "uri", mDir.filePath(user + ".db").toStdString());
+        core->getConfig()->setInt("sip", "register_retry_delay", 1);
+        if (core->start() != 0) return nullptr;
+        auto params = core->createAccountParams();
+        params->setIdentityAddress(Address::parse("sip:" + user.toStdString() + "@" + mPeer));
+        params->setServerAddress(Address::parse("sip:" + mPeer));
+        params->setExpires(60);
+        params->enableRegister(registering);
+        account = core->createAccount(params);
+        if (core->addAccount(account) != 0) return nullptr;
+        core->setDefaultAccount(account);
+        return core;
+    }
+    std::shared_ptr<FriendList> addList(const std::shared_ptr<Core> &core, const std::string &prefix, int friends) {
+        auto list = core->createFriendList();
+        list->setDisplayName(prefix);
+        core->addFriendList(list);
+        for (int i = 0; i < friends; ++i) {
+            auto f = core->createFriend();
+            f->setName(prefix + std::to_string(100 + i));
+            f->addAddress(Address::parse("sip:" + prefix + "." + std::to_string(i) + "@" + mPeer));
+            list->addFriend(f);
+        }
+        return list;
+    }
+    bool run(const std::shared_ptr<Core> &core, int ms, const std::function<bool()> &done) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < ms) {
+            core->iterate();
+            mNotifier.step();
+            QThread::msleep(2);
+        }
+        return done();
+    }
+    // The users of the prefix with a subscription made (ending false) or ended (ending true), each dialog once.
+    int dialogs(const std::string &prefix, bool ending) const {
+        int n = 0;
+        for (const auto &[user, at] : usersOf(prefix))
+            n += mNotifier.count(user, ending);
+        return n;
+    }
+    std::map<std::string, qint64> usersOf(const std::string &prefix) const {
+        std::map<std::string, qint64> out;
+        for (const auto &r : mNotifier.subscribes)
+            if (r.to.rfind(prefix + ".", 0) == 0 && !out.count(r.to)) out[r.to] = r.atMs;
+        return out;
+    }
+
+    QTemporaryDir mDir;
+    QString mFactory;
+    Notifier mNotifier;
+    std::string mPeer;
+};
+
+// With TALVIO_TEST_LOG set, the library's log goes to standard error (for looking into a failure).
+struct StderrLog : LoggingServiceListener {
+    void onLogMessageWritten(const std::shared_ptr<LoggingService> &, const std::string &domain, LogLevel,
+                             const std::string &message) override {
+        std::fprintf(stderr, "[%s] %s\n", domain.c_str(), message.c_str());
+    }
+};
+
+void TalvioReachabilityTest::initTestCase() {
+    QVERIFY(mDir.isValid());
+    if (qEnvironmentVariableIsSet("TALVIO_TEST_LOG")) {
+        LoggingService::get()->setLogLevelMask(0x3f);
+        LoggingService::get()->addListener(std::make_shared<StderrLog>());
+    }
+    mFactory = talvio_test::writeLoopbackFactory(mDir.path());
+    QVERIFY(!mFactory.isEmpty());
+    QVERIFY(mNotifier.start());
+    mPeer = "127.0.0.1:" + std::to_string(mNotifier.port);
+}
+
+void TalvioReachabilityTest::refreshFailuresTriedAgain_data() {
+    QTest::addColumn<int>("status");
+    QTest::newRow("a server error") << 503;
+    QTest::newRow("a refusal") << 404;
+}
+
+// A registration whose refresh the server refuses is tried again after the retry delay (1 s here, 30 s by default)
+// four times, then after twice as long at each further failure, each attempt told; it registers once the server takes
+// it again.
+void TalvioReachabilityTest::refreshFailuresTriedAgain() {
+    QFETCH(int, status);
+    const QString user = QStringLiteral("retried%1").arg(status);
+    std::shared_ptr<Account> account;
+    auto core = makeCore(user, true, account);
+    QVERIFY(core);
+    auto states = std::make_shared<StateRecorder>();
+    account->addListener(states);
+    mNotifier.registerStatus = 200;
+    QVERIFY(run(core, 5000, [&] { return account->getState() == RegistrationState::Ok; }));
+    mNotifier.registerStatus = status;
+    const size_t before = mNotifier.registers.size();
+    account->refreshRegister();
+    QVERIFY(run(core, 5000, [&] { return account->getState() == RegistrationState::Failed; }));
+    QCOMPARE(account->getErrorStatus(), status);
+    // The refresh and five attempts after it: 1, 1, 1, 1 and 2 s apart. (The stack sends a REGISTER answered 503
+    // once more at once, to the server's other address if it has one: one attempt.)
+    auto attempts = [&] {
+        std::vector<qint64> at;
+        for (size_t i = before; i < mNotifier.registers.size(); ++i)
+            if (at.empty() || mNotifier.registers[i] - at.back() > 300) at.push_back(mNotifier.registers[i]);
+        return at;
+    };
+    QVERIFY2(run(core, 20000, [&] { return attempts().size() >= 6; }),
+             qPrintable(QStringLiteral("%1 attempts").arg(attempts().size())));
+    std::vector<qint64> gaps;
+    const auto at = attempts();
+    for (size_t i = 1; i < 6; ++i)
+        gaps.push_back(at[i] - at[i - 1]);
+    QStringList shown;
+    for (const auto gap : gaps)
+        shown << QString::number(gap);
+    const std::vector<qint64> expected{1000, 1000, 1000, 1000, 2000};
+    for (size_t i = 0; i < gaps.size(); ++i)
+        QVERIFY2(gaps[i] >= expected[i] - 100 && gaps[i] < expected[i] + 800,
+                 qPrintable(QStringLiteral("attempts %1 ms apart").arg(shown.join(", "))));
+    // Each attempt is told ("Connecting", then why it failed).
+    QVERIFY(std::count(states->states.begin(), states->states.end(), RegistrationState::Progress) >= 5);
+    // The server takes it again: registered at the next attempt (asked now rather than in 4 s).
+    mNotifier.registerStatus = 200;
+    QVERIFY(run(core, 5000, [&] { return account->getState() == RegistrationState::Failed; }));
+    QVERIFY(account->retryRegistrationNow());
+    QVERIFY(run(core, 5000, [&] { return account->getState() == RegistrationState::Ok; }));
+    core->stop();
+}
+
+// The registration lapses (its refresh refused, then each attempt for a while): the presence subscriptions made
+// through the account stay as they are, none ended and none made again once it is registered, and the notifier's
+// news still reach the friends through them.
+void TalvioReachabilityTest::lapseKeepsSubscriptions() {
+    std::shared_ptr<Account> account;
+    auto core = makeCore(QStringLiteral("keeper"), true, account);
+    QVERIFY(core);
+    mNotifier.registerStatus = 200;
+    constexpr int Friends = 10;
+    auto list = addList(core, "keep", Friends);
+    core->enableFriendListSubscription(true);
+    QVERIFY(run(core, 5000, [&] { return account->getState() == RegistrationState::Ok; }));
+    QVERIFY2(run(core, 20000, [&] { return dialogs("keep", false) == Friends; }),
+             qPrintable(QStringLiteral("%1 subscribed").arg(dialogs("keep", false))));
+
+    mNotifier.registerStatus = 503;
+    const size_t before = mNotifier.registers.size();
+    account->refreshRegister();
+    // The refresh and three attempts refused, 3 s without a registration.
+    QVERIFY(run(core, 5000, [&] { return account->getState() == RegistrationState::Failed; }));
+    run(core, 3200, [] { return false; });
+    QVERIFY(mNotifier.registers.size() >= before + 4);
+    QVERIFY(account->getState() != RegistrationState::Ok);
+    mNotifier.registerStatus = 200;
+    QVERIFY(run(core, 10000, [&] { return account->getState() == RegistrationState::Ok; }));
+    run(core, 2000, [] { return false; }); // what the core would send once registered
+    QCOMPARE(dialogs("keep", true), 0);
+    QCOMPARE(dialogs("keep", false), Friends);
+    // Still subscribed: a change of presence reaches the friend.
+    auto buddy = list->findFriendByAddress(Address::parse("sip:keep.3@" + mPeer));
+    QVERIFY(buddy);
+    mNotifier.notify("keep.3", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<presence "
+                               "xmlns=\"urn:ietf:params:xml:ns:pidf\" entity=\"sip:keep.3@" +
+                                       mPeer +
+                                       "\"><tuple id=\"t\"><status><basic>closed</basic></status></tuple>"
+                                       "</presence>");
+    QVERIFY(run(core, 5000, [&] {
+        return buddy->getPresenceModel() && buddy->getPresenceModel()->getBasicStatus() == PresenceBasicStatus::Closed;
+    }));
+    core->stop();
+}
+
+// Forty subscriptions end at once (their list gone); while their un-SUBSCRIBEs go, the user asks for a team's lamp and
+// a list of ten contacts comes: the lamp's SUBSCRIBE and the new list's first leave at once, the rest of the new list
+// at the pace of the presence requests, none behind the un-SUBSCRIBEs, which all leave in the end.
+void TalvioReachabilityTest::closesBehindWhatTheUserWaitsFor() {
+    std::shared_ptr<Account> account;
+    auto core = makeCore(QStringLiteral("closer"), false, account);
+    QVERIFY(core);
+    constexpr int Ended = 40, Added = 10;
+    auto gone = addList(core, "gone", Ended);
+    core->enableFriendListSubscription(true);
+    QVERIFY2(run(core, 60000, [&] { return dialogs("gone", false) == Ended; }),
+             qPrintable(QStringLiteral("%1 subscribed").arg(dialogs("gone", false))));
+    core->removeFriendList(gone);
+    QVERIFY(run(core, 5000, [&] { return dialogs("gone", true) >= 2; })); // the un-SUBSCRIBEs go
+
+    const qint64 asked = mNotifier.clock.elapsed();
+    auto lamp = core->createSubscribe(Address::parse("sip:lamp@" + mPeer), "dialog", 600);
+    QVERIFY(lamp);
+    QCOMPARE(lamp->sendSubscribe(nullptr), 0);
+    addList(core, "added", Added);
+    auto lampAt = [&]() -> qint64 {
+        for (const auto &r : mNotifier.subscribes)
+            if (r.to == "lamp" && r.atMs >= asked) return r.atMs;
+        return -1;
+    };
+    QVERIFY(run(core, 40000, [&] { return lampAt() >= 0 && dialogs("added", false) == Added; }));
+    std::vector<qint64> added;
+    for (const auto &[user, at] : usersOf("added"))
+        added.push_back(at - asked);
+    std::sort(added.begin(), added.end());
+    const qint64 lampMs = lampAt() - asked;
+    const int ended = dialogs("gone", true);
+    qInfo("the lamp after %lld ms, the new list's first after %lld ms and all %d after %lld ms, %d of %d "
+          "un-SUBSCRIBEs by then",
+          lampMs, added.front(), Added, added.back(), ended, Ended);
+    QVERIFY2(lampMs < 1000, qPrintable(QStringLiteral("the lamp left %1 ms after it was asked").arg(lampMs)));
+    QVERIFY2(added.front() < 1000,
+             qPrintable(QStringLiteral("the new list's first SUBSCRIBE left after %1 ms").arg(added.front())));
+    // Ten at six in 2 s, beside the lamp and what the un-SUBSCRIBEs took of the window before they were asked.
+    QVERIFY2(added.back() < 6000,
+             qPrintable(QStringLiteral("the new list's last SUBSCRIBE left after %1 ms").arg(added.back())));
+    QVERIFY2(run(core, 60000, [&] { return dialogs("gone", true) == Ended; }),
+             qPrintable(QStringLiteral("%1 ended").arg(dialogs("gone", true))));
+    core->stop();
+}
+
+void TalvioReachabilityTest::cleanupTestCase() { mNotifier.stop(); }
+
+QTEST_GUILESS_MAIN(TalvioReachabilityTest)
+#include "tst_talvio_reachability.moc"
