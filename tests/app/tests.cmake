@@ -248,6 +248,17 @@ brevane_add_test(tst_app_proxy_anti_flood
   ENV "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;LANGUAGE=;QTEST_FUNCTION_TIMEOUT=1230000")
 target_compile_definitions(tst_app_proxy_anti_flood PRIVATE TALVIO_DATASET_BINARY="$<TARGET_FILE:talvio_dataset>")
 add_dependencies(tst_app_proxy_anti_flood talvio_dataset)
+# The program behind a PBX with the stock anti-flood and a presence service that restarts, forgetting its bindings and
+# subscriptions: gone for 30 s during the presence wave, and restarted at once after a refresh of the registration. It
+# mostly waits for the PBX's grants (120 s registrations, 60 s subscriptions).
+brevane_add_test(tst_app_registrar_restarts
+  SOURCES ${TEST_DIR}/tst_app_registrar_restarts.cpp ${TEST_DIR}/AppSandbox.hpp
+  LIBS brevane_app talvio
+  OWN_PROGRAM
+  TIMEOUT 600
+  ENV "QT_QPA_PLATFORM=offscreen:configfile=${TEST_DIR}/large-screen.json;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;LANGUAGE=;QTEST_FUNCTION_TIMEOUT=570000")
+target_compile_definitions(tst_app_registrar_restarts PRIVATE TALVIO_DATASET_BINARY="$<TARGET_FILE:talvio_dataset>")
+add_dependencies(tst_app_registrar_restarts talvio_dataset)
 # As a user of a language runs the program (a locale scripts/setup makes): the names sorted as that language sorts them.
 set_tests_properties(tst_app_large_data PROPERTIES ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen:configfile=${TEST_DIR}/large-screen.json;QT_QUICK_BACKEND=software;LC_ALL=;LANG=de_DE.UTF-8;LANGUAGE=")

@@ -131,7 +131,7 @@ struct RegistrarConfig {
     bool authenticateEvents = false; // new MESSAGE, SUBSCRIBE and PUBLISH requests are challenged too (407, realm of
                                      // the From domain); SUBSCRIBE and PUBLISH are then answered 200 by the registrar
     bool relayEvents = false;        // with authenticateEvents: SUBSCRIBE and PUBLISH are relayed instead
-    bool logBindings = false;        // a log line "bound <user>" for each REGISTER saved
+    bool logBindings = false;        // a log line "bound <user> at <seconds>" for each REGISTER saved
     bool logSubscribes = false;      // a log line "SUBSCRIBE to <user> at <seconds.microseconds>" for each SUBSCRIBE
     bool refusePublish = false;      // PUBLISH answered 405 Method Not Allowed, as a server without presence does
     int publishStatus = 0;           // PUBLISH answered with this status (and publishHeaders) instead
@@ -143,6 +143,7 @@ struct RegistrarConfig {
                                      // OPTIONS to user stop-presence), as by a presence service that stopped answering
     QString presenceFolder;          // kamailio's presence server takes every SUBSCRIBE and PUBLISH (its db_text
                                      // tables in this folder)
+    int presenceMaxExpires = 0;      // the longest subscription and publication it grants (0: kamailio's default)
     bool antiFlood = false;          // the stock configuration's anti-flood (see antiFloodStart)
     int maxExpires = 0;              // the longest registration granted (0: as asked)
 };
@@ -169,17 +170,21 @@ inline const char *const AntiFloodCheck =
         "        }\n"
         "    }\n";
 
-// The request log of logRequests: every request's method, request user, From user and time, in order.
+// The request log of logRequests: every request's method, request user, From user, time and Expires header
+// ("<null>" for none), in order.
 struct LoggedRequest {
     QString method, to, from;
     double at = 0;
+    QString expires;
 };
 inline std::vector<LoggedRequest> loggedRequests(const QString &log) {
     std::vector<LoggedRequest> out;
-    static const QRegularExpression line(QStringLiteral("request (\\S+) to (\\S*) from (\\S*) at (\\d+\\.\\d+)"));
+    static const QRegularExpression line(
+            QStringLiteral("request (\\S+) to (\\S*) from (\\S*) at (\\d+\\.\\d+)(?: expires (\\S+))?"));
     for (auto it = line.globalMatch(log); it.hasNext();) {
         const auto match = it.next();
-        out.push_back({match.captured(1), match.captured(2), match.captured(3), match.captured(4).toDouble()});
+        out.push_back({match.captured(1), match.captured(2), match.captured(3), match.captured(4).toDouble(),
+                       match.captured(5)});
     }
     return out;
 }
@@ -244,11 +249,14 @@ inline QString registrarConfig(const RegistrarConfig &c) {
                                     "modparam(\"presence_xml\", \"force_active\", 1)\n")
                              .arg(c.presenceFolder)
                              .arg(c.udpPort);
+        if (c.presenceMaxExpires > 0)
+            modparams += QStringLiteral("modparam(\"presence\", \"max_expires\", %1)\n").arg(c.presenceMaxExpires);
     }
     QString first;
     if (c.antiFlood) first += QLatin1String(AntiFloodCheck);
     if (c.logRequests)
-        first += QStringLiteral("    xlog(\"L_NOTICE\", \"request $rm to $rU from $fU at $TV(Sn)\\n\");\n");
+        first += QStringLiteral(
+                "    xlog(\"L_NOTICE\", \"request $rm to $rU from $fU at $TV(Sn) expires $hdr(Expires)\\n\");\n");
     if (c.presenceCanStop)
         first +=
                 QStringLiteral("    if ($fU == \"prober\" && $rU == \"stop-presence\") {\n"
@@ -301,7 +309,8 @@ inline QString registrarConfig(const RegistrarConfig &c) {
                                                  "$ct expires $hdr(Expires)\\n\");\n")
                                 : QString(),
                         c.password,
-                        c.logBindings ? QStringLiteral("        xlog(\"L_NOTICE\", \"bound $tU\\n\");\n") : QString())
+                        c.logBindings ? QStringLiteral("        xlog(\"L_NOTICE\", \"bound $tU at $TV(Sn)\\n\");\n")
+                                      : QString())
                    .replace("@FIRST@", first)
                    .replace("@SUBSCRIBES@",
                             c.logSubscribes ? QStringLiteral("    if (is_method(\"SUBSCRIBE\")) { xlog(\"L_NOTICE\", "
@@ -439,7 +448,7 @@ public:
     bool authenticateEvents = false;
     /// With authenticateEvents: SUBSCRIBE and PUBLISH to a registered user are relayed to it instead.
     bool relayEvents = false;
-    /// A log line "bound <user>" for each REGISTER saved (a binding made or refreshed).
+    /// A log line "bound <user> at <seconds>" for each REGISTER saved (a binding made or refreshed).
     bool logBindings = false;
     /// A log line for each SUBSCRIBE (subscribes() reads them).
     bool logSubscribes = false;
@@ -462,6 +471,8 @@ public:
     bool antiFlood = false;
     /// The longest registration the registrar grants (0: as asked).
     int maxExpires = 0;
+    /// With presenceServer: the longest subscription and publication it grants (0: kamailio's default, an hour).
+    int presenceMaxExpires = 0;
 
     bool start(QString &error, int fixedPort = 0) {
         if (!QFileInfo(KamailioBinary).isExecutable()) {
@@ -514,8 +525,15 @@ public:
     }
 
     /// With logBindings: whether a REGISTER of the user was saved (a binding made or refreshed).
-    bool bound(const QString &user) const {
-        return mProcess.wholeLog().contains(QStringLiteral("bound %1\n").arg(user));
+    bool bound(const QString &user) const { return !bindings(user).empty(); }
+    /// With logBindings: when each REGISTER of the user was saved (seconds), in order, by the registrar's current run
+    /// (a restarted one knows none of the bindings before).
+    std::vector<double> bindings(const QString &user) const {
+        std::vector<double> out;
+        const QRegularExpression line(QStringLiteral("bound %1 at (\\d+\\.\\d+)\n").arg(user));
+        for (auto it = line.globalMatch(mProcess.wholeLog()); it.hasNext();)
+            out.push_back(it.next().captured(1).toDouble());
+        return out;
     }
 
     /// The address of record of a user at this registrar.
@@ -566,9 +584,13 @@ private:
         config.presenceCanStop = presenceCanStop;
         config.antiFlood = antiFlood;
         config.maxExpires = maxExpires;
+        config.presenceMaxExpires = presenceMaxExpires;
         if (presenceServer) {
+            // Empty tables at each start: a presence server restarted without a database of its own knows nothing of
+            // what it had accepted before (what it wrote as it stopped cannot be read back either).
             config.presenceFolder = mDir.filePath(QStringLiteral("dbtext"));
-            if (!QFileInfo::exists(config.presenceFolder) && !makePresenceTables(config.presenceFolder)) {
+            QDir(config.presenceFolder).removeRecursively();
+            if (!makePresenceTables(config.presenceFolder)) {
                 error = QStringLiteral("kamailio's db_text tables could not be copied");
                 return false;
             }

@@ -180,6 +180,78 @@ private:
     std::vector<Answer> mAnswers;
 };
 
+// INVITEs sent through the proxy to an address over UDP, as a peer sends them (retransmitted after 0.5, 1, 2 s ...
+// until an answer), from a thread of its own: each one's outcome, "rang" once a 180 came (the call then cancelled),
+// else its final status (0: nothing came).
+class InviteProbe {
+public:
+    InviteProbe(int proxyPort, const QString &target) : mPort(proxyPort), mTarget(target.toUtf8()) {}
+
+    // The outcome of one INVITE: 180 when it rang (then cancelled), else the final status, 0 for none in 32 s.
+    int ring() {
+        int port = 0;
+        const int sock = talvio_test::loopbackUdpSocket(port);
+        if (sock < 0) return -1;
+        const QByteArray localPort = QByteArray::number(port);
+        const QByteArray id = "ring" + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+        const QByteArray sdp = "v=0\r\no=prober 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                               "m=audio 49170 RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\n";
+        auto request = [&](const QByteArray &method, const QByteArray &toTag) {
+            const QByteArray body = method == "INVITE" ? sdp : QByteArray();
+            return method + " " + mTarget + " SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:" + localPort + ";branch=z9hG4bK-" +
+                   id + ";rport\r\nMax-Forwards: 70\r\nFrom: <sip:prober@127.0.0.1>;tag=" + id + "\r\nTo: <" + mTarget +
+                   ">" + (toTag.isEmpty() ? QByteArray() : ";tag=" + toTag) + "\r\nCall-ID: " + id +
+                   "@127.0.0.1\r\nCSeq: 1 " + method + "\r\nContact: <sip:prober@127.0.0.1:" + localPort + ">\r\n" +
+                   (body.isEmpty() ? QByteArray() : "Content-Type: application/sdp\r\n") +
+                   "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        };
+        auto send = [&](const QByteArray &text) { talvio_test::sendToLoopback(sock, mPort, text); };
+        const QByteArray invite = request("INVITE", {});
+        send(invite);
+        QElapsedTimer timer;
+        timer.start();
+        qint64 next = 500, interval = 500;
+        int outcome = 0;
+        bool provisional = false, cancelled = false;
+        while (timer.elapsed() < 32000) {
+            pollfd readable{sock, POLLIN, 0};
+            if (::poll(&readable, 1, 20) > 0) {
+                char buffer[4096];
+                const ssize_t size = ::recv(sock, buffer, sizeof buffer, 0);
+                const QByteArray answer(buffer, size > 0 ? int(size) : 0);
+                if (!answer.startsWith("SIP/2.0 ")) continue;
+                const int status = answer.mid(8, 3).toInt();
+                if (status >= 100) provisional = true;
+                if (answer.contains("CSeq: 1 CANCEL")) continue;
+                if (status == 180 && !cancelled) {
+                    outcome = 180;
+                    cancelled = true;
+                    send(request("CANCEL", {}));
+                } else if (status >= 200) {
+                    // The INVITE's final answer (487 after the CANCEL): acknowledged, as the transaction wants.
+                    QByteArray toTag;
+                    const int tag = answer.indexOf(";tag=", answer.indexOf("\r\nTo:"));
+                    if (tag > 0) toTag = answer.mid(tag + 5, answer.indexOf("\r\n", tag) - tag - 5);
+                    send(request("ACK", toTag));
+                    if (outcome == 0) outcome = status;
+                    break;
+                }
+            }
+            if (!provisional && timer.elapsed() >= next) {
+                send(invite);
+                interval = std::min<qint64>(interval * 2, 4000);
+                next = timer.elapsed() + interval;
+            }
+        }
+        ::close(sock);
+        return outcome;
+    }
+
+private:
+    int mPort;
+    QByteArray mTarget;
+};
+
 class DataSet {
 public:
     static constexpr const char *User = "bench";

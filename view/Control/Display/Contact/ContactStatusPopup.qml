@@ -34,8 +34,11 @@ PopupButton {
         property bool isRegistered: !!presenceAndRegistrationItem.core
                                     && presenceAndRegistrationItem.core.registrationState === TalvioEnums.RegistrationState.Ok
         background: Rectangle {
-            color: presenceAndRegistrationItem.core
-                   ? UtilsCpp.getPresenceBackgroundColor(presenceAndRegistrationItem.core.presence) : "transparent"
+            // The presence's colour only while it is in force at the server (registered); else a neutral one under
+            // the registration's state.
+            color: !presenceAndRegistrationItem.core ? "transparent"
+                   : presenceBar.isRegistered ? UtilsCpp.getPresenceBackgroundColor(presenceAndRegistrationItem.core.presence)
+                                              : DefaultStyle.account_status_background_grey
             border.color: DefaultStyle.main2_900
             border.width: presenceAndRegistrationItem.keyboardFocus ? Utils.getSizeWithScreenRatio(3) : 0
             radius: Utils.getSizeWithScreenRatio(15)
