@@ -289,6 +289,9 @@ private:
     /// The account was registered and its registration is being made again (a refresh that failed, a server that
     /// lost it): its event channels are kept meanwhile.
     bool mLapsed = false;
+    /// A request to the account's server failed in the transport (its port refused it) since it was last registered:
+    /// the server went, and what it held of the account with it.
+    bool mServerWent = false;
     std::shared_ptr<const MessageWaitingIndication> mMwi;
     std::shared_ptr<const PresenceModel> mPresenceModel;
 };

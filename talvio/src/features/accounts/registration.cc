@@ -4,6 +4,7 @@
 #include "base/uri_user.hh"
 #include "core/core_private.hh"
 #include "features/accounts/registrations.hh"
+#include "features/events/event_channel.hh"
 #include "sip/routes.hh"
 #include "sip/stack.hh"
 #include "talvio/address.hh"
@@ -17,6 +18,7 @@
 #include <map>
 #include <set>
 #include <strings.h>
+#include <utility>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -261,6 +263,7 @@ void Core::Private::setAccountState(const std::shared_ptr<Account> &account, Reg
                                     const std::string &message, int status) {
     if (state == RegistrationState::Ok || state == RegistrationState::Cleared || state == RegistrationState::None)
         account->mLapsed = false;
+    if (state == RegistrationState::Cleared || state == RegistrationState::None) account->mServerWent = false;
     account->mState = state;
     account->mError = reason;
     account->mErrorStatus = state == RegistrationState::Failed ? status : 0;
@@ -618,6 +621,12 @@ void Registrations::onRegisterEvent(AccountRegistration *registration, int event
                 registration->confirmedAt + std::chrono::seconds(stackRefreshLatest(granted) + RefreshAnswerMarginS);
         account->mFailures = 0;
         account->mLapsed = false;
+        if (std::exchange(account->mServerWent, false) && d.events) {
+            // The server went since the account was last registered (its port refused a request): it holds nothing of
+            // what the account had there any more, which is made again now, at the pace.
+            log::message("Account: registered again after its server went; its subscriptions are made again");
+            d.events->forgetAtServer(account, {});
+        }
         for (const sip_contact_t *m = sip ? sip->sip_contact : nullptr; m; m = m->m_next) {
             if (!m->m_url->url_user || user != m->m_url->url_user) continue;
             char buffer[512];
@@ -645,6 +654,7 @@ void Registrations::onRegisterEvent(AccountRegistration *registration, int event
     const Reason reason = reasonFromStatus(status);
     // The status the account reports: 408 for an answer the stack made itself (none came from the server).
     const int reported = answeredByServer(sip) ? status : 408;
+    if (status == 503 && !answeredByServer(sip)) account->mServerWent = true; // a transport error
     // Without an answer, or with a server error, a later attempt may succeed, and so may a refresh refused otherwise
     // than for its credentials (a server that restarted in a bad state, a refusal of a moment); a first registration
     // refused, and credentials refused, wait for the user.
@@ -698,6 +708,7 @@ void Registrations::confirmRegistration(const std::shared_ptr<Account> &account,
                                         const std::string &why) {
     if (!d.nua || d.state != GlobalState::On || !d.hasAccount(account) || !account->getParams()->registerEnabled())
         return;
+    if (!lostState) account->mServerWent = true;
     const auto registration = account->mRegistration;
     if (registration && registration->registered && !registration->unregistering) {
         if (registration->ours || registration->refreshWaiting) return; // the core's REGISTER on its way tells

@@ -49,6 +49,7 @@ struct EventChannel : HandleOwner {
     bool ours = false;
     bool unanswered = false; // FriendPresence: its SUBSCRIBE (the first or a refresh) has no final answer yet
     bool accepted = false;   // the server accepted it (a 2xx): it holds it, until it says otherwise
+    std::string server;      // once accepted: the host and port of the Contact of its 2xx ("" for none: the account's)
     // FriendPresence, once accepted: the core refreshes it itself, at the pace of the core's requests, from refreshAt
     // on and before refreshBy, a second before the stack would refresh it on its own; one the pace leaves no room for
     // until then, or that the pace does not keep, is released then (it expires at the notifier). refreshing while the
@@ -215,11 +216,14 @@ struct EventChannels {
     Clock::time_point closingDeadline{};
     /// The stack is going: every handle is released.
     void release();
-    /// The account's server lost what it held of the account (a refresh of a subscription it had accepted answered
-    /// 481, a publication's refresh 412): the account registers again at once, and its channels and the friends'
-    /// subscriptions made through it are dropped (the server holds none of them any more: no request ends them) and
-    /// made again once it is registered, at the pace of the core's requests.
-    void lostAtServer(const std::shared_ptr<Account> &account, const std::string &why);
+    /// A server lost what it held of the account (a refresh of a subscription it had accepted answered 481, a
+    /// publication's refresh 412): the account's channels and the friends' subscriptions made through it that the
+    /// server (host and port, "" for the account's own server) holds are dropped (it holds none of them any more: no
+    /// request ends them) and made again once the account is registered, at the pace of the core's requests; when it
+    /// is the account's own server, the account registers again at once.
+    void lostAtServer(const std::shared_ptr<Account> &account, const std::string &server, const std::string &why);
+    /// The drop of lostAtServer alone (the account registered again meanwhile).
+    void forgetAtServer(const std::shared_ptr<Account> &account, const std::string &server);
     void onEvent(EventChannel *channel, int event, int status, const char *phrase, const sip_s *sip);
     void syncFriendPresence();
     /// The answers and NOTIFY requests of a subscription of the application (event.cc).
@@ -270,6 +274,10 @@ std::string eventRouteOf(const AccountParams &params);
 std::string eventAorOf(const AccountParams &params);
 /// Whether the account can carry event dialogs now (it has an identity and is registered, or registration is off).
 bool eventChannelUsable(const Account &account);
+/// The host and port of the Contact of an answer ("host:port", lower case, 5060 when none is given; "" for none).
+std::string serverOfContact(const sip_s *sip);
+/// The host and port of the account's own server (its server address, else its identity's domain), as above.
+std::string serverOf(const AccountParams &params);
 /// Whether the account's event dialogs are kept: usable, or its registration lapsed and is being made again (they
 /// stay as they are meanwhile: they expire at their notifier, or are refreshed once it is back).
 bool eventChannelKept(const Account &account);

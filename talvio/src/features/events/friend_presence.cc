@@ -488,6 +488,7 @@ void EventChannels::onFriendPresenceAnswer(const std::shared_ptr<EventChannel> &
         channel->granted = granted;
         fp.granted = granted;
         channel->accepted = true;
+        channel->server = serverOfContact(sip);
         scheduleRefresh(channel, granted);
         const int keep = keptAt(granted, false);
         if (!fp.toldKept && fp.wanted.size() > size_t(keep)) {
@@ -504,7 +505,8 @@ void EventChannels::onFriendPresenceAnswer(const std::shared_ptr<EventChannel> &
     // A refresh of a subscription the server had accepted that it no longer knows: it lost its state, every
     // subscription's with it.
     if (status == 481 && channel->accepted && account) {
-        lostAtServer(account, "The server no longer knows the presence subscription to " + channel->target + " (481)");
+        lostAtServer(account, channel->server,
+                     "The server no longer knows the presence subscription to " + channel->target + " (481)");
         return;
     }
     // Refused: the server has no such resource or will not have us subscribe to it; asked again after minutes.

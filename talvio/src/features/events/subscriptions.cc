@@ -505,6 +505,7 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
     if (status < 300) {
         channel->auth.succeeded();
         channel->accepted = true;
+        channel->server = serverOfContact(sip);
         forgetRefusals(account, channel->kind);
         if (event == nua_r_publish) published(true, {});
         return;
@@ -513,8 +514,9 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
     // held of the account.
     if (channel->accepted &&
         ((event == nua_r_subscribe && status == 481) || (event == nua_r_publish && status == 412))) {
-        lostAtServer(account, "The server no longer knows the account's " + std::string(kindName(channel->kind)) +
-                                      " (" + std::to_string(status) + ")");
+        lostAtServer(account, channel->server,
+                     "The server no longer knows the account's " + std::string(kindName(channel->kind)) + " (" +
+                             std::to_string(status) + ")");
         return;
     }
     if (status == 401 || status == 407) {
@@ -558,23 +560,50 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
     close(channel, false);
 }
 
-void EventChannels::lostAtServer(const std::shared_ptr<Account> &account, const std::string &why) {
-    log::warning("Account " + account->getParams()->getIdentityAddress()->asStringUriOnly() + ": " + why +
-                 "; its registration and subscriptions are made again");
+void EventChannels::lostAtServer(const std::shared_ptr<Account> &account, const std::string &server,
+                                 const std::string &why) {
+    const std::string own = serverOf(*account->getParams());
+    const bool registrar = server.empty() || server == own;
+    log::warning("Account " + account->getParams()->getIdentityAddress()->asStringUriOnly() + ": " + why + "; " +
+                 (registrar ? "its registration and subscriptions are" : "its subscriptions there are") +
+                 " made again");
     // Registered again first: what is dropped here is made again once the account is registered.
-    d.registration->confirmRegistration(account, true, why);
+    if (registrar) d.registration->confirmRegistration(account, true, why);
+    forgetAtServer(account, registrar ? std::string() : server);
+}
+
+void EventChannels::forgetAtServer(const std::shared_ptr<Account> &account, const std::string &server) {
+    const std::string own = serverOf(*account->getParams());
+    const bool registrar = server.empty() || server == own;
+    auto held = [&](const EventChannel &channel) {
+        return channel.account.lock() == account &&
+               (channel.server.empty() ? own : channel.server) == (registrar ? own : server);
+    };
     for (const auto &channel : std::list<std::shared_ptr<EventChannel>>(open))
-        if (channel->kind != EventChannel::Kind::Generic && channel->account.lock() == account) close(channel, false);
+        if (channel->kind != EventChannel::Kind::Generic && held(*channel)) close(channel, false);
     auto &fp = friends;
     for (auto it = fp.channels.begin(); it != fp.channels.end();) {
         const auto channel = it->second;
         ++it;
-        if (channel->account.lock() != account) continue;
+        if (!held(*channel)) continue;
         const std::string key = channel->key;
         close(channel, false);
         fp.retries.erase(key);
         fp.whenRegistered.insert(key);
     }
+}
+
+std::string serverOfContact(const sip_s *sip) {
+    if (!sip || !sip->sip_contact || !sip->sip_contact->m_url->url_host) return {};
+    const url_t *url = sip->sip_contact->m_url;
+    return toLower(url->url_host) + ":" + (url->url_port && *url->url_port ? url->url_port : "5060");
+}
+
+std::string serverOf(const AccountParams &params) {
+    const auto server = params.getServerAddress();
+    const auto address = server ? server : params.getIdentityAddress();
+    if (!address) return {};
+    return toLower(address->getDomain()) + ":" + std::to_string(address->getPort() > 0 ? address->getPort() : 5060);
 }
 
 int EventChannels::backOff(const std::shared_ptr<Account> &account, const std::shared_ptr<EventChannel> &channel,
