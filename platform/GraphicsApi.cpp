@@ -74,10 +74,15 @@ QByteArray chooseRenderLoop(QSGRendererInterface::GraphicsApi api) {
     const QString platform = QGuiApplication::platformName();
     const bool onScreen = platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")) ||
                           platform.startsWith(QLatin1String("eglfs"));
-    const bool userLoop = !qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP");
-    if (!onScreen || api != QSGRendererInterface::OpenGL || userLoop ||
+    if (!onScreen || api != QSGRendererInterface::OpenGL ||
         qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software"))
         return {};
+    const bool userLoop = !qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP");
+    if (userLoop) {
+        qInfo().noquote() << QStringLiteral("[Graphics] render loop %1, as QSG_RENDER_LOOP asks")
+                                     .arg(qEnvironmentVariable("QSG_RENDER_LOOP"));
+        return {};
+    }
     QElapsedTimer spent;
     spent.start();
     const QString renderer = openGlRenderer();

@@ -57,7 +57,8 @@ QByteArray decideRenderLoop(QSGRendererInterface::GraphicsApi api, const QString
 // Reads the OpenGL renderer's name with a context of its own, then sets QSG_RENDER_LOOP as decideRenderLoop says,
 // before any window exists (the application object made, the graphics API chosen): on a display only (xcb, Wayland;
 // an offscreen or minimal platform draws no window on screen), for OpenGL only, and not when the user set the loop or
-// Qt Quick's software back end draws. Logs the renderer and the loop taken. Returns the loop set, empty for none.
+// Qt Quick's software back end draws. Logs the renderer and the loop taken (the user's, when set). Returns the loop
+// set, empty for none.
 QByteArray chooseRenderLoop(QSGRendererInterface::GraphicsApi api);
 
 } // namespace platform
