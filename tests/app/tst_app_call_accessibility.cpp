@@ -33,11 +33,11 @@ using namespace scene;
 namespace {
 // The roles of the objects a user acts on.
 bool actedOn(const a11ytest::Seen &seen) {
-    static const QStringList roles{
-            QStringLiteral("push button"),  QStringLiteral("toggle button"), QStringLiteral("check box"),
-            QStringLiteral("radio button"), QStringLiteral("combo box"),     QStringLiteral("page tab"),
-            QStringLiteral("menu item"),    QStringLiteral("slider"),        QStringLiteral("button menu"),
-            QStringLiteral("list item")};
+    static const QStringList roles{QStringLiteral("push button"), QStringLiteral("toggle button"),
+                                   QStringLiteral("check box"),   QStringLiteral("radio button"),
+                                   QStringLiteral("combo box"),   QStringLiteral("page tab"),
+                                   QStringLiteral("menu item"),   QStringLiteral("slider"),
+                                   QStringLiteral("button menu"), QStringLiteral("list item")};
     return roles.contains(seen.role);
 }
 // What a screen reader says of the control: its name, else nothing (a name with a gap, "Open  popup", was made of an
