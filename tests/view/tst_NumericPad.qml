@@ -78,12 +78,13 @@ TestCase {
         mouseRelease(key)
     }
 
-    // A long press on "0" gives "+" alone where a number is typed; in a call, whose tones have no "+", it sends the
-    // "0" and the key offers no "+". A key held gives itself; the "0" pressed next, by click or keypad, is not lost.
+    // A long press on "0" gives "+" alone where a number is typed, as "+" typed on the keyboard does; in a call, whose
+    // tones have no "+", it sends the "0", the key offers no "+" and the keyboard's "+" gives nothing. A key held gives
+    // itself; the "0" pressed next, by click or keypad, is not lost.
     function test_zeroAfterLongPress_data() {
         return [
-            { tag: "a number typed", inCall: false, held: "+", zeroName: "0 longpress +" },
-            { tag: "in a call", inCall: true, held: "0", zeroName: "0" },
+            { tag: "a number typed", inCall: false, held: "+", zeroName: "0 longpress +", typedPlus: ["+"] },
+            { tag: "in a call", inCall: true, held: "0", zeroName: "0", typedPlus: [] },
         ]
     }
     function test_zeroAfterLongPress(data) {
@@ -114,6 +115,9 @@ TestCase {
         longPress(padKeys(pad)[9])
         longPress(padKeys(pad)[4])
         compare(pressed, [data.held, "0", data.held, "0", "*", "5"])
+        pad.forceActiveFocus()
+        keyClick(Qt.Key_Plus, Qt.KeypadModifier)
+        compare(pressed, [data.held, "0", data.held, "0", "*", "5"].concat(data.typedPlus))
         if (data.inCall) {
             compare(sent, pressed)
             realCores.sync()
