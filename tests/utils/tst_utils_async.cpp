@@ -181,7 +181,9 @@ private Q_SLOTS:
         const QVariantList phones = core->getPhoneNumbers();
         QCOMPARE(phones.size(), 2);
         QCOMPARE(phones.at(0).toMap().value("label").toString(), FriendCore::tr("device_id"));
-        QCOMPARE(phones.at(1).toMap().value("label").toString(), QStringLiteral("work"));
+        // A vCard's type is shown in the user's language and saved back as it was written.
+        QCOMPARE(phones.at(1).toMap().value("label").toString(), QStringLiteral("Work"));
+        QCOMPARE(phones.at(1).toMap().value("storedLabel").toString(), QStringLiteral("work"));
         const QVariantList all = core->getAllAddresses();
         QCOMPARE(all.size(), 2);
         QCOMPARE(all.at(0).toMap().value("address").toString(), QStringLiteral("+33 1 23 45 67 89"));
