@@ -22,7 +22,7 @@ TestCase {
     function test_mainWindowLoads() {
         var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml")
         compare(component.status, Component.Ready, component.errorString())
-        var window = component.createObject(null)
+        var window = createTemporaryObject(component, null)
         verify(window !== null)
         window.show()
         wait(200)
@@ -32,7 +32,7 @@ TestCase {
     function test_callsWindowLoads() {
         var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")
         compare(component.status, Component.Ready, component.errorString())
-        var window = component.createObject(null)
+        var window = createTemporaryObject(component, null)
         verify(window !== null)
         window.show()
         wait(300)
@@ -56,7 +56,7 @@ TestCase {
         RegisterPageCpp.testReset()
         withoutAccounts()
         var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml")
-        var window = component.createObject(null)
+        var window = createTemporaryObject(component, null)
         window.show()
         tryCompare(window, "currentPageName", "loginPage")
         window.stackView.currentItem.goToRegister()
@@ -82,7 +82,7 @@ TestCase {
         AppCpp.coreStarted = false
         withoutAccounts()
         var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml")
-        var window = component.createObject(null)
+        var window = createTemporaryObject(component, null)
         window.show()
         verify(findChild(window.contentItem, "splashScreen") !== null)
         window.openMainPage(true)
@@ -124,7 +124,7 @@ TestCase {
         withoutAccounts()
         verify(realCores.account("sip:alice@127.0.0.1") !== null)
         var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml")
-        var window = component.createObject(null)
+        var window = createTemporaryObject(component, null)
         window.show()
         tryCompare(window, "currentPageName", "mainPage")
         verify(window.reauthenticateAccount("alice", "127.0.0.1", programObjects.callback()))
@@ -236,7 +236,7 @@ TestCase {
         AppCpp.calls = realCores.callList()
         var window = null
         try {
-            window = mainWindowComponent.createObject(null, { "sizedByTheDesktop": data.sizedByTheDesktop })
+            window = createTemporaryObject(mainWindowComponent, null, { "sizedByTheDesktop": data.sizedByTheDesktop })
             realCores.actAsApplication(window)
             window.width = 1280
             window.height = data.height > 0 ? data.height : window.minimumHeight
@@ -398,7 +398,7 @@ TestCase {
     // call as for a message.
     function test_addressChooserThatCannotBeMade() {
         var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml")
-        var window = component.createObject(null)
+        var window = createTemporaryObject(component, null)
         window.show()
         var broken = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/NoSuchChooser.qml")
         compare(broken.status, Component.Error)

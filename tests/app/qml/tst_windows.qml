@@ -17,7 +17,7 @@ TestCase {
     function createMainWindow() {
         var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml")
         compare(component.status, Component.Ready, component.errorString())
-        var window = component.createObject(null)
+        var window = createTemporaryObject(component, null)
         verify(window !== null)
         return window
     }
@@ -314,7 +314,7 @@ TestCase {
     function test_callsWindowTakesACall() {
         var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")
         compare(component.status, Component.Ready, component.errorString())
-        var window = component.createObject(null)
+        var window = createTemporaryObject(component, null)
         verify(window !== null)
         compare(window.call, null)
         // It shows a call's handle (the view tests give it the SIP core's calls): anything else is refused, and the

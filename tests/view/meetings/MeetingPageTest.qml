@@ -456,7 +456,7 @@ TestCase {
 
         var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")
         compare(component.status, Component.Ready, component.errorString())
-        var window = component.createObject(null)
+        var window = createTemporaryObject(component, null)
         verify(window)
         meetingsTest.setCallsWindow(window)
         mouseClick(findChild(details, "joinButton"))

@@ -9,6 +9,9 @@ import QtTest as QtTest
 //
 // failOnWarning with a pattern spares the notices of Qt's own listed in qtNoticesPattern.
 //
+// The objects of createTemporaryObject stay referenced once destroyed at the test's end, until they are gone (see
+// qtest_destroyTemporaryObjects).
+//
 // A test document imports this module after QtTest, so that TestCase is this one (SignalSpy and the rest stay Qt's):
 //     import QtTest
 //     import BrevaneTest
@@ -35,6 +38,29 @@ QtTest.TestCase {
         if (msg instanceof RegExp)
             msg = new RegExp("^(?!" + qtNoticesPattern + ")(?:" + msg.source + ")", msg.flags)
         qtest_results.failOnWarning(msg)
+    }
+
+    // The temporary objects destroyed at the end of a test, referenced until their deletion is over. Qt's test case
+    // let go of them as it destroyed them: a window of a test, made without a parent, was then only the garbage
+    // collector's, and a collection that started during its deletion (in its Component.onDestruction handlers, a
+    // page's among them) finalised it as it was being deleted. Qt 6.4's deletion reads the window's context again
+    // after those handlers, and the finalisation had cleared it: the test program died (SIGSEGV in
+    // QQmlContextData::emitDestruction, under QQmlPrivate::qdeclarativeelement_destructor, now and then as a test that
+    // made a window ended).
+    property var brevaneDestroyedObjects: []
+
+    // Qt's own, called after each test function; the objects it destroys are kept in brevaneDestroyedObjects, and those
+    // gone since the last time are let go.
+    function qtest_destroyTemporaryObjects() {
+        var destroyed = qtest_temporaryObjects
+        qtest_temporaryObjects = []
+        brevaneDestroyedObjects = brevaneDestroyedObjects.filter(object => Qt.isQtObject(object)).concat(destroyed)
+        for (var i = 0; i < destroyed.length; ++i) {
+            var object = destroyed[i]
+            // An object the test destroyed itself is gone already.
+            if (object && typeof object.destroy === "function")
+                object.destroy()
+        }
     }
 
     function brevaneWaitFail(msg) {
