@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QJSEngine>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
 
@@ -70,12 +71,107 @@ ChatList::ChatList(QObject *parent) : ListProxy(parent) {
     Thread::mustBeInMainThread(getClassName());
     mDraftsContext = new QObject(this);
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    followIdentities();
+}
+
+void ChatList::followIdentities() {
+    // Connected before any proxy or view takes the list: Qt calls the receivers of a signal in the order they were
+    // connected, so that the rows a view makes for new rows find them counted already.
+    connect(this, &QAbstractItemModel::modelReset, this, [this]() {
+        countAllIdentities();
+        Q_EMIT identitiesChanged();
+    });
+    connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+        bool changed = false;
+        for (int row = first; row <= last && row < mList.size(); ++row)
+            if (countIdentity(qobject_cast<ChatCore *>(mList.at(row).get()))) changed = true;
+        if (changed) Q_EMIT identitiesChanged();
+    });
+    // Counted out while the rows are still there; told once they are gone.
+    auto removed = QSharedPointer<bool>::create(false);
+    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this, removed](const QModelIndex &, int first, int last) {
+                for (int row = first; row <= last && row < mList.size(); ++row)
+                    if (forgetIdentity(qobject_cast<ChatCore *>(mList.at(row).get()))) *removed = true;
+            });
+    connect(this, &QAbstractItemModel::rowsRemoved, this, [this, removed]() {
+        if (!std::exchange(*removed, false)) return;
+        Q_EMIT identitiesChanged();
+    });
+}
+
+QString ChatList::personOf(const ChatCore *chat) {
+    if (!chat || chat->isGroupChat()) return QString();
+    static const QRegularExpression person(QStringLiteral("^(?:sips?:)?([^@;?>]*)@([^:;?>]+)"));
+    const auto match = person.match(chat->getPeerAddress());
+    return match.hasMatch() ? match.captured(1) + QLatin1Char('@') + match.captured(2).toLower() : QString();
+}
+
+bool ChatList::sharesIdentity(const ChatCore *chat) const {
+    const auto it = mIdentities.constFind(chat);
+    if (it == mIdentities.constEnd()) return false;
+    return mTitleCounts.value(it->title) > 1 || (!it->person.isEmpty() && mPersonCounts.value(it->person) > 1);
+}
+
+bool ChatList::countIdentity(ChatCore *chat) {
+    if (!chat || mIdentities.contains(chat)) return false;
+    Identity identity;
+    identity.title = chat->getTitle();
+    identity.person = personOf(chat);
+    // A title or an address that changes counts the row again, under what it has become.
+    auto recount = [this, chat]() {
+        const bool before = sharesIdentity(chat);
+        bool changed = forgetIdentity(chat);
+        changed = countIdentity(chat) || changed;
+        if (changed || before != sharesIdentity(chat)) Q_EMIT identitiesChanged();
+    };
+    identity.titleConnection = connect(chat, &ChatCore::titleChanged, this, recount);
+    identity.peerConnection = connect(chat, &ChatCore::peerAddressChanged, this, recount);
+    const int titles = ++mTitleCounts[identity.title];
+    const int persons = identity.person.isEmpty() ? 0 : ++mPersonCounts[identity.person];
+    mIdentities.insert(chat, identity);
+    return titles == 2 || persons == 2 || sharesIdentity(chat);
+}
+
+bool ChatList::forgetIdentity(const ChatCore *chat) {
+    const auto it = mIdentities.find(chat);
+    if (it == mIdentities.end()) return false;
+    const bool shared = sharesIdentity(chat);
+    disconnect(it->titleConnection);
+    disconnect(it->peerConnection);
+    const int titles = --mTitleCounts[it->title];
+    if (titles <= 0) mTitleCounts.remove(it->title);
+    int persons = 0;
+    if (!it->person.isEmpty()) {
+        persons = --mPersonCounts[it->person];
+        if (persons <= 0) mPersonCounts.remove(it->person);
+    }
+    mIdentities.erase(it);
+    return shared || titles == 1 || persons == 1;
+}
+
+void ChatList::countAllIdentities() {
+    for (const auto &identity : std::as_const(mIdentities)) {
+        disconnect(identity.titleConnection);
+        disconnect(identity.peerConnection);
+    }
+    mIdentities.clear();
+    mTitleCounts.clear();
+    mPersonCounts.clear();
+    for (const auto &row : std::as_const(mList))
+        countIdentity(qobject_cast<ChatCore *>(row.get()));
 }
 
 ChatList::~ChatList() {
     Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
     if (mModelConnection) mModelConnection->cut();
     mModelConnection = nullptr;
+    // The list's base empties the rows as it goes, after the counts are gone.
+    disconnect(this, nullptr, this, nullptr);
+    for (const auto &identity : std::as_const(mIdentities)) {
+        disconnect(identity.titleConnection);
+        disconnect(identity.peerConnection);
+    }
 }
 
 QString ChatList::getFilter() const {

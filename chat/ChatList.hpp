@@ -55,11 +55,24 @@ public:
                            const std::shared_ptr<talvio::Account> &account, const QStringList &aliasDomains,
                            bool *isAlias = nullptr);
 
+    // Whether another listed conversation has the same title as this one, or is with the same person (one person
+    // under two addresses, with and without a port, titled "Bob" and "bob"): each row of them then names its
+    // address. The list counts the titles and persons of its rows as they come, go and change, so that the answer
+    // costs a look-up, not a walk of every row (a row asked it of each other row whenever the list changed: with a
+    // user's thousands of conversations, millions of reads per change). False for a conversation not listed. GUI
+    // thread.
+    bool sharesIdentity(const ChatCore *chat) const;
+    // The person a one-to-one conversation is with: the user and domain of its address, whatever its scheme, port and
+    // parameters, the domain in lower case; "" for a group or an address without a user.
+    static QString personOf(const ChatCore *chat);
+
 signals:
     void lUpdate();
     void filterChanged(QString filter);
     void chatAdded(QSharedPointer<ChatCore> chatCore);
     void chatUpdated();
+    // The answer of sharesIdentity may have changed for some of the rows.
+    void identitiesChanged();
 
 private:
     QString getFilter() const;
@@ -82,6 +95,24 @@ private:
     QHash<QString, QString> mDrafts;
     QObject *mDraftsContext = nullptr; // the receiver of the drafts' connections, which outlive a row's own
     void followDraft(ChatCore *chat);
+
+    // The title and person each row is counted under, and how many rows have each title and each person. GUI thread.
+    struct Identity {
+        QString title;
+        QString person;
+        QMetaObject::Connection titleConnection;
+        QMetaObject::Connection peerConnection;
+    };
+    QHash<const ChatCore *, Identity> mIdentities;
+    QHash<QString, int> mTitleCounts;
+    QHash<QString, int> mPersonCounts;
+    // Counts a row in (following its title and address) or out; true when the answer of a row may have changed: a
+    // title or person shared by one row more or less, or the row's own answer is yes.
+    bool countIdentity(ChatCore *chat);
+    bool forgetIdentity(const ChatCore *chat);
+    // The rows counted again, after a reset.
+    void countAllIdentities();
+    void followIdentities();
 
     mutable QMutex mMutex; // the rows' snapshot and the filter, read from the SIP-core thread
     QString mFilter;

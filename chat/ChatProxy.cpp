@@ -19,6 +19,7 @@ void ChatProxy::setSourceModel(QAbstractItemModel *model) {
         disconnect(this, &SortFilterProxy::filterTextChanged, old, nullptr);
         disconnect(old, &ChatList::chatAdded, this, nullptr);
         disconnect(old, &QAbstractItemModel::dataChanged, this, nullptr);
+        disconnect(old, &ChatList::identitiesChanged, this, nullptr);
     }
     auto list = qobject_cast<ChatList *>(model);
     if (list) {
@@ -27,11 +28,29 @@ void ChatProxy::setSourceModel(QAbstractItemModel *model) {
         connect(list, &ChatList::chatAdded, this, [this](QSharedPointer<ChatCore> chatCore) {
             if (chatCore) Q_EMIT chatAdded(new ChatGui(chatCore));
         });
+        connect(list, &ChatList::identitiesChanged, this, [this]() {
+            ++mIdentityChanges;
+            Q_EMIT identitiesChanged();
+        });
         Q_EMIT list->lUpdate();
     }
     QSortFilterProxyModel::setSourceModel(list);
     sort(0, Qt::AscendingOrder);
     Q_EMIT modelChanged();
+    // Another list, other answers.
+    ++mIdentityChanges;
+    Q_EMIT identitiesChanged();
+}
+
+void ChatProxy::setModel(QAbstractItemModel *model) {
+    if (model == sourceModel()) return;
+    setSourceModel(model);
+    if (mList && model != mList.get()) mList.reset();
+}
+
+bool ChatProxy::sharesIdentity(ChatCore *chat) const {
+    auto list = qobject_cast<ChatList *>(sourceModel());
+    return list && list->sharesIdentity(chat);
 }
 
 bool ChatProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const {

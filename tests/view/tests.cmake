@@ -42,11 +42,18 @@ foreach(search_program IN ITEMS tst_qml_search:CoreViews tst_qml_search_book:Boo
   string(REPLACE ":" ";" search_program ${search_program})
   list(GET search_program 0 search_target)
   list(GET search_program 1 search_document)
+  set(search_args)
+  if(search_target STREQUAL "tst_qml_search_chat_list")
+    # A user's thousands of conversations, each logged as it is made: past Qt Test's 2,000 messages, after which it
+    # prints no more and fails on its own warning.
+    set(search_args -maxwarnings 0)
+  endif()
   brevane_add_test(${search_target}
     SOURCES ${TEST_DIR}/search/${search_target}.cpp
     LIBS brevane_view_search_setup brevane_view_real_cores brevane_view_test_support Qt6::QuickTest Qt6::Quick
          Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
          brevane_contacts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
+    ARGS ${search_args}
     TIMEOUT 300)
   # The same definitions as tst_qml, so that both share the precompiled header; the runner names its one document
   # (tst_qml runs a tst_*.qml below its folder, or all of them).

@@ -7,7 +7,8 @@ import UtilsCpp
 // The conversations tab in a window of the program over the conversation list of the SIP core: a message that the
 // peer writes is listed (its text as plain text, unread), opened in the conversation view and told to the
 // application; the row menu mutes and deletes after a confirmation; an address opens its conversation; the
-// new-conversation and group pages, the group checks, the search and the empty state.
+// new-conversation and group pages, the group checks, the search and the empty state; a user's thousands of
+// conversations.
 TestCase {
     id: testCase
     name: "ChatPage"
@@ -734,6 +735,109 @@ TestCase {
         })
         compare(String(mark.imageSource), String(AppIcons.warningCircle))
         snapshot(window, "chat-list-file-not-sent")
+    }
+
+    Component {
+        id: resetSpy
+        SignalSpy {
+            signalName: "modelReset"
+        }
+    }
+    // A user's thousands of conversations: whether another conversation has a row's title or person (the row then
+    // names its address) is a look-up of what the list counts, not a walk. Each row in view walked every
+    // conversation, a wrapper made for each, whenever the list changed (26,000 objects made for a conversation that
+    // came, one deleted out of view, or a contact named for one of them, where a new row makes some 1,500).
+    function test_7_thousandsOfConversationsNameTheirAddressesByLookUp() {
+        var crowd = []
+        for (var i = 0; i < 2000; ++i)
+            crowd.push("sip:throng" + i + "@127.0.0.1")
+        // One person under two addresses among them.
+        crowd.push("sip:twin@127.0.0.1")
+        crowd.push("sip:twin@127.0.0.1:5070")
+        verify(realCores.existingChats(crowd))
+        var resets = createTemporaryObject(resetSpy, testCase, { "target": testCase.chatList })
+        var window = createPage()
+        var list = findChild(window.page, "chatListView")
+        // The application's list, which took them one by one as they were made, reads them again as the page takes
+        // it.
+        tryVerify(function () { return resets.count > 0 && list.count >= crowd.length })
+        var chatOf = function (peer) {
+            for (var i = 0; i < list.count; ++i) {
+                var chat = list.chatProxy.getAt(i)
+                if (chat && chat.core && chat.core.peerAddress === peer)
+                    return { "chat": chat, "index": i }
+            }
+            return null
+        }
+        // The address a conversation's row names ("" for none), its row brought into view; null before it is made.
+        var shownFor = function (peer) {
+            var found = chatOf(peer)
+            if (!found)
+                return null
+            list.positionViewAtIndex(found.index, ListView.Contain)
+            var row = list.itemAtIndex(found.index)
+            var address = row ? findChild(row, "chatTitleAddress") : null
+            return address ? (address.visible ? address.text : "") : null
+        }
+        tryVerify(function () { return shownFor("sip:twin@127.0.0.1") === "twin@127.0.0.1" })
+        tryVerify(function () { return shownFor("sip:twin@127.0.0.1:5070") === "twin@127.0.0.1:5070" })
+        tryVerify(function () { return shownFor("sip:throng7@127.0.0.1") === "" })
+        // The twins in the middle of the view, the avatars drawn.
+        list.positionViewAtIndex(chatOf("sip:twin@127.0.0.1").index, ListView.Center)
+        tryVerify(function () {
+            if (list.moving)
+                return false
+            for (var i = 0; i < list.count; ++i) {
+                var row = list.itemAtIndex(i)
+                var avatar = row ? findChild(row, "chatAvatar") : null
+                if (avatar && avatar.status !== Loader.Ready)
+                    return false
+            }
+            return true
+        })
+        snapshot(window, "chat-list-thousands")
+        var seventh = chatOf("sip:throng7@127.0.0.1").chat
+        var gone = chatOf("sip:throng1500@127.0.0.1").chat
+        // Back at the top, once the list's scrolling animation is over.
+        list.positionViewAtBeginning()
+        tryVerify(function () { return list.atYBeginning && !list.moving })
+        waitForItemPolished(list)
+        var rows = 0
+        for (var j = 0; j < list.count; ++j)
+            if (list.itemAtIndex(j))
+                rows += 1
+        verify(rows > 5, rows + " rows in view")
+        // What the rows make of each change a user's list sees.
+        var changes = [{
+                "what": "a conversation that comes",
+                "change": function () { verify(realCores.existingChats(["sip:newcomer@127.0.0.1"])) },
+                "done": function (count) { return list.count === count + 1 }
+            }, {
+                "what": "a conversation deleted out of view",
+                "change": function () { gone.core.lDelete() },
+                "done": function (count) { return list.count === count - 1 }
+            }, {
+                "what": "a contact named for one of them",
+                "change": function () { realCores.addBookContact("Throng Seven", "sip:throng7@127.0.0.1") },
+                "done": function () { return seventh.core.title === "Throng Seven" }
+            }]
+        for (var k = 0; k < changes.length; ++k) {
+            var count = list.count
+            objectsMade.start()
+            changes[k].change()
+            tryVerify(function () { return changes[k].done(count) }, 0, changes[k].what + " is not in the list")
+            waitForItemPolished(list)
+            var made = objectsMade.made()
+            objectsMade.stop()
+            verify(made < 5000, made + " objects made for " + changes[k].what + " with " + rows + " rows in view of "
+                   + list.count + " conversations")
+        }
+        compare(shownFor("sip:twin@127.0.0.1:5070"), "twin@127.0.0.1:5070")
+        compare(shownFor("sip:throng7@127.0.0.1"), "")
+        // Another contact of that name: both conversations are titled so, and both rows name their addresses.
+        realCores.addBookContact("Throng Seven", "sip:throng8@127.0.0.1")
+        tryVerify(function () { return shownFor("sip:throng8@127.0.0.1") === "throng8@127.0.0.1" })
+        tryVerify(function () { return shownFor("sip:throng7@127.0.0.1") === "throng7@127.0.0.1" })
     }
 
     // Without conversations: the search field hides, the list says so and the right side offers a new one.

@@ -3,10 +3,11 @@
 // The setup of the programs that run the documents reading the SIP core (tst_qml_search, tst_qml_search_chat,
 // tst_qml_search_chat_list, tst_qml_search_chat_history): a SIP core run by CoreModel on its own thread, without
 // account, with a few contacts in its local address book, and the documents loaded as in tst_qml; its calls go to a
-// peer core, its conversations are made by RealCores.hpp.
+// peer core, its conversations are made by RealCores.hpp. objectsMade counts the objects a step of the interface makes.
 #include "../RealCores.hpp"
 #include "../ViewTestSupport.hpp"
 #include "bridge/proxy/VariantList.hpp"
+#include "common/LiveObjects.hpp"
 #include "common/QueuedSignalSpy.hpp"
 #include "utils/ToolModel.hpp"
 
@@ -14,6 +15,21 @@
 
 #include <QQmlContext>
 #include <QQmlEngine>
+
+// How many objects a step of the interface makes: those made from start() to made() (objectsMade).
+class ObjectsMade : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void start() {
+        mCounter.reset(new livetest::MadeObjects());
+        if (!mCounter->installed()) qFatal("Qt's hooks for counting objects are missing");
+    }
+    Q_INVOKABLE int made() const { return mCounter ? mCounter->count() : -1; }
+    Q_INVOKABLE void stop() { mCounter.reset(); }
+
+private:
+    std::unique_ptr<livetest::MadeObjects> mCounter;
+};
 
 class SearchSetup : public QObject {
     Q_OBJECT
@@ -90,6 +106,7 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty(QStringLiteral("quietAccount"), mQuietAccount);
         QQmlEngine::setObjectOwnership(mTeam, QQmlEngine::CppOwnership);
         engine->rootContext()->setContextProperty(QStringLiteral("teamDirectory"), mTeam);
+        engine->rootContext()->setContextProperty(QStringLiteral("objectsMade"), &mObjectsMade);
         // Where the tests save pictures of what they show, when asked (BREVANE_QML_SNAPSHOT_DIR).
         engine->rootContext()->setContextProperty(QStringLiteral("snapshotDir"),
                                                   QString::fromLocal8Bit(qgetenv("BREVANE_QML_SNAPSHOT_DIR")));
@@ -108,4 +125,5 @@ private:
     AccountGui *mAccount = nullptr;
     AccountGui *mQuietAccount = nullptr;
     RemotePhonebookSync *mTeam = nullptr;
+    ObjectsMade mObjectsMade;
 };

@@ -2,7 +2,6 @@
 // in nine scripts, a picture on one card in eight, the cards with pictures read as a CardDAV server serves them. The
 // setup is SearchSetup.hpp's with that book added.
 #include "SearchSetup.hpp"
-#include "common/LiveObjects.hpp"
 #include "common/QueuedSignalSpy.hpp"
 
 #include <QBuffer>
@@ -28,21 +27,6 @@ public:
             QTest::sendKeyEvent(QTest::Release, window, Qt::Key_unknown, character, Qt::NoModifier);
         }
     }
-};
-
-// How many objects a step of the interface makes: those made from start() to made().
-class ObjectsMade : public QObject {
-    Q_OBJECT
-public:
-    Q_INVOKABLE void start() {
-        mCounter.reset(new livetest::MadeObjects());
-        if (!mCounter->installed()) qFatal("Qt's hooks for counting objects are missing");
-    }
-    Q_INVOKABLE int made() const { return mCounter ? mCounter->count() : -1; }
-    Q_INVOKABLE void stop() { mCounter.reset(); }
-
-private:
-    std::unique_ptr<livetest::MadeObjects> mCounter;
 };
 
 // The book's changes as the SIP core announces them when they do not come from this page: a contact made (a
@@ -163,7 +147,6 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine) {
         SearchSetup::qmlEngineAvailable(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("keyboard"), &mKeyboard);
-        engine->rootContext()->setContextProperty(QStringLiteral("objectsMade"), &mObjectsMade);
         engine->rootContext()->setContextProperty(QStringLiteral("bookSize"), Contacts);
         engine->rootContext()->setContextProperty(QStringLiteral("bookNames"), mNames);
         engine->rootContext()->setContextProperty(QStringLiteral("bookChanges"), &mChanges);
@@ -171,7 +154,6 @@ public Q_SLOTS:
 
 private:
     Keyboard mKeyboard;
-    ObjectsMade mObjectsMade;
     BookChanges mChanges{mCores};
     QStringList mNames; // the book's names, as the cards have them
 };

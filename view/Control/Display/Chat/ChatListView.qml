@@ -60,30 +60,6 @@ ListView {
         var chat = chatProxy.getAt(index)
         return chat ? chat : null
     }
-    // The person a one-to-one conversation is with: the user and domain of its address, whatever its scheme, port
-    // and parameters ("" for a group).
-    function personOf(core) {
-        if (!core || core.isGroupChat)
-            return ""
-        var match = /^(?:sips?:)?([^@;?>]*)@([^:;?>]+)/.exec(String(core.peerAddress))
-        return match ? match[1] + "@" + match[2].toLowerCase() : ""
-    }
-    // Whether another listed conversation has the same title or is with the same person (one person under two
-    // addresses, with and without a port, titled "Bob" and "bob"): each of them then names its address.
-    function sharesIdentity(core) {
-        if (!core || chatProxy.count < 2)
-            return false
-        var person = personOf(core)
-        for (var i = 0; i < chatProxy.count; ++i) {
-            var chat = chatProxy.getAt(i)
-            var other = chat && chat.core ? chat.core : null
-            if (!other || other === core || other.identifier === core.identifier)
-                continue
-            if (other.title === core.title || (person.length > 0 && personOf(other) === person))
-                return true
-        }
-        return false
-    }
     // A confirmation asked in the window that shows the list (the main window); the answer is 1 or 0.
     function _confirm(title, text, callback) {
         var window = mainItem.Window.window
@@ -207,7 +183,8 @@ ListView {
         readonly property bool keyboardFocus: mouseArea.keyboardFocus
         readonly property bool showMarks: lastMessageCore !== null && !remoteComposingInfo.visible
         readonly property var account: AppCpp.currentAccount ? AppCpp.currentAccount : null
-        readonly property bool titleShared: mainItem.sharesIdentity(chatCore)
+        // Another row has the same title or is with the same person: the list counts them (a look-up, no walk).
+        readonly property bool titleShared: chatProxy.identityChanges >= 0 && chatProxy.sharesIdentity(chatCore)
 
         RowLayout {
             z: 1
