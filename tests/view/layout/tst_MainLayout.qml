@@ -316,7 +316,7 @@ MainLayoutTestCase {
         AppCpp.coreStarted = true
         var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml")
         compare(component.status, Component.Ready, component.errorString())
-        var window = component.createObject(null)
+        var window = createTemporaryObject(component, null)
         verify(window !== null)
         window.show()
         realCores.actAsApplication(window)

@@ -280,7 +280,7 @@ MainLayoutTestCase {
         tryCompare(findChild(layout, "callPanelName"), "text", "Cara Customer")
         var ringing = realCores.incomingCall("dave")
         verify(ringing !== null, "no call rang")
-        var notice = ringingNoticeComponent.createObject(null, {
+        var notice = createTemporaryObject(ringingNoticeComponent, null, {
                                                               "notificationData": {
                                                                   "call": ringing,
                                                                   "displayName": "Dave"
@@ -563,7 +563,7 @@ MainLayoutTestCase {
         realCores.setOwnAccount(false)
         var peer = realCores.registeredPeer("caller")
         // A window of its own, not one over the test's (whose window would count as active with it).
-        var other = otherWindowComponent.createObject(null)
+        var other = createTemporaryObject(otherWindowComponent, null)
         try {
             verify(peer.length > 0, "the accounts did not register")
             var layout = createLayout()
