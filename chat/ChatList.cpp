@@ -429,8 +429,18 @@ void ChatList::applyRefresh(const QList<QSharedPointer<ChatCore>> &chats) {
     Thread::mustBeInMainThread(getClassName());
     for (const auto &chat : itemsAs<ChatCore>())
         disconnectItem(chat);
+    // The refresh's rooms were listed as it began: a conversation that the list took meanwhile stays.
+    QList<QSharedPointer<ChatCore>> listed = chats;
+    QSet<QString> identifiers;
+    for (const auto &chat : chats)
+        if (chat) identifiers.insert(chat->getIdentifier());
+    for (const auto &chat : std::exchange(mAddedWhileUpdating, {}))
+        if (chat && get(chat.get()) && !identifiers.contains(chat->getIdentifier())) {
+            identifiers.insert(chat->getIdentifier());
+            listed.append(chat);
+        }
     QList<QSharedPointer<QObject>> items;
-    for (const auto &chat : chats) {
+    for (const auto &chat : listed) {
         if (!chat) continue;
         connectItem(chat);
         items.append(chat.objectCast<QObject>());
@@ -438,7 +448,7 @@ void ChatList::applyRefresh(const QList<QSharedPointer<ChatCore>> &chats) {
     ListProxy::resetData(items);
     {
         QMutexLocker locker(&mMutex);
-        mSnapshot = chats;
+        mSnapshot = listed;
     }
     if (mIsUpdating) {
         mIsUpdating = false;
@@ -457,6 +467,7 @@ bool ChatList::addChatInList(QSharedPointer<ChatCore> chatCore, bool select) {
     connectItem(chatCore);
     qInfo().noquote() << "Add ChatRoom" << chatCore->getTitle();
     add(chatCore.objectCast<QObject>());
+    if (mIsUpdating) mAddedWhileUpdating.append(chatCore);
     {
         QMutexLocker locker(&mMutex);
         mSnapshot = itemsAs<ChatCore>();

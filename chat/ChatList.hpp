@@ -114,6 +114,10 @@ private:
     void countAllIdentities();
     void followIdentities();
 
+    // The conversations listed while a full refresh is made: its rows are the rooms it listed as it began, and these
+    // came after (a message of a new peer); applied, it keeps them. GUI thread.
+    QList<QSharedPointer<ChatCore>> mAddedWhileUpdating;
+
     mutable QMutex mMutex; // the rows' snapshot and the filter, read from the SIP-core thread
     QString mFilter;
     QList<QSharedPointer<ChatCore>> mSnapshot;

@@ -443,6 +443,37 @@ private Q_SLOTS:
         QCOMPARE(objects.size(), 1);
     }
 
+    // A room that comes while a full refresh is made, after the refresh took the list of rooms (a message of a new
+    // peer, as the conversations tab opens on a user's hundreds of conversations, made a page at a time), stays
+    // listed once the refresh is applied: the list took it at once, and the refresh's rows replaced it.
+    void roomComingWhileARefreshIsMadeStaysListed() {
+        for (int i = 0; i < 60; ++i)
+            mFixture.aliceRoomTo(QStringLiteral("sip:paged%1@127.0.0.1").arg(i));
+        const QString peer = QStringLiteral("sip:newcomer@127.0.0.1");
+        auto list = ChatList::create();
+        waitSettled(list.get());
+        QSignalSpy resets(list.get(), &QAbstractItemModel::modelReset);
+        Q_EMIT list->lUpdate();
+        // After the refresh's first step on the SIP-core thread (the list of rooms, the first page), before its
+        // next one.
+        mFixture.onSip([&]() {
+            auto core = mFixture.mSip.core();
+            auto params = core->createConferenceParams(nullptr);
+            params->enableChat(true);
+            params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
+            auto room = core->createChatRoom(params, {talvio::Address::parse(peer.toStdString())});
+            QVERIFY(room);
+            Q_EMIT CoreModel::getInstance()->chatRoomStateChanged(core, room, talvio::ChatRoom::State::Created);
+        });
+        QTRY_VERIFY(resets.count() > 0);
+        waitSettled(list.get());
+        QStringList peers;
+        for (const auto &chat : list->itemsAs<ChatCore>())
+            if (chat) peers << chat->getPeerAddress();
+        QVERIFY2(peers.contains(peer), qPrintable(QString::number(peers.size()) + " rows, without " + peer));
+        QCOMPARE(peers.count(peer), 1);
+    }
+
     // A conversation's identifier is looked up on the SIP-core thread while the GUI thread changes it: the change
     // waits for the read under way, every time. The look-up is held at its read of the conversation's identifier
     // while the GUI thread writes; a write that did not wait would change the text being copied (and free it).
