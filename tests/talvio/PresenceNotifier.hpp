@@ -36,6 +36,7 @@ struct Notifier : sofiapeer::Peer {
     int registerStatus = 200;                      // the answer to REGISTER
     std::string registerExpires = "60";            // granted with a 200
     std::vector<qint64> registers;                 // when each REGISTER came
+    std::vector<int> registerAsked;                // the Expires each one asked for (-1: none)
 
     bool start() {
         clock.start();
@@ -91,6 +92,7 @@ struct Notifier : sofiapeer::Peer {
         if (event == nua_r_shutdown && status >= 200) self->shutDown = true;
         if (event == nua_i_register && sip) {
             self->registers.push_back(self->clock.elapsed());
+            self->registerAsked.push_back(sip->sip_expires ? int(sip->sip_expires->ex_delta) : -1);
             if (self->registerStatus == 200)
                 nua_respond(nh, SIP_200_OK, NUTAG_WITH_THIS(nua), SIPTAG_CONTACT(sip->sip_contact),
                             SIPTAG_EXPIRES_STR(self->registerExpires.c_str()), TAG_END());

@@ -126,8 +126,8 @@ void TalvioReachabilityTest::refreshFailuresTriedAgain_data() {
 }
 
 // A registration whose refresh the server refuses is tried again after the retry delay (1 s here, 30 s by default)
-// four times, then after twice as long at each further failure, each attempt told; it registers once the server takes
-// it again.
+// four times, then after twice as long at each further failure, each attempt told and asking the account's lifetime;
+// it registers once the server takes it again.
 void TalvioReachabilityTest::refreshFailuresTriedAgain() {
     QFETCH(int, status);
     const QString user = QStringLiteral("retried%1").arg(status);
@@ -164,6 +164,12 @@ void TalvioReachabilityTest::refreshFailuresTriedAgain() {
     for (size_t i = 0; i < gaps.size(); ++i)
         QVERIFY2(gaps[i] >= expected[i] - 100 && gaps[i] < expected[i] + 800,
                  qPrintable(QStringLiteral("attempts %1 ms apart").arg(shown.join(", "))));
+    // The refresh and each attempt ask the account's lifetime, as its first REGISTER did (a refresh without one was
+    // granted whatever the server grants by default, and the stack's next refresh came at that server's time). The
+    // un-REGISTER the stack sends as the handle of a refresh answered 503 goes asks 0.
+    for (size_t i = before; i < mNotifier.registers.size(); ++i)
+        QVERIFY2(mNotifier.registerAsked[i] == 60 || (status == 503 && mNotifier.registerAsked[i] == 0),
+                 qPrintable(QStringLiteral("REGISTER %1 asked %2").arg(i - before).arg(mNotifier.registerAsked[i])));
     // Each attempt is told ("Connecting", then why it failed).
     QVERIFY(std::count(states->states.begin(), states->states.end(), RegistrationState::Progress) >= 5);
     // The server takes it again: registered at the next attempt (asked now rather than in 4 s).

@@ -465,10 +465,11 @@ void Registrations::sendRefresh(AccountRegistration *registration) {
         auto r = waiting.lock();
         if (!r) return false;
         r->refreshWaiting = false;
-        if (!r->nh || r->unregistering) return false;
-        r->ours = true;
-        nua_register(r->nh, TAG_END());
-        d.pacing.sent(r->nh, nua_r_register);
+        if (!r->nh || r->unregistering || !r->params) return false;
+        // With every tag of the first REGISTER: the stack keeps only its handle's preferences from one request to the
+        // next (registrar, contact, routes), not the headers it was given, so that a bare nua_register() asks no
+        // Expires and the registrar grants its own default lifetime.
+        sendRegisterNow(*r, *r->params, {}, false);
         return true;
     });
 }
