@@ -62,6 +62,10 @@ template <class T> bool storeChanged(T &field, const T &value) {
     field = value;
     return true;
 }
+// What the account's card says of a publication of its presence that the server refused (empty when it took it).
+QString refusalOf(bool accepted, const QString &reason) {
+    return accepted ? QString() : reason.isEmpty() ? QStringLiteral("an error") : reason;
+}
 } // namespace
 
 QSharedPointer<AccountCore> AccountCore::create(const std::shared_ptr<talvio::Account> &account) {
@@ -136,6 +140,10 @@ AccountCore::AccountCore(const std::shared_ptr<talvio::Account> &account) : QObj
         mMaxPresenceNoteSize = config->getInt(section, "max_presence_note_size", 140);
     }
     mPresence = mAccountModel->getPresence();
+    // The server may have answered the account's first publication before this object was made: its listener hears
+    // only what comes from now on.
+    if (const auto publication = account->getPresencePublication(); publication.answered && mPublishEnabled)
+        mPresenceRefusal = refusalOf(publication.accepted, Utils::fromCoreString(publication.reason));
     mNotificationsAllowed = mAccountModel->getNotificationsAllowed();
     mDialPlans = makeDialPlans();
     const int index =
@@ -355,8 +363,7 @@ void AccountCore::connectModel() {
 
 void AccountCore::onPresencePublished(bool accepted, const QString &reason) {
     // The account's card says so (with the server's answer), in place of a presence that is not in force.
-    const QString refusal = accepted ? QString() : reason.isEmpty() ? QStringLiteral("an error") : reason;
-    if (storeChanged(mPresenceRefusal, refusal)) emit presenceChanged();
+    if (storeChanged(mPresenceRefusal, refusalOf(accepted, reason))) emit presenceChanged();
 }
 
 void AccountCore::onPresenceNoteRefused(const QString &refusedNote, const QString &savedNote) {

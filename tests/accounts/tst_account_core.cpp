@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+#include <atomic>
 #include <memory>
 
 using kamailio::Registrar;
@@ -480,6 +481,52 @@ private Q_SLOTS:
                 seen.mid(seen.lastIndexOf(3601) + 1, seen.indexOf(3602) - seen.lastIndexOf(3601) - 1);
         QVERIFY2(between.isEmpty(),
                  qPrintable(QStringLiteral("%1 REGISTER(s) of bob after the edit").arg(between.size())));
+    }
+
+    // The server refuses the account's first publication of its presence before any object shows the account (as a
+    // window makes its accounts' objects after the core has started, or later): the object made then says the
+    // refusal all the same (the account's listeners heard it only once, before it was there), and its own listener
+    // keeps what comes later.
+    void publicationAnsweredBeforeTheAccountIsShown() {
+        Registrar refusing;
+        refusing.refusePublish = true;
+        QString error;
+        QVERIFY2(refusing.start(error), qPrintable(error));
+        struct Published : talvio::AccountListener {
+            std::atomic<int> refusals{0};
+            void onPresencePublished(const std::shared_ptr<talvio::Account> &, bool accepted,
+                                     const std::string &) override {
+                if (!accepted) ++refusals;
+            }
+        };
+        auto heard = std::make_shared<Published>();
+        std::shared_ptr<talvio::Account> carol;
+        runOnSipThread([&]() {
+            auto core = mSip.core();
+            core->addAuthInfo(
+                    talvio::Factory::get()->createAuthInfo("carol", "", Registrar::Password, "", "", "127.0.0.1"));
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(core->createAddress(refusing.aor(QStringLiteral("carol")).toStdString()));
+            params->setServerAddress(
+                    core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(refusing.port).toStdString()));
+            params->enablePublish(true);
+            carol = core->createAccount(params);
+            carol->addListener(heard);
+            QCOMPARE(core->addAccount(carol), 0);
+        });
+        auto forget = qScopeGuard([&]() {
+            runOnSipThread([&]() {
+                carol->removeListener(heard);
+                mSip.core()->removeAccount(carol);
+                carol.reset();
+            });
+        });
+        QTRY_COMPARE(heard->refusals.load(), 1);
+        QSharedPointer<AccountCore> shown;
+        runOnSipThread([&]() { shown = AccountCore::create(carol); });
+        QVERIFY(shown);
+        QCOMPARE(shown->property("presenceRefusal").toString(), QStringLiteral("405 Method Not Allowed"));
+        QCOMPARE(shown->getRegistrationState(), TalvioEnums::RegistrationState::Ok);
     }
 
     // The QML interface of an account, of its handle and of the proxy.

@@ -167,6 +167,14 @@ private:
     int mQualityReportingInterval = 0;
 };
 
+/// How the server took the account's last publication of its presence (publish on), as
+/// AccountListener::onPresencePublished told it.
+struct PresencePublication {
+    bool answered = false; ///< false until the server answered a publication of the account
+    bool accepted = false; ///< a 2xx; else refused
+    std::string reason;    ///< the refusal's status and phrase ("405 Method Not Allowed"); empty when accepted
+};
+
 /// Listener of an Account; callbacks come on the thread that calls Core::iterate, from inside iterate (or stop).
 /// Every callback has an empty default body.
 class AccountListener {
@@ -262,6 +270,10 @@ public:
     /// Presence published for the account while its parameters have publish on (PUBLISH of PIDF, again on change).
     void setPresenceModel(const std::shared_ptr<const PresenceModel> &model);
     std::shared_ptr<const PresenceModel> getPresenceModel() const { return mPresenceModel; }
+    /// How the server took the last publication of the account's presence: kept as the answer comes, before its
+    /// listeners hear it, so that what shows the account from a later moment on (a listener added after the answer)
+    /// reads it here.
+    PresencePublication getPresencePublication() const { return mPublication; }
 
 private:
     friend class Core;
@@ -294,6 +306,7 @@ private:
     bool mServerWent = false;
     std::shared_ptr<const MessageWaitingIndication> mMwi;
     std::shared_ptr<const PresenceModel> mPresenceModel;
+    PresencePublication mPublication;
 };
 
 } // namespace talvio

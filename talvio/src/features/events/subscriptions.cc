@@ -42,6 +42,9 @@ struct AccountEvents {
         return account->mListeners;
     }
     static bool lapsed(const Account &account) { return account.mLapsed; }
+    static void setPublication(const std::shared_ptr<Account> &account, bool accepted, const std::string &reason) {
+        account->mPublication = {true, accepted, accepted ? std::string() : reason};
+    }
 };
 
 namespace {
@@ -495,8 +498,9 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
         onFriendPresenceAnswer(channel, status, sip);
         return;
     }
-    // The account's listeners hear how the server took its presence.
+    // The account keeps how the server took its presence, and its listeners hear it.
     auto published = [this, account](bool accepted, const std::string &reason) {
+        AccountEvents::setPublication(account, accepted, reason);
         d.post([account, accepted, reason](const std::shared_ptr<Core> &) {
             for (const auto &l : AccountEvents::listeners(account))
                 l->onPresencePublished(account, accepted, reason);
