@@ -96,7 +96,12 @@ struct Notifier : sofiapeer::Peer {
             if (self->registerStatus == 200)
                 nua_respond(nh, SIP_200_OK, NUTAG_WITH_THIS(nua), SIPTAG_CONTACT(sip->sip_contact),
                             SIPTAG_EXPIRES_STR(self->registerExpires.c_str()), TAG_END());
-            else
+            else if (self->registerStatus == 401) {
+                const std::string challenge =
+                        "Digest realm=\"tests\", nonce=\"n" + std::to_string(self->registers.size()) + "\", stale=true";
+                nua_respond(nh, SIP_401_UNAUTHORIZED, NUTAG_WITH_THIS(nua),
+                            SIPTAG_WWW_AUTHENTICATE_STR(challenge.c_str()), TAG_END());
+            } else
                 nua_respond(nh, self->registerStatus, "Refused by the test", NUTAG_WITH_THIS(nua), TAG_END());
             nua_handle_destroy(nh);
             return;

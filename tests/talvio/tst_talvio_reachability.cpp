@@ -37,6 +37,7 @@ private slots:
     void refreshFailuresTriedAgain();
     void lapseKeepsSubscriptions();
     void closesBehindWhatTheUserWaitsFor();
+    void challengedAgainAndAgain();
     void cleanupTestCase();
 
 private:
@@ -265,6 +266,32 @@ void TalvioReachabilityTest::closesBehindWhatTheUserWaitsFor() {
              qPrintable(QStringLiteral("the new list's last SUBSCRIBE left after %1 ms").arg(added.back())));
     QVERIFY2(run(core, 60000, [&] { return dialogs("gone", true) == Ended; }),
              qPrintable(QStringLiteral("%1 ended").arg(dialogs("gone", true))));
+    core->stop();
+}
+
+// A server that challenges the refresh of a registration again and again (its nonce stale each time): the stack
+// answers from its cache until its tries are over, then gives the request up and its refresh timer with it. The account
+// says that it failed and tries again after the retry delay, and registers once the server takes it, where it kept
+// saying registered while no REGISTER went any more.
+void TalvioReachabilityTest::challengedAgainAndAgain() {
+    std::shared_ptr<Account> account;
+    auto core = makeCore(QStringLiteral("challenged"), true, account);
+    QVERIFY(core);
+    core->addAuthInfo(Factory::get()->createAuthInfo("challenged", "", "secret", "", "tests", ""));
+    mNotifier.registerStatus = 200;
+    QVERIFY(run(core, 5000, [&] { return account->getState() == RegistrationState::Ok; }));
+    mNotifier.registerStatus = 401;
+    const size_t before = mNotifier.registers.size();
+    account->refreshRegister();
+    QVERIFY2(run(core, 5000, [&] { return account->getState() == RegistrationState::Failed; }),
+             qPrintable(QStringLiteral("%1 REGISTERs, the account's state %2")
+                                .arg(mNotifier.registers.size() - before)
+                                .arg(int(account->getState()))));
+    QCOMPARE(account->getErrorStatus(), 401);
+    const size_t tries = mNotifier.registers.size() - before;
+    QVERIFY(run(core, 5000, [&] { return mNotifier.registers.size() > before + tries; })); // tried again
+    mNotifier.registerStatus = 200;
+    QVERIFY(run(core, 10000, [&] { return account->getState() == RegistrationState::Ok; }));
     core->stop();
 }
 

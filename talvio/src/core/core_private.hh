@@ -61,6 +61,7 @@ struct AccountRegistration : HandleOwner {
     nua_handle_s *nh = nullptr;
     Authenticator auth;         // answers the challenges of the REGISTER requests
     std::string realm;          // of the last challenge
+    int challengeStatus = 0;    // and its status (401, 407)
     bool learnRealm = false;    // credentials without realm answered it: keep the realm (and HA1) once accepted
     bool registered = false;    // the registrar accepted a binding that is not undone yet
     bool unregistering = false; // an un-REGISTER is in flight

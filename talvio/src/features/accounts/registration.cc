@@ -519,6 +519,7 @@ bool Registrations::answerChallenge(AccountRegistration *registration, const std
     DigestChallenge challenge;
     if (!readDigestChallenge(status, sip, challenge)) return false;
     registration->realm = challenge.realm;
+    registration->challengeStatus = status;
     const auto info = d.owner ? d.owner->findAuthInfo(challenge.realm, params->getIdentityAddress()->getUsername(),
                                                       params->getIdentityAddress()->getDomain())
                               : nullptr;
@@ -533,7 +534,11 @@ bool Registrations::answerChallenge(AccountRegistration *registration, const std
     const auto answer = d.authenticate(registration->auth, registration->nh, status, sip, params->getIdentityAddress(),
                                        "REGISTER", registrarUri(*params), false, resend);
     if (answer.kind == Authenticator::Answer::Kind::Stack) {
-        // The stack answers, and answers later challenges of this registration by itself.
+        // The stack answers, and answers later challenges of this registration by itself, from its cache, as long as
+        // its tries of the request last (NUTAG_RETRY_COUNT, 3 sends after the first): a server that keeps challenging
+        // (its nonces stale each time) has a challenge reported once they are over, the request given up and the
+        // stack's refresh timer stopped with it. Credentials given then restart nothing: the stack answers
+        // nua_r_authenticate, and challengeNotAnswered tells the failure and tries again later.
         registration->learnRealm = info && info->getRealm().empty() && !info->getPassword().empty();
         return true;
     }
@@ -568,6 +573,41 @@ bool Registrations::answerChallenge(AccountRegistration *registration, const std
 void AccountRegistration::onSipEvent(const SipEvent &e) {
     if (e.event == nua_r_register || e.event == nua_r_unregister)
         core->registration->onRegisterEvent(this, e.event, e.status, e.phrase, e.sip);
+    else if (e.event == nua_r_authenticate) // only ever a failure: a restarted request has no event of its own
+        core->registration->challengeNotAnswered(this, e.status, e.phrase);
+}
+
+void Registrations::challengeNotAnswered(AccountRegistration *registration, int status, const char *phrase) {
+    auto account = registration->account.lock();
+    const std::string why = "the stack did not send the challenged REGISTER again (" + statusText(status, phrase) + ")";
+    if (registration->unregistering) {
+        const bool report = !registration->silent && account;
+        releaseRegistration(registration);
+        if (!report) return;
+        account->mContact.reset();
+        d.setAccountState(account, RegistrationState::Cleared, Reason::Unauthorized, "Unregistration: " + why);
+        return;
+    }
+    if (registration->silent || !account || account->mRegistration.get() != registration) {
+        releaseRegistration(registration);
+        return;
+    }
+    // The REGISTER is over without a binding, and the stack's refresh with it: a failure that a new attempt (a new
+    // handle, the stack's tries counted anew) may cure, told as any other.
+    const bool refreshing = registration->registered || account->mLapsed;
+    registration->registered = false;
+    account->mRegistration.reset();
+    account->mContact.reset();
+    account->mLapsed = refreshing;
+    const int wait = retryDelayS(*d.config, ++account->mFailures);
+    account->mRetryAt = std::chrono::steady_clock::now() + std::chrono::seconds(wait);
+    const int challenge = registration->challengeStatus ? registration->challengeStatus : 401;
+    log::warning("Account: " + why + ": the server challenged it again and again");
+    d.setAccountState(account, RegistrationState::Failed, Reason::Unauthorized,
+                      statusText(challenge, nullptr) + " (challenged again after the credentials; new attempt in " +
+                              std::to_string(wait) + " s)",
+                      challenge);
+    releaseRegistration(registration); // last: frees the registration
 }
 
 void Registrations::onRegisterEvent(AccountRegistration *registration, int event, int status, const char *phrase,
@@ -687,7 +727,9 @@ void Registrations::retryRegistrations() {
     for (const auto &account : d.accounts) {
         // A registration that the stack should have refreshed by now and that its registrar did not accept again: the
         // stack's refresh did not leave, or has no answer yet. The core refreshes it, and until it is accepted the
-        // account is not told registered.
+        // account is not told registered. A net under the stack's own timer: each way known of losing it is mended
+        // where it happens (a challenge the stack gave up, challengeNotAnswered; a failed refresh, onRegisterEvent), so
+        // that this is for a way not known yet, and the log says it.
         if (const auto registration = account->mRegistration;
             registration && registration->registered && !registration->unregistering && !registration->ours &&
             !registration->refreshWaiting && registration->confirmBy != std::chrono::steady_clock::time_point{} &&

@@ -50,6 +50,10 @@ struct Registrations {
                               const std::shared_ptr<const AccountParams> &previous);
     void onRegisterEvent(AccountRegistration *registration, int event, int status, const char *phrase,
                          const sip_s *sip);
+    /// The stack answered the credentials given for a challenged REGISTER (nua_authenticate) with nua_r_authenticate:
+    /// it no longer waited for them (it gave the request up after its own tries), and nothing was sent. The
+    /// registration failed: told so, and tried again after the retry delay (an un-REGISTER is over).
+    void challengeNotAnswered(AccountRegistration *registration, int status, const char *phrase);
     /// Answers a challenge to an un-REGISTER; false when it cannot be answered.
     bool answerUnregisterChallenge(AccountRegistration *registration, int status, const sip_s *sip);
     bool answerChallenge(AccountRegistration *registration, const std::shared_ptr<Account> &account, int status,
