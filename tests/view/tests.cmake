@@ -83,9 +83,14 @@ brevane_test_apart(tst_calls_window_call tst_calls_window_attended_transfer
 # conference, drawn with the tiles' glows of OpenGL's effects.
 add_test(NAME tst_calls_window_call_opengl
   COMMAND ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x1007x24" $<TARGET_FILE:tst_calls_window_call> videoCallWindow
-          sidePanelInASmallWindow stillConferenceDrawsNoFrame)
+          sidePanelInASmallWindow stillConferenceDrawsNoFrame audioCardLaidOutWhole)
 set_tests_properties(tst_calls_window_call_opengl PROPERTIES TIMEOUT 120
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;QSG_RHI_BACKEND=opengl;LC_ALL=C.UTF-8;LANGUAGE=;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+# The audio card laid out whole in the calls window on the same screen at a scale of 150 % (and at 100 % in the run
+# above), in English, French and German; not in the offscreen run, whose screen is smaller than a user's.
+brevane_test_apart(tst_calls_window_call tst_calls_window_card_scaled FUNCTIONS audioCardLaidOutWhole TIMEOUT 120
+  LAUNCHER ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x1007x24"
+  ENV QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1.5)
 # The side panel of a video call on a screen lower than the window's usual minimum (offscreen, one 1280x600 screen).
 add_test(NAME tst_calls_window_short_screen
   COMMAND $<TARGET_FILE:tst_calls_window_call> sidePanelInASmallWindow)

@@ -2119,6 +2119,86 @@ private Q_SLOTS:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
+    // The audio card of a call going on in a calls window of the size it takes on its screen (a 1512x1007 screen at
+    // 100 %, and at 150 % where the desktop leaves it 671 pixels of height), in English, French and German: the card
+    // lays out whole, every tile whole above End call with its caption whole, none scrolled out of the card.
+    void audioCardLaidOutWhole_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QString();
+        QTest::newRow("French") << QStringLiteral("fr");
+        QTest::newRow("German") << QStringLiteral("de");
+    }
+    void audioCardLaidOutWhole() {
+        QFETCH(QString, language);
+        QStringList warnings;
+        QQmlEngine engine;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        QTranslator translator;
+        if (!language.isEmpty()) {
+            QVERIFY(translator.load(QStringLiteral(":/data/languages/%1.qm").arg(language)));
+            QCoreApplication::installTranslator(&translator);
+        }
+        const auto english = qScopeGuard([&]() { QCoreApplication::removeTranslator(&translator); });
+        auto cleanUp = qScopeGuard([&]() { endCallsAndStopPattern(app); });
+        std::unique_ptr<QObject> root;
+        QQuickWindow *window = nullptr;
+        std::shared_ptr<talvio::Call> peerCall;
+        auto core = answerOnTheCard(engine, root, window, peerCall);
+        QVERIFY(core);
+        auto end = item(window, "cardEndCallButton");
+        QVERIFY(end && settled(end));
+        auto scroll = item(window, "cardScroll");
+        QVERIFY(scroll && settled(scroll));
+        const auto boxOf = [](QQuickItem *of) { return of->mapRectToScene(QRectF(0, 0, of->width(), of->height())); };
+        const QRectF area = boxOf(scroll);
+        const QRectF endBox = boxOf(end);
+        snap(window, qPrintable(QStringLiteral("audio-card-%1-%2x%3")
+                                        .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                        .arg(window->width())
+                                        .arg(window->height())));
+        QStringList faults;
+        if (scroll->property("contentHeight").toReal() > scroll->height() + 0.5)
+            faults << QStringLiteral("the card scrolls: %1 px of content in %2")
+                              .arg(scroll->property("contentHeight").toReal())
+                              .arg(scroll->height());
+        for (const char *name :
+             {"statusLabel", "partyName", "partyNumber", "elapsedTime", "holdTile", "muteTile", "keypadTile",
+              "transferTile", "addCallTile", "callsTile", "chatTile", "videoTile", "moreTile"}) {
+            auto shown = item(window, name, 0);
+            if (!shown) {
+                faults << QStringLiteral("%1 not shown").arg(QString::fromLatin1(name));
+                continue;
+            }
+            const QRectF box = boxOf(shown);
+            if (!area.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box) || box.bottom() > endBox.top())
+                faults << QStringLiteral("%1 at %2,%3 %4x%5, the card's view %6,%7 %8x%9, End call at %10")
+                                  .arg(QString::fromLatin1(name))
+                                  .arg(box.x())
+                                  .arg(box.y())
+                                  .arg(box.width())
+                                  .arg(box.height())
+                                  .arg(area.x())
+                                  .arg(area.y())
+                                  .arg(area.width())
+                                  .arg(area.height())
+                                  .arg(endBox.y());
+            // A tile's caption whole, on its lines.
+            for (auto text : allItems(shown, QString()))
+                if (text->inherits("QQuickText") && text->property("truncated").toBool())
+                    faults << QStringLiteral("\"%1\" cut").arg(text->property("text").toString());
+        }
+        QVERIFY2(faults.isEmpty(),
+                 qPrintable(QStringLiteral("in a window of %1x%2: ").arg(window->width()).arg(window->height()) +
+                            faults.join(QStringLiteral("; "))));
+        click(window, end);
+        QTRY_COMPARE(mPeerCore.core()->getCallsNb(), 0);
+        cleanUp.dismiss();
+        endCallsAndStopPattern(app);
+        QTest::qWait(200);
+        finishWindow(root, warnings, app);
+    }
+
     // An outgoing call on the card while it rings: the card says so, and hold, transfer, video and the menu wait
     // until the call is answered (none of them can act on a call that rings); answered, the card says the call goes
     // on and they act; held, it says so.

@@ -169,17 +169,25 @@ Item {
             anchors.bottomMargin: Utils.getSizeWithScreenRatio(6)
             clip: true
             contentWidth: width
-            contentHeight: cardContent.y + cardContent.implicitHeight
+            contentHeight: cardContent.y + cardContent.height
             boundsBehavior: Flickable.StopAtBounds
             flickableDirection: Flickable.VerticalFlick
             Control.ScrollBar.vertical: Control.ScrollBar {}
 
+            // A card lower than its content gives up room first from the party's picture, then above the call's
+            // direction, before anything scrolls (a window as high as a screen of 1007 pixels at 150 %).
+            readonly property real avatarSize: Utils.getSizeWithScreenRatio(92)
+            readonly property real leastAvatarSize: Utils.getSizeWithScreenRatio(48)
+            // The content's height with the smallest picture (what the picture leaves does not change with it).
+            readonly property real leastContentHeight: cardContent.implicitHeight - avatarSize + leastAvatarSize
+
             ColumnLayout {
                 id: cardContent
                 x: Utils.getSizeWithScreenRatio(44)
-                y: Utils.getSizeWithScreenRatio(28)
+                y: Math.max(Utils.getSizeWithScreenRatio(12),
+                            Math.min(Utils.getSizeWithScreenRatio(28), cardScroll.height - cardScroll.leastContentHeight))
                 width: cardScroll.width - 2 * x
-                height: Math.max(implicitHeight, cardScroll.height - y)
+                height: Math.max(cardScroll.leastContentHeight, cardScroll.height - y)
                 spacing: Utils.getSizeWithScreenRatio(10)
 
                 RowLayout {
@@ -223,19 +231,27 @@ Item {
                     font.weight: Font.Medium
                     horizontalAlignment: Text.AlignHCenter
                 }
-                Avatar {
-                    objectName: "cardAvatar"
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(92)
-                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(92)
-                    call: callsWindow.call || null
-                    displayNameVal: surface.partyName
-                    // A failed code check, or a party whose keys no longer match the ones verified, is marked.
-                    securityBreach: securityLevel === TalvioEnums.SecurityLevel.Unsafe
-                                    || !!(callsWindow.callCore && callsWindow.callCore.tokenCheckFailed)
-                                    || !!(callsWindow.callCore && callsWindow.callCore.isMismatch && !callsWindow.callCore.tokenVerified)
-                    // Built with the card, so that a window closed at once leaves nothing half built.
-                    asynchronous: false
+                // The picture's room: its full size in a card high enough, down to its least in a low one.
+                Item {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredHeight: cardScroll.avatarSize
+                    Layout.minimumHeight: cardScroll.leastAvatarSize
+                    Layout.maximumHeight: cardScroll.avatarSize
+                    Avatar {
+                        objectName: "cardAvatar"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: height
+                        height: parent.height
+                        call: callsWindow.call || null
+                        displayNameVal: surface.partyName
+                        // A failed code check, or a party whose keys no longer match the ones verified, is marked.
+                        securityBreach: securityLevel === TalvioEnums.SecurityLevel.Unsafe
+                                        || !!(callsWindow.callCore && callsWindow.callCore.tokenCheckFailed)
+                                        || !!(callsWindow.callCore && callsWindow.callCore.isMismatch && !callsWindow.callCore.tokenVerified)
+                        // Built with the card, so that a window closed at once leaves nothing half built.
+                        asynchronous: false
+                    }
                 }
                 // Who the call is with stays in sight: the window's notices go above the name (over the avatar)
                 // when the controls leave them no room below it, as in a narrow window.
