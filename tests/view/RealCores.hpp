@@ -522,6 +522,30 @@ public:
             Q_EMIT model()->friendCreated(contact);
         });
     }
+    // Such a contact with the "name", SIP "addresses" and "phoneNumbers" given, none of them too.
+    Q_INVOKABLE void addBookContactWith(const QVariantMap &values) {
+        mSip.run([&]() {
+            auto contact = mSip.core()->createFriend();
+            contact->setName(values.value("name").toString().toStdString());
+            for (const auto &address : values.value("addresses").toStringList())
+                contact->addAddress(talvio::Address::parse(address.toStdString()));
+            for (const auto &number : values.value("phoneNumbers").toStringList())
+                contact->addPhoneNumber(number.toStdString());
+            ToolModel::getAppFriendList()->addFriend(contact);
+            Q_EMIT model()->friendCreated(contact);
+        });
+    }
+    // The contacts of that name taken out of the program's list, as a synchronisation takes them out.
+    Q_INVOKABLE void removeBookContactsNamed(const QString &name) {
+        mSip.run([&]() {
+            auto list = ToolModel::getAppFriendList();
+            for (const auto &contact : list->getFriends()) {
+                if (contact->getName() != name.toStdString()) continue;
+                list->removeFriend(contact);
+                Q_EMIT model()->friendRemoved(contact);
+            }
+        });
+    }
     // The contact of the address taken out of the program's list, as a synchronisation takes one out.
     Q_INVOKABLE void removeBookContact(const QString &address) {
         mSip.run([&]() {

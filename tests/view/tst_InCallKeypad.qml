@@ -16,6 +16,11 @@ TestCase {
     function init() {
         failOnWarning(/.*/)
     }
+    // The contacts a test put in the address book go with it, also when it stopped half-way.
+    function cleanup() {
+        for (var name of ["Dave Lindqvist", "Dave Nowhere", "Davina Holm", "Erin Holm"])
+            realCores.removeBookContactsNamed(name)
+    }
 
     Component {
         id: keypadComponent
@@ -235,10 +240,31 @@ TestCase {
         compare(list.count, 0)
         compare(directory.searchTeam("1").length, 4)
     }
+    // The address rows the contact results show, top to bottom.
+    function contactRows(list) {
+        var rows = []
+        var walk = function (item) {
+            for (var i = 0; i < item.children.length; ++i) {
+                var child = item.children[i]
+                if (child.objectName === "callContactAddress" && child.visible && child.height > 0)
+                    rows.push(child)
+                walk(child)
+            }
+        }
+        walk(list.contentItem)
+        rows.sort((a, b) => a.mapToItem(list.contentItem, 0, 0).y - b.mapToItem(list.contentItem, 0, 0).y)
+        return rows
+    }
     // A name typed in the attended transfer's field offers the contacts of that name, as the other fields where a
-    // person is typed do (it offered none); the one clicked goes into the field, and the consult is asked for it.
+    // person is typed do (it offered none): a row for each of a contact's addresses, as the address chooser of those
+    // fields lists them (a contact's first address alone was offered), and none for a contact without any address
+    // (an empty row was left in the list for it). The one clicked goes into the field, and the consult is asked for
+    // it.
     function test_contactsOfferedForANameTyped() {
-        realCores.addBookContact("Dave Lindqvist", "sip:dave.lindqvist@127.0.0.1")
+        realCores.addBookContactWith({ "name": "Dave Lindqvist", "addresses": ["sip:dave.lindqvist@127.0.0.1"],
+                                       "phoneNumbers": ["+33612345678"] })
+        realCores.addBookContactWith({ "name": "Dave Nowhere" })
+        realCores.addBookContact("Davina Holm", "sip:davina.holm@127.0.0.1")
         realCores.addBookContact("Erin Holm", "sip:erin.holm@127.0.0.1")
         var keypad = makeKeypad({ mode: "consult", callAvailable: true })
         var list = findChild(keypad, "callContactResults")
@@ -248,33 +274,36 @@ TestCase {
         // One letter searches nothing.
         wait(300)
         compare(list.count, 0)
+        verify(!list.visible)
         keyClick(Qt.Key_A)
         keyClick(Qt.Key_V)
-        tryVerify(function () {
-            var row = list.itemAtIndex(0)
-            return list.count === 1 && row && row.contentItem.text.indexOf("Dave Lindqvist") === 0
-        })
+        tryCompare(list, "count", 3)
+        tryVerify(function () { return !isPolishScheduled(list) && contactRows(list).length > 0 })
+        compare(contactRows(list).map(row => row.contentItem.text), ["Dave Lindqvist \u00B7 Phone \u00B7 +33612345678",
+                        "Dave Lindqvist \u00B7 SIP address \u00B7 sip:dave.lindqvist@127.0.0.1",
+                        "Davina Holm \u00B7 sip:davina.holm@127.0.0.1"])
         verify(list.visible)
+        // One under the other, none left empty for the contact without an address, the list as high as they are.
+        compare(contactRows(list).map(row => row.mapToItem(list.contentItem, 0, 0).y), [0, 42, 84])
+        tryCompare(list, "height", 3 * 42)
         if (snapshotDir.length > 0) {
             wait(300)
             grabImage(keypad).save(snapshotDir + "/consult-contacts-offered.png")
         }
         var layout = list.parent
+        var number = contactRows(list)[0]
         tryVerify(function () {
-            var row = list.itemAtIndex(0)
-            if (!row || isPolishScheduled(layout) || isPolishScheduled(list))
+            if (isPolishScheduled(layout) || isPolishScheduled(list))
                 return false
-            var centre = row.mapToItem(layout, row.width / 2, row.height / 2)
+            var centre = number.mapToItem(layout, number.width / 2, number.height / 2)
             return layout.childAt(centre.x, centre.y) === list
         })
-        mouseClick(list.itemAtIndex(0))
-        compare(keypad.digits, "sip:dave.lindqvist@127.0.0.1")
+        mouseClick(number)
+        compare(keypad.digits, "+33612345678")
         // The address picked is not searched again.
         wait(300)
         compare(list.count, 0)
         keyClick(Qt.Key_Return)
-        compare(testCase.emitted, ["consultRequested:sip:dave.lindqvist@127.0.0.1"])
-        realCores.removeBookContact("sip:dave.lindqvist@127.0.0.1")
-        realCores.removeBookContact("sip:erin.holm@127.0.0.1")
+        compare(testCase.emitted, ["consultRequested:+33612345678"])
     }
 }

@@ -299,7 +299,9 @@ Rectangle {
         }
 
         // The contacts whose name, address or number holds what is typed (the address books and directories the other
-        // fields search), a few rows; one picked goes into the field.
+        // fields search): a row for each address of each contact, as the address chooser of the other fields offers
+        // them, none for a contact without any; four rows shown, the others scrolled to. The one picked goes into
+        // the field.
         ListView {
             id: contactResults
             objectName: "callContactResults"
@@ -307,12 +309,13 @@ Rectangle {
             readonly property string query: staffResults.query.trim()
             // The address a row put into the field: not searched again.
             property string picked: ""
+            readonly property real rowHeight: keypad.s(42)
 
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(count, 4) * keypad.s(42)
-            visible: count > 0
+            Layout.preferredHeight: Math.min(contentHeight, 4 * rowHeight)
+            visible: count > 0 && contentHeight > 0
             clip: true
-            interactive: count > 4
+            interactive: contentHeight > 4 * rowHeight
             model: MagicSearchProxy {
                 id: contactSearch
                 // Two characters at least: one would list half the book.
@@ -327,35 +330,57 @@ Rectangle {
             }
             Control.ScrollBar.vertical: Control.ScrollBar {}
 
-            delegate: Control.Button {
-                id: contactButton
+            // A contact's rows, one under the other; its height theirs, whether the list shows yet or not (a
+            // positioner would count only the rows shown, none before the list is).
+            delegate: Item {
+                id: contactRows
                 required property var $modelData
                 readonly property var contact: $modelData && $modelData.core ? $modelData.core : null
-                // The address to dial: the contact's own, else its first number.
-                readonly property string address: !contact ? ""
-                                                  : contact.defaultAddress ? contact.defaultAddress
-                                                  : contact.phoneNumbers && contact.phoneNumbers.length > 0
-                                                    ? contact.phoneNumbers[0].address : ""
+                // Its numbers and SIP addresses, in the order the address chooser lists them; an entry without an
+                // address has no row.
+                readonly property var addresses: contact && contact.allAddresses
+                                                 ? contact.allAddresses.filter(entry => entry && entry.address) : []
                 width: contactResults.width
-                height: keypad.s(42)
-                visible: address.length > 0
-                Accessible.name: contact ? contact.fullName : ""
-                onClicked: {
-                    contactResults.picked = address
-                    keypad.takeDestination(address)
-                }
-                contentItem: Text {
-                    text: (contactButton.contact ? contactButton.contact.fullName : "") + " \u00B7 "
-                          + (SettingsCpp.hideSipAddresses ? UtilsCpp.getUsername(contactButton.address) : contactButton.address)
-                    color: "#ffffff"
-                    font.pixelSize: keypad.s(14)
-                    horizontalAlignment: Text.AlignLeft
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
-                }
-                background: Rectangle {
-                    color: contactButton.hovered || contactButton.activeFocus ? "#465565" : "#39414c"
-                    radius: 5
+                height: addresses.length * contactResults.rowHeight
+
+                Repeater {
+                    model: contactRows.addresses
+                    delegate: Control.Button {
+                        id: contactButton
+                        objectName: "callContactAddress"
+                        required property var modelData
+                        required property int index
+                        readonly property string address: modelData.address
+                        // The name, the address's label where the contact has several ("Mobile", "SIP address"),
+                        // the address.
+                        readonly property string rowText: {
+                            var parts = [contactRows.contact ? contactRows.contact.fullName : ""]
+                            if (contactRows.addresses.length > 1 && modelData && modelData.label)
+                                parts.push(modelData.label)
+                            parts.push(SettingsCpp.hideSipAddresses ? UtilsCpp.getUsername(address) : address)
+                            return parts.filter(part => part.length > 0).join(" \u00B7 ")
+                        }
+                        y: index * contactResults.rowHeight
+                        width: contactRows.width
+                        height: contactResults.rowHeight
+                        Accessible.name: rowText
+                        onClicked: {
+                            contactResults.picked = address
+                            keypad.takeDestination(address)
+                        }
+                        contentItem: Text {
+                            text: contactButton.rowText
+                            color: "#ffffff"
+                            font.pixelSize: keypad.s(14)
+                            horizontalAlignment: Text.AlignLeft
+                            verticalAlignment: Text.AlignVCenter
+                            elide: Text.ElideRight
+                        }
+                        background: Rectangle {
+                            color: contactButton.hovered || contactButton.activeFocus ? "#465565" : "#39414c"
+                            radius: 5
+                        }
+                    }
                 }
             }
         }
