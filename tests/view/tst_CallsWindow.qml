@@ -32,6 +32,9 @@ TestCase {
         AppCpp.calls = null
         realCores.endCalls()
         realCores.dropCallList()
+        // The contacts a test put in the address book.
+        for (var name of ["Carla Alvarez", "Dave Lind"])
+            realCores.removeBookContactsNamed(name)
     }
 
     // What the window asked of the call's core, in order: each request signal with its argument.
@@ -140,6 +143,30 @@ TestCase {
             return found !== null && last === value
         }, defaultWaitCeiling, name + "." + property + " is " + last + ", not " + value)
     }
+    // The row of the contact of that name in the transfer form's contacts, once the text typed into the form's
+    // search bar (clicked first, as the user does) lists it.
+    function contactRowFound(window, form, typed, name) {
+        var field = findChild(form.searchBar, "searchTextField")
+        clickWhenSettled(field)
+        tryCompare(field, "activeFocus", true)
+        for (var i = 0; i < typed.length; ++i)
+            keyClick(typed[i])
+        compare(form.searchBar.typedText, typed)
+        tryCompare(form.searchBar, "text", typed)
+        var contacts = findChild(findChild(form, "contactList"), "contactsList")
+        var found = null
+        tryVerify(function () {
+            found = null
+            for (var i = 0; i < contacts.count && !found; ++i) {
+                var row = contacts.itemAtIndex(i)
+                if (row && row.visible && row.searchResultItem && row.searchResultItem.core
+                        && row.searchResultItem.core.fullName === name)
+                    found = row
+            }
+            return found !== null
+        }, defaultWaitCeiling, name + " listed")
+        return found
+    }
     function item(window, name) {
         var found = null
         tryVerify(function () {
@@ -229,29 +256,48 @@ TestCase {
         var errors = window.popupList.length
         window.call = shown
         compare(window.activeCallForControl().core, shown.core)
-        // Dismissed first: once the party takes the transfer, the call ends.
+        window.requestActivate()
+        tryCompare(window, "active", true)
+        // Dismissed first: once the party takes the transfer, the call ends. The number typed on the keyboard and
+        // sent with Return, then clicked on the keypad's keys and sent with its button.
         var answers = [false, true]
         for (var i = 0; i < answers.length; ++i) {
-            mouseClick(item(window, "transferTile"))
+            clickWhenSettled(item(window, "transferTile"))
             var keypad = item(window, "transferKeypad")
-            verify(keypad.callAvailable)
-            findChild(keypad, "callKeypadDestination").text = "205"
-            keypad.submit()
+            tryCompare(keypad, "callAvailable", true)
+            var destination = findChild(keypad, "callKeypadDestination")
+            if (answers[i]) {
+                for (var digit of ["2", "0", "5"])
+                    clickWhenSettled(findChild(keypad, "callKeypadDigit" + digit))
+                compare(destination.text, "205")
+                mouseClick(findChild(keypad, "callKeypadConfirm"))
+            } else {
+                clickWhenSettled(destination)
+                tryCompare(destination, "activeFocus", true)
+                keyClick("2")
+                keyClick("0")
+                keyClick("5")
+                compare(destination.text, "205")
+                keyClick(Qt.Key_Return)
+            }
             var dialog = null
             tryVerify(function () {
                 dialog = findChild(window, "confirmationPopup")
-                return dialog !== null && dialog.visible
+                return dialog !== null && dialog.opened
             }, defaultWaitCeiling, "confirmation " + i)
             compare(dialog.text, "You are going to transfer alice to 205.")
-            // Yes (the titled question's second button) transfers; a dialog dismissed without an answer
-            // transfers nothing.
+            // Yes (the titled question's second button) transfers; a question dismissed with Escape, without an
+            // answer, transfers nothing.
             if (answers[i])
-                dialog.secondButton.clicked()
+                clickWhenSettled(dialog.secondButton)
             else
-                dialog.close()
+                keyClick(Qt.Key_Escape)
             tryVerify(function () { return findChild(window, "confirmationPopup") === null })
-            item(window, "rightPanel").visible = false
-            tryVerify(function () { return findChild(window.contentItem, "transferKeypad") === null })
+            // The panel closed with its button, and opened again; the transfer asked, the window waits for it.
+            if (!answers[i]) {
+                clickWhenSettled(item(window, "closePanelButton"))
+                tryVerify(function () { return findChild(window.contentItem, "transferKeypad") === null })
+            }
         }
         compare(requests, ["lTransferCall:205"])
         // Nobody takes calls for 205: the transfer fails and the window says so, once, with the reason the other side
@@ -312,23 +358,26 @@ TestCase {
     // The transfer panel picks its target with the new-call form: no group call, no other calls listed while there
     // are none; a contact is asked about first, then the call is transferred to its address.
     function test_transferToContact() {
+        realCores.addBookContact("Carla Alvarez", "sip:carla@127.0.0.1")
         var window = createWindow()
         var shown = connectedCall()
         var requests = recordRequests(shown)
         window.call = shown
-        mouseClick(item(window, "transferTile"))
+        window.requestActivate()
+        tryCompare(window, "active", true)
+        clickWhenSettled(item(window, "transferTile"))
         var form = item(window, "transferForm")
         verify(!findChild(form, "groupCreationButton").visible)
         compare(form.displayCurrentCalls, true)
         compare(form.topLayoutVisible, false)
-        form.contactClicked(realCores.contact({ "name": "Carla Alvarez", "address": "sip:carla@127.0.0.1" }))
+        clickWhenSettled(contactRowFound(window, form, "carla", "Carla Alvarez"))
         var dialog = null
         tryVerify(function () {
             dialog = findChild(window, "confirmationPopup")
-            return dialog !== null && dialog.visible
+            return dialog !== null && dialog.opened
         })
         compare(dialog.text, "You are going to transfer alice to Carla Alvarez.")
-        dialog.secondButton.clicked()
+        clickWhenSettled(dialog.secondButton)
         tryVerify(function () { return findChild(window, "confirmationPopup") === null })
         compare(requests, ["lTransferCall:sip:carla@127.0.0.1"])
         // Nobody answers at Carla's address: the transfer fails.
@@ -340,18 +389,19 @@ TestCase {
     // A contact of several addresses: the panel asks which one first, then the confirmation names the one chosen
     // (it asked to confirm the contact before the choice), and the call is transferred there.
     function test_transferToAContactOfSeveralAddresses() {
+        realCores.addBookContactWith({ "name": "Dave Lind", "addresses": ["sip:dave@127.0.0.1"],
+                                       "phoneNumbers": ["+33612345678"] })
         var window = createWindow()
         var shown = connectedCall()
         var requests = recordRequests(shown)
         window.call = shown
         window.requestActivate()
         tryCompare(window, "active", true)
-        mouseClick(item(window, "transferTile"))
+        clickWhenSettled(item(window, "transferTile"))
         var form = item(window, "transferForm")
-        var contact = realCores.contact({ "name": "Dave Lind", "address": "sip:dave@127.0.0.1",
-                                          "phoneNumbers": ["+33612345678"] })
-        tryVerify(function () { return contact.core.allAddresses.length === 2 })
-        form.contactClicked(contact)
+        var row = contactRowFound(window, form, "dave", "Dave Lind")
+        tryVerify(function () { return row.searchResultItem.core.allAddresses.length === 2 })
+        clickWhenSettled(row)
         // The chooser, over the window (in its overlay, beside its content).
         var list = null
         tryVerify(function () {
@@ -375,7 +425,7 @@ TestCase {
             grabImage(window.contentItem).save(snapshotDir + "/transfer-to-the-address-chosen.png")
         }
         compare(requests, [])
-        question.secondButton.clicked()
+        clickWhenSettled(question.secondButton)
         tryVerify(function () { return findChild(window, "confirmationPopup") === null })
         compare(requests, ["lTransferCall:sip:dave@127.0.0.1"])
         tryCompare(shown.core, "transferState", TalvioEnums.CallState.Error)

@@ -315,6 +315,19 @@ class CallsWindowCallTest : public QObject {
         return consulted;
     }
 
+    // The text typed into the field as the user types it, the field clicked first, and sent with Return: true once
+    // the field took it whole.
+    static bool typeAndReturn(QQuickWindow *window, QQuickItem *field, const QString &text) {
+        if (!field || !settled(field)) return false;
+        click(window, field);
+        if (!QTest::qWaitFor([&]() { return field->hasActiveFocus(); })) return false;
+        for (const QChar typed : text)
+            QTest::keyClick(window, typed.toLatin1());
+        if (!QTest::qWaitFor([&]() { return field->property("text").toString() == text; })) return false;
+        QTest::keyClick(window, Qt::Key_Return);
+        return true;
+    }
+
     // The question the window asks before a transfer, once it is open: its Yes, settled, or null (the step that
     // failed is told).
     static QQuickItem *transferQuestionYes(QObject *root) {
@@ -416,8 +429,8 @@ class CallsWindowCallTest : public QObject {
         if (!keypad || !QTest::qWaitFor([&]() { return keypad->property("callAvailable").toBool(); })) return nullptr;
         auto destination = visibleItem(keypad, QStringLiteral("callKeypadDestination"));
         if (!destination) return nullptr;
-        destination->setProperty("text", QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()));
-        QMetaObject::invokeMethod(keypad, "submit");
+        if (!typeAndReturn(window, destination, QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port())))
+            return nullptr;
         auto carolCall = carol.incoming();
         if (!carolCall || carolCall->accept() != 0 || !QTest::qWaitFor([&]() {
                 auto current = mList->getCurrentCallCore();
@@ -651,8 +664,7 @@ private Q_SLOTS:
         QTRY_VERIFY(keypad->property("callAvailable").toBool());
         auto destination = visibleItem(keypad, QStringLiteral("callKeypadDestination"));
         QVERIFY(destination);
-        destination->setProperty("text", QStringLiteral("sip:carol@127.0.0.1:%1").arg(mPeerCore.port()));
-        QVERIFY(QMetaObject::invokeMethod(keypad, "submit"));
+        QVERIFY(typeAndReturn(window, destination, QStringLiteral("sip:carol@127.0.0.1:%1").arg(mPeerCore.port())));
         auto secondPeer = mPeerCore.incoming();
         QVERIFY(secondPeer);
         QTRY_COMPARE(peerCall->getState(), talvio::Call::State::PausedByRemote);
@@ -2945,8 +2957,7 @@ private Q_SLOTS:
             port = refusing.port();
         }
         auto stopRefusing = qScopeGuard([&]() { refusing.stop(); });
-        destination->setProperty("text", QStringLiteral("sip:nobody@127.0.0.1:%1").arg(port));
-        QVERIFY(QMetaObject::invokeMethod(keypad, "submit"));
+        QVERIFY(typeAndReturn(window, destination, QStringLiteral("sip:nobody@127.0.0.1:%1").arg(port)));
         auto yes = transferQuestionYes(root.get());
         QVERIFY(yes);
         click(window, yes);
