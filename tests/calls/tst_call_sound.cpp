@@ -51,6 +51,7 @@ public:
     static constexpr int Rate = 16000;
     static constexpr double EchoGain = 0.178; // -15 dB
     static constexpr int EchoDelayMs = 20;
+    static constexpr double VoiceAmplitude = 6000; // the user's tone
 
     ~EchoingMicrophone() { stop(); }
     bool start(const QString &fifo, bool blocks, double tone, QString &error) {
@@ -92,7 +93,8 @@ private:
                 delay.push_back(heard[static_cast<size_t>(i)]);
                 const double echo = mEcho ? EchoGain * delay.front() : 0;
                 delay.pop_front();
-                const double voice = mSpeaking ? 6000 * std::sin(2 * M_PI * tone * static_cast<double>(at) / Rate) : 0;
+                const double voice =
+                        mSpeaking ? VoiceAmplitude * std::sin(2 * M_PI * tone * static_cast<double>(at) / Rate) : 0;
                 said.push_back(static_cast<int16_t>(std::lround(voice + echo)));
             }
             if (said.size() >= block) {
@@ -620,8 +622,9 @@ private Q_SLOTS:
     // and 15 dB down, beside the user's tone), in a call and in a conference mixed here, with a microphone that gives
     // its sound as it comes and one that gives 2 s at once; the peers say a voice with their tone in it. With the echo
     // path, each peer hears its own tone back in under 5 % of the blocks of 100 ms of 10 s, and never above -40 dBFS
-    // in its median, where the echo brings it back at -27 dBFS; each still hears the user as without the path
-    // (in at least 13 of every 15 blocks, within 3 dB), and the user each of them.
+    // in its median, where the echo brings it back at -27 dBFS; from when the echo was found on, no block brings it
+    // back louder than the echo itself and at most three over -40 dBFS; each still hears the user as without the
+    // path (in at least 13 of every 15 blocks, within 3 dB), and the user each of them.
     void noEchoOfTheLoudspeaker_data() {
         QTest::addColumn<QString>("microphone");
         QTest::addColumn<bool>("conference");
@@ -726,6 +729,36 @@ private Q_SLOTS:
             if (!listener.peer) userHearing.push_back({listener, tones});
         const Span quiet = listen(listeners);
         judge(QStringLiteral("an echo path, the user silent"), quiet, userHearing, false);
+        // From when the echo was found (and gone for a second) to the end: no block louder than the echo without the
+        // canceller (the peer's tone at the user, 15 dB down, at the user's tone's gain from the microphone to the
+        // peer; its blocks are within 0.3 dB of it), and at most three over -40 dBFS.
+        const auto loudest = [&](const Span &until) {
+            for (const auto &[listener, tone] : own) {
+                int rate = 0;
+                const auto samples = listener.heard(&rate, mSpeaker);
+                const auto amplitudes = coretest::toneAmplitudes(samples, rate, quiet.from.at(listener.name),
+                                                                 until.to.at(listener.name), tone);
+                const double most = amplitudes.empty() ? 1 : *std::max_element(amplitudes.begin(), amplitudes.end());
+                const int above = static_cast<int>(
+                        std::count_if(amplitudes.begin(), amplitudes.end(), [&](double a) { return a > OwnToneMost; }));
+                const double uncancelled = EchoingMicrophone::EchoGain * without.at(user.name + QString::number(tone)) *
+                                           without.at(listener.name + QString::number(UserTone)) /
+                                           (EchoingMicrophone::VoiceAmplitude / 32768);
+                qInfo("once the echo was found: %s hears its own tone back at most %.1f dB against the echo without "
+                      "the canceller (%.4f), over -40 dBFS in %d of %zu blocks",
+                      qPrintable(listener.name), 20 * std::log10(std::max(most, 1e-6) / uncancelled), uncancelled,
+                      above, amplitudes.size());
+                if (most > uncancelled * 1.12 || above > 3)
+                    QTest::qFail(qPrintable(QStringLiteral("once the echo was found, %1 hears its own tone back at up "
+                                                           "to %2 (%3 without the canceller), over -40 dBFS in %4 "
+                                                           "blocks")
+                                                    .arg(listener.name)
+                                                    .arg(most)
+                                                    .arg(uncancelled)
+                                                    .arg(above)),
+                                 __FILE__, __LINE__);
+            }
+        };
         ownToneBack(QStringLiteral("an echo path, the user silent"), quiet);
         QVERIFY2(gone, "a peer still hears its own tone back");
         mouth.setSpeaking(true);
@@ -738,6 +771,7 @@ private Q_SLOTS:
                              with.at(listener.name + QString::number(tone)),
                              without.at(listener.name + QString::number(tone)));
         ownToneBack(QStringLiteral("an echo path"), span);
+        loudest(span);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "media/rtp_packet.hh"
 #include "media/sound_stream.hh"
 #include "talvio/AudioTestSupport.hpp"
+#include "talvio/HoldingExchange.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 
 #include <QtTest>
@@ -25,6 +26,7 @@
 #include <thread>
 
 using namespace talvio;
+using talvio_test::HoldingExchange;
 
 namespace {
 
@@ -95,40 +97,6 @@ private:
     std::thread mThread;
 };
 
-// Hands both directions one SDES-like key at once; its poll, which the stream calls at each frame's time before its
-// audio, holds the stream's thread up for `holdMs` at every `every`th call, `times` times at most (what a busy machine
-// does to it); no hold-up when holdMs is 0.
-class HoldingExchange : public KeyExchange {
-public:
-    explicit HoldingExchange(int holdMs = 0, int every = 50, int times = std::numeric_limits<int>::max())
-        : mHoldMs(holdMs), mEvery(every), mTimes(times) {}
-    void begin(uint32_t, Sender, std::function<void()>) override {}
-    bool claims(Component, const uint8_t *, size_t) const override { return false; }
-    void receive(Component, const uint8_t *, size_t) override {}
-    void poll() override {
-        if (mHoldMs > 0 && holdUps < mTimes && ++mPolls % mEvery == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(mHoldMs));
-            heldUntil = std::chrono::steady_clock::now().time_since_epoch().count();
-            ++holdUps;
-        }
-    }
-    bool takeKeys(Component &component, SrtpKeys &keys) override {
-        if (mGiven >= 2) return false;
-        component = mGiven++ == 0 ? Component::Rtp : Component::Rtcp;
-        keys.suite = "AES_CM_128_HMAC_SHA1_80";
-        keys.sendKey = keys.receiveKey = "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwd";
-        return true;
-    }
-    bool mediaMaySend() const override { return true; }
-    std::atomic<int> holdUps{0};
-    std::atomic<std::chrono::steady_clock::rep> heldUntil{0}; // when the last hold-up ended
-
-private:
-    int mHoldMs, mEvery, mTimes;
-    int mPolls = 0;
-    int mGiven = 0;
-};
-
 StreamSettings settings(const QString &codec, int clockRate, int remotePort, const QString &capture,
                         const QString &playback) {
     StreamSettings s;
@@ -183,6 +151,8 @@ private slots:
     void echoKeptOutAcrossAMute();
     void echoKeptOutWhileTheUserSpeaks_data();
     void echoKeptOutWhileTheUserSpeaks();
+    void echoNeverComesBackLouder_data();
+    void echoNeverComesBackLouder();
     void echoTakenOutWhateverTheMicrophonesBlocks_data();
     void echoTakenOutWhateverTheMicrophonesBlocks();
     void echoTakenOutOfALoudspeakerOfItsOwnClock_data();
@@ -1022,6 +992,88 @@ void TalvioRtpTest::echoKeptOutWhileTheUserSpeaks() {
                                            .arg(most)));
     QVERIFY2(least > NearAmplitude * 0.63, // -4 dB
              qPrintable(QStringLiteral("the user's tone down to %1 of %2").arg(least).arg(NearAmplitude)));
+}
+
+void TalvioRtpTest::echoNeverComesBackLouder_data() {
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<double>("movedMs"); // how much later the echo comes from 12 s on
+    QTest::addColumn<bool>("speaking");  // whether the user speaks from 10 s on
+    QTest::newRow("the echo 0.4 ms later, narrowband") << 8000 << 0.375 << false;
+    QTest::newRow("the echo 0.4 ms earlier, narrowband, the user speaking") << 8000 << -0.375 << true;
+    QTest::newRow("the echo 0.4 ms later, wideband, the user speaking") << 16000 << 0.375 << true;
+    QTest::newRow("the echo 0.4 ms earlier, wideband") << 16000 << -0.375 << false;
+    QTest::newRow("the echo 1 ms later, wideband, the user speaking") << 16000 << 1.0 << true;
+}
+
+void TalvioRtpTest::echoNeverComesBackLouder() {
+    // The far end says a voice with a tone in it (1300 Hz, -27 dBFS as it comes back), and what is played comes back
+    // 80 ms later (the loudspeaker's latency and 20 ms of the room), 15 dB down; the echo is learnt with the user
+    // silent (10 s), and from 12 s on the echo comes a little later or earlier (the user moved, the loudspeaker or
+    // the microphone lost or repeated a few samples). Once the echo is found, no block of 100 ms carries more of the
+    // far tone than the echo itself did (a canceller whose estimate is of the echo as it was adds it once more: up to
+    // twice its level), and at most three over -40 dBFS; the user's tone, while the user speaks, goes out within 4 dB
+    // in every block.
+    QFETCH(int, rate);
+    QFETCH(double, movedMs);
+    QFETCH(bool, speaking);
+    const int frame = rate / 50;
+    const size_t learn = static_cast<size_t>(rate) * 10, total = static_cast<size_t>(rate) * 20,
+                 from = static_cast<size_t>(rate) * 12, block = static_cast<size_t>(rate) / 10,
+                 delay = static_cast<size_t>(rate) * 80 / 1000;
+    const long moved = std::lround(movedMs * rate / 1000);
+    const size_t lead = static_cast<size_t>(rate); // what was played before the first frame's reference
+    std::vector<int16_t> played = talvio_test::voiceLike(lead + total + lead, 3, rate);
+    const auto tone = testSound(QStringLiteral("tone 1300"), rate, static_cast<double>(played.size()) / rate);
+    for (size_t i = 0; i < played.size(); ++i)
+        played[i] = static_cast<int16_t>(std::clamp(played[i] + tone[i], -32768, 32767));
+    // Sample i of the frames is the echo of played[lead + i - delay], later by `moved` from 12 s on; its reference is
+    // played[lead + i].
+    std::vector<int16_t> echo(total), captured(total);
+    constexpr double NearAmplitude = 0.25; // -15 dBFS
+    for (size_t i = 0; i < total; ++i) {
+        const long back = static_cast<long>(delay) + (i >= from ? moved : 0);
+        echo[i] = static_cast<int16_t>(std::lround(0.178 * played[lead + i - static_cast<size_t>(back)]));
+        const double near = speaking && i >= learn
+                                    ? NearAmplitude * 32767 * std::sin(2 * M_PI * 700 * static_cast<double>(i) / rate)
+                                    : 0.0;
+        captured[i] = static_cast<int16_t>(std::clamp(std::lround(echo[i] + near), -32768L, 32767L));
+    }
+    EchoCanceller canceller(rate, frame);
+    std::vector<int16_t> out = captured;
+    coretest::StderrWatch console;
+    for (size_t at = 0; at + static_cast<size_t>(frame) <= total; at += static_cast<size_t>(frame)) {
+        canceller.process(out.data() + at, played.data() + lead + at);
+        if (at + static_cast<size_t>(frame) == learn) QVERIFY2(canceller.echoFound(), "no echo found");
+    }
+    const auto amplitude = [&](const std::vector<int16_t> &samples, size_t at, double f) {
+        return 2 * std::sqrt(std::max(0.0, talvio_test::powerAt(samples.data() + at, block, rate, f))) /
+               static_cast<double>(block);
+    };
+    // What goes out while an echo is taken out is two frames late.
+    const size_t late = 2 * static_cast<size_t>(frame);
+    int over = 0, louder = 0;
+    double most = -100, least = 1;
+    QString marks;
+    for (size_t at = learn; at + late + block <= total; at += block) {
+        const double back = amplitude(out, at + late, 1300), without = amplitude(echo, at, 1300);
+        most = std::max(most, 20 * std::log10(std::max(back, 1e-6) / without));
+        if (back > without * 1.12) ++louder; // 1 dB over it
+        if (back > 0.01) ++over;
+        marks += back > without * 1.12 ? QLatin1Char('X') : back > 0.01 ? QLatin1Char('x') : QLatin1Char('.');
+        if (speaking) least = std::min(least, amplitude(out, at + late, 700));
+    }
+    qInfo("the far tone back at most %.1f dB against the echo, %d blocks louder than it, %d over -40 dBFS; the "
+          "user's tone at least %.1f dB; speex reset itself %d times: %s",
+          most, louder, over, speaking ? 20 * std::log10(least / NearAmplitude) : 0.0,
+          console.count(coretest::EchoFilterReset), qPrintable(marks));
+    QVERIFY2(louder == 0 && over <= 3, qPrintable(QStringLiteral("the far tone back louder than the echo in %1 "
+                                                                 "blocks, over -40 dBFS in %2: %3")
+                                                          .arg(louder)
+                                                          .arg(over)
+                                                          .arg(marks)));
+    if (speaking)
+        QVERIFY2(least > NearAmplitude * 0.63,
+                 qPrintable(QStringLiteral("the user's tone down to %1 of %2").arg(least).arg(NearAmplitude)));
 }
 
 void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks_data() {

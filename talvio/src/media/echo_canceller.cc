@@ -87,6 +87,8 @@ struct EchoCanceller::Detector {
 
     // An echo found, or a look with a peak that may be the first of one.
     bool likely() const { return found || steadyLooks > 0; }
+    // Where the last look's peak was: the echo's delay once found (in samples at Rate).
+    int candidate() const { return std::max(0, lastAt); }
 
     Detector(int rate, int tailMs) : tail(Rate * tailMs / 1000) {
         captureRate.setRates(rate, Rate);
@@ -224,7 +226,8 @@ struct EchoCanceller::Detector {
 // - no estimate takes out more than the echo's share of what was captured (its coherence with what was played of
 //   late) nor far more than what the way makes of what was played at most frequencies: what the filter fitted of the
 //   user's voice stays in;
-// - what is still left that goes with what was played is taken down, to a tenth at most.
+// - what is still left that goes with what was played is taken down, to a tenth at most;
+// - and no frequency goes out louder than it was captured.
 struct EchoCanceller::Remains {
     static constexpr double Learning = 0.01; // the weight of each new frame in the way's estimate (2 s or so)
     static constexpr double Judging = 0.1;   // and in the judgement of the filter's estimate (200 ms or so)
@@ -248,9 +251,10 @@ struct EchoCanceller::Remains {
     // the way makes of what was played at most frequencies: a filter that also takes a little of the user's voice out
     // (a far end's voice with some of the user's in it, or by chance likeness) takes no more of it out than that.
     static constexpr double Cohering = 0.03, Over = 3, PathOver = 10;
-    // The echo's delay as the way has it is set right when the echo's phase against it says so: by where the phases
-    // peak, when the way's own place (0) scores under 0.7 of the peak.
-    static constexpr double FollowShare = 0.7;
+    // The echo's delay as the way has it is set right when the echo's phase of late (what was captured against what
+    // was played over the last 60 ms or so) says so: by where the phases peak, when the way's own place (0) scores
+    // under 0.7 of the peak and the peak is of over half the frequencies that carry what is played.
+    static constexpr double FollowShare = 0.7, FollowCoherent = 0.5, Tracking = 0.35;
     // What is left that still goes with what was played (over the last 200 ms or so): from a coherence of 0.4 on it
     // is taken down, to a tenth at most from 0.8 on (a voice against what was played, of nothing played, by chance
     // only: under 0.2 on average).
@@ -263,7 +267,9 @@ struct EchoCanceller::Remains {
     std::vector<Complex> leftPlayed;
     std::vector<double> leftLately, residingPlayed;
     std::vector<Complex> shifts;
-    int sinceFollowed = 0;
+    double moved = 0;            // how much later the echo came, as followed, that the filter is not told yet
+    std::vector<Complex> recent; // the captured sound against what was played, over the last 60 ms or so
+    std::vector<double> recentCaptured, recentPlayed;          // and their powers
     std::vector<double> learnt;                                // the frames each frequency's way was learnt from
     std::vector<double> taper, left, captured, taken, pending; // the last two frames of each, and half a window
     std::vector<Complex> way;        // the captured sound against what was played: their averaged cross-spectrum
@@ -297,21 +303,23 @@ struct EchoCanceller::Remains {
 
     // What was learnt of the way goes (it was learnt against what was played at another time than the echo's).
     void forget() {
-        for (auto *v : {&way, &capturedPlayed})
+        for (auto *v : {&way, &capturedPlayed, &recent})
             v->assign(size / 2 + 1, 0);
-        for (auto *v : {&playedPower, &ownLeft, &capturedPower, &capturedLately, &playedLately})
+        for (auto *v :
+             {&playedPower, &ownLeft, &capturedPower, &capturedLately, &playedLately, &recentCaptured, &recentPlayed})
             v->assign(size / 2 + 1, 0);
         learnt.assign(size / 2 + 1, 0);
     }
 
-    // Every 5 frames: whether the echo came a little later or earlier than the way's estimate has it (the
-    // loudspeaker lost or repeated a few samples, its clock is not quite the microphone's): the phase of what was
-    // captured of late against what was played, frequency by frequency against the way's, tells by how much (their
-    // cross-spectrum's peak, within a tenth of a frame, 2 ms), and the estimate moves with it, where the filter learns
-    // the way again.
+    // At each frame: whether the echo came a little later or earlier than the way's estimate has it (the user moved,
+    // the loudspeaker or the microphone lost or repeated a few samples, their clocks are not quite the same): the
+    // phase of what was captured of late against what was played, frequency by frequency against the way's, each
+    // frequency by how much of what was captured there goes with what was played, tells by how much (their
+    // cross-spectrum's peak, within a tenth of a frame, 2 ms, to a fraction of a sample). The estimate moves with it
+    // at once, and what the filter is given moves too where the filter lost the echo (moved): followed every 5 frames,
+    // by what was captured over the last 0.7 s, an echo that moved by 0.4 ms came back for up to half a second, at up
+    // to 1.9 times its level (the filter's estimate, of the echo as it had been, added to it).
     void follow() {
-        if (++sinceFollowed < 5) return;
-        sinceFollowed = 0;
         double meanPlayed = 0;
         for (size_t k = 0; k <= size / 2; ++k)
             meanPlayed += playedLately[k];
@@ -320,34 +328,51 @@ struct EchoCanceller::Remains {
         size_t counted = 0;
         for (size_t k = 1; k < size / 2; ++k) {
             if (learnt[k] < 10 || playedLately[k] < 0.01 * meanPlayed) continue;
-            const Complex z = timesConj(capturedPlayed[k], way[k]);
+            const Complex z = timesConj(recent[k], way[k]);
             const double magnitude = std::abs(z);
             if (magnitude <= 0) continue;
-            shifts[k] = z / magnitude;
+            // Each frequency by how much of what was captured goes with what was played there of late.
+            const double coherence = recentCaptured[k] > 0 && recentPlayed[k] > 0
+                                             ? std::norm(recent[k]) / (recentCaptured[k] * recentPlayed[k])
+                                             : 0.0;
+            shifts[k] = z * (std::min(1.0, coherence) / magnitude);
             ++counted;
         }
         if (counted < 16) return;
         transform(shifts, turns, true);
         const long most = std::max(1L, static_cast<long>(frame) / 10); // a tenth of a frame
+        const auto score = [&](long d) {
+            return shifts[static_cast<size_t>((d + static_cast<long>(size)) % static_cast<long>(size))].real();
+        };
         long best = 0;
-        double bestScore = shifts[0].real();
-        for (long d = -most; d <= most; ++d) {
-            const double score =
-                    shifts[static_cast<size_t>((d + static_cast<long>(size)) % static_cast<long>(size))].real();
-            if (score > bestScore) {
-                bestScore = score;
-                best = d;
-            }
-        }
-        if (best != 0 && shifts[0].real() < FollowShare * bestScore) move(-best);
+        for (long d = -most; d <= most; ++d)
+            if (score(d) > score(best)) best = d;
+        // An echo that moved keeps most frequencies' phases at one delay (a peak of over half of them); the phases of
+        // sounds of their own each way (the way gone, two steady tones) give none.
+        if (best == 0 || score(0) >= FollowShare * score(best) ||
+            score(best) < FollowCoherent * static_cast<double>(counted))
+            return;
+        // Between two samples: where the parabola through the peak and its neighbours peaks.
+        const double before = score(best - 1), at = score(best), after = score(best + 1),
+                     bend = before - 2 * at + after;
+        const double shift =
+                static_cast<double>(best) + (bend < 0 ? std::clamp(0.5 * (before - after) / bend, -0.5, 0.5) : 0.0);
+        move(-shift);
+        // A filter that still takes the echo out follows a way that creeps by itself (the clocks' difference); one
+        // that lost it is given the reference where the echo went.
+        if (!filterFits()) moved += shift;
     }
 
-    // What was played is now set that many samples later against what is captured (the echo's delay as found has
-    // moved): the way's estimate, of the echo against it, moves with it.
-    void move(long samples) {
-        for (size_t k = 0; k <= size / 2; ++k)
-            way[k] *= std::polar(1.0, 2 * M_PI * static_cast<double>(k) * static_cast<double>(samples) /
-                                              static_cast<double>(size));
+    // What was played is now set that many samples later against what is captured (the echo came that much earlier):
+    // the way's estimate, of the echo against it, moves with it, and so does what was captured of late against what
+    // was played (the echo's share of it, mostly of before it moved).
+    void move(double samples) {
+        for (size_t k = 0; k <= size / 2; ++k) {
+            const Complex turn =
+                    std::polar(1.0, 2 * M_PI * static_cast<double>(k) * samples / static_cast<double>(size));
+            way[k] *= turn;
+            capturedPlayed[k] *= turn;
+        }
     }
     // The frames are set that many samples later against what was played (the echo's delay found anew): the way and
     // what was captured and what is left against what was played of late all move with them.
@@ -357,8 +382,24 @@ struct EchoCanceller::Remains {
                                                          static_cast<double>(size));
             way[k] *= turn;
             capturedPlayed[k] *= turn;
+            recent[k] *= turn;
             leftPlayed[k] *= turn;
         }
+    }
+
+    // Whether the filter now takes most of what is captured out where what was played carries sound.
+    bool filterFits() const {
+        double meanPlayed = 0;
+        for (size_t k = 0; k <= size / 2; ++k)
+            meanPlayed += recentPlayed[k];
+        meanPlayed /= static_cast<double>(size / 2 + 1);
+        double leftSum = 0, capturedSum = 0;
+        for (size_t k = 1; k < size / 2; ++k)
+            if (recentPlayed[k] > 0.01 * meanPlayed) {
+                leftSum += leftPower[k];
+                capturedSum += recentCaptured[k];
+            }
+        return capturedSum > 0 && leftSum < Explained * capturedSum;
     }
 
     static Complex timesConj(Complex x, Complex y) {
@@ -424,6 +465,9 @@ struct EchoCanceller::Remains {
             // How much of what was captured goes with what was played of late: the echo's share of it, whatever the
             // filter's fit.
             capturedPlayed[k] += Cohering * (timesConj(c, p) - capturedPlayed[k]);
+            recent[k] += Tracking * (timesConj(c, p) - recent[k]);
+            recentCaptured[k] += Tracking * (std::norm(c) - recentCaptured[k]);
+            recentPlayed[k] += Tracking * (std::norm(p) - recentPlayed[k]);
             capturedLately[k] += Cohering * (std::norm(c) - capturedLately[k]);
             playedLately[k] += Cohering * (std::norm(p) - playedLately[k]);
             const double coherence = capturedLately[k] > 0 && playedLately[k] > 0
@@ -468,6 +512,9 @@ struct EchoCanceller::Remains {
                 playedPower[k] = ownLeft[k] = capturedPower[k] = capturedLately[k] = playedLately[k] = 0;
                 leftLately[k] = residingPlayed[k] = leftPower[k] = echoPower[k] = learnt[k] = 0;
             }
+            // Nothing goes out louder than it was captured: an estimate that adds sound (of another way than the
+            // echo's, or of the echo as it was before it moved) leaves what was captured, and no more.
+            if (std::norm(o) > std::norm(c)) o *= std::sqrt(std::norm(c) / std::norm(o));
             out[k] = o;
             if (k > 0 && k < size / 2) out[size - k] = std::conj(o);
         }
@@ -492,13 +539,19 @@ constexpr int EchoSuppress = -40; // dB, the suppressor's most on what is left o
 constexpr int ActiveSuppress = -3;
 // A change of the echo's delay found by this much at most is the echo creeping with the clocks' difference.
 constexpr int CreepMs = 2;
+// The filter is given the reference as late as the echo comes, less this much: an echo that comes earlier, up to the
+// rest of its delay, or later, up to the rest of what is kept of the reference, still fits what the filter learnt
+// by its being given the reference that much earlier or later. Speex's filter takes less of an echo that comes within
+// a frame or so of its reference (36 dB where it took 62 of one 10 ms later than it was given).
+constexpr int LagMarginMs = 30;
 } // namespace
 
 EchoCanceller::EchoCanceller(int rate, int frameSamples, int tailMs)
     : mRate(rate), mFrame(frameSamples), mDetector(std::make_unique<Detector>(rate, tailMs)),
       mRemains(std::make_unique<Remains>(frameSamples)),
-      mReferences(static_cast<size_t>(rate * tailMs / 1000 + 3 * frameSamples), 0),
-      mRaw(static_cast<size_t>(frameSamples), 0), mTaken(static_cast<size_t>(frameSamples), 0) {
+      mReferences(static_cast<size_t>(2 * (rate * tailMs / 1000) + 3 * frameSamples), 0),
+      mMostLag(rate * tailMs / 1000), mRaw(static_cast<size_t>(frameSamples), 0),
+      mTaken(static_cast<size_t>(frameSamples), 0) {
     mEcho = speex_echo_state_init(frameSamples, rate * tailMs / 1000);
     speex_echo_ctl(mEcho, SPEEX_ECHO_SET_SAMPLING_RATE, &rate);
     while (mGateSize < static_cast<size_t>(frameSamples))
@@ -524,6 +577,8 @@ void EchoCanceller::startFiltering() {
     mSuppressor = speex_preprocess_state_init(mFrame, mRate);
     mRemains->reset();
     mDetectedDelay = -1;
+    mFilterLag = filterLagFor(mDetector->candidate() * mRate / Detector::Rate);
+    mLagOwed = 0;
     int zero = 0;
     speex_preprocess_ctl(mSuppressor, SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &zero);
     speex_preprocess_ctl(mSuppressor, SPEEX_PREPROCESS_SET_ECHO_SUPPRESS, &zero);
@@ -570,7 +625,19 @@ bool EchoCanceller::echoFound() const { return mDetector->found; }
 
 int EchoCanceller::echoDelayMs() const { return mDetector->delay; }
 
-void EchoCanceller::referenceMoved(int samples) { mRemainsDelay = std::max(0, mRemainsDelay + samples); }
+void EchoCanceller::referenceMoved(int samples) {
+    mRemainsDelay = std::max(0, mRemainsDelay + samples);
+    echoMoved(samples);
+}
+
+int EchoCanceller::filterLagFor(int delay) const {
+    return std::clamp(delay - mRate * LagMarginMs / 1000, 0, mMostLag / 2);
+}
+
+// The echo comes that many samples later against the reference frames than it did: the filter is given the reference
+// that much later, so that what it learnt of the way still fits (as far as what is kept of the reference allows; the
+// rest it learns again).
+void EchoCanceller::echoMoved(int samples) { mFilterLag = std::clamp(mFilterLag + samples, 0, mMostLag); }
 
 void EchoCanceller::process(int16_t *captured, const int16_t *reference, bool muted) {
     // Muted, the microphone's sound still goes through the filter: given silence instead, the filter fitted the way to
@@ -600,7 +667,9 @@ void EchoCanceller::process(int16_t *captured, const int16_t *reference, bool mu
     mFiltering = filter;
     std::vector<int16_t> cleaned(captured, captured + mFrame);
     mRaw.assign(captured, captured + mFrame);
-    if (mFiltering) speex_echo_cancellation(mEcho, captured, reference, cleaned.data());
+    if (mFiltering)
+        speex_echo_cancellation(mEcho, captured, mReferences.data() + mReferences.size() - mFrame - mFilterLag,
+                                cleaned.data());
     mDetector->add(captured, reference, mFrame);
     const float target = mDetector->found ? 1.0f : 0.0f;
     const float next = target > mWeight ? std::min(target, mWeight + 1.0f / RampInFrames)
@@ -632,10 +701,20 @@ void EchoCanceller::process(int16_t *captured, const int16_t *reference, bool mu
     if (mDetector->delay >= 0 && mRate * mDetector->delay / 1000 != mDetectedDelay) {
         const bool first = mDetectedDelay < 0;
         mDetectedDelay = mRate * mDetector->delay / 1000;
-        if (first)
+        if (first) {
             mRemains->forget();
-        else if (std::abs(mDetectedDelay - mRemainsDelay) <= mRate * CreepMs / 1000)
+            // The filter began at the first sign of the echo, against the reference as late as that look's peak
+            // said: an echo found elsewhere is learnt anew, against the reference as late as it comes.
+            if (const int fit = filterLagFor(mDetectedDelay); std::abs(fit - mFilterLag) > mRate * LagMarginMs / 2000) {
+                speex_echo_state_reset(mEcho);
+                mFilterLag = fit;
+            }
+        } else if (std::abs(mDetectedDelay - mRemainsDelay) <= mRate * CreepMs / 1000)
             mRemains->windowMoved(mDetectedDelay - mRemainsDelay);
+        else if (mRemains->filterFits())
+            mRemains->forget(); // the filter learnt the echo where it comes now: the way is learnt anew from it
+        else
+            echoMoved(mDetectedDelay - mRemainsDelay); // neither learnt it yet: both go where it comes now
         mRemainsDelay = mDetectedDelay;
     }
     const long before = std::min(static_cast<long>(mReferences.size()) - 2 * mFrame, static_cast<long>(mRemainsDelay));
@@ -645,6 +724,13 @@ void EchoCanceller::process(int16_t *captured, const int16_t *reference, bool mu
                 static_cast<int16_t>(std::clamp(mRaw[static_cast<size_t>(i)] - captured[i], -32768, 32767));
     mRemains->process(late.data(), mRaw.data(), mTaken.data(),
                       mReferences.data() + mReferences.size() - 2 * mFrame - before, mWeight);
+    // What the way followed of the echo's moves, the filter follows by whole samples from the next frame on.
+    mLagOwed += mRemains->moved;
+    mRemains->moved = 0;
+    if (const int whole = static_cast<int>(std::lround(mLagOwed)); whole != 0) {
+        echoMoved(whole);
+        mLagOwed -= whole;
+    }
     speex_preprocess_run(mSuppressor, late.data());
     const bool wantLate = mWeight > 0;
     if (wantLate == mLate) {

@@ -25,7 +25,11 @@ class Resampler;
 /// frame for the setting right of the filter's remains (Remains), one for the suppressor. The filter and the suppressor
 /// only run from the first sign of an echo on (a look of the detector with a peak) until it is gone: run all along, the
 /// filter fitted two steady sounds of no echo path (a tone each way) until it diverged and speex reset it, a console
-/// line every second or two. Mono frames of a fixed size at one rate.
+/// line every second or two. The filter is given the reference as late as the echo comes (less a margin), and later or
+/// earlier as the echo comes later or earlier against the frames (told, found anew, or followed by its phase), so that
+/// what it learnt of the way still fits; and what goes out is never louder, frequency by frequency, than what was
+/// captured (a canceller whose estimate is of the echo as it was before it moved added the echo once more). Mono
+/// frames of a fixed size at one rate.
 class EchoCanceller {
 public:
     /// tailMs: the longest echo it removes.
@@ -51,6 +55,9 @@ private:
     struct Detector;
     struct Remains;
     void startFiltering();
+    void echoMoved(int samples);
+    /// How far the filter's reference lags the frames' for an echo that many samples late.
+    int filterLagFor(int delay) const;
     /// Whether the filter's output (cleaned) adds sound to the captured frame rather than taking an echo out.
     bool adds(const int16_t *captured, const int16_t *cleaned);
 
@@ -59,7 +66,10 @@ private:
     SpeexPreprocessState_ *mSuppressor = nullptr;
     std::unique_ptr<Detector> mDetector;
     std::unique_ptr<Remains> mRemains;
-    std::vector<int16_t> mReferences;  // what was played of late, the last frame's at the end
+    std::vector<int16_t> mReferences;  // what was played of late (twice the tail), the last frame's at the end
+    int mMostLag;                      // how far the filter's reference may lag the frames' (the tail, in samples)
+    int mFilterLag = 0;                // how far it does: the echo's delay less a margin, and its moves since
+    double mLagOwed = 0;               // what the way followed of the echo's moves that the filter did not yet
     int mRemainsDelay = 0;             // the echo's delay in samples against the reference frames
     int mDetectedDelay = -1;           // and as the detector last found it
     std::vector<int16_t> mRaw, mTaken; // the frame as captured, and what the filter took out of it
