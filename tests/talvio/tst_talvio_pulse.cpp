@@ -3,9 +3,11 @@
 // whose sound is played on the server's sink.
 #include "common/LoopbackSoundServer.hpp"
 #include "common/Sanitizers.hpp"
+#include "media/audio_file.hh"
 #include "media/audio_session.hh"
 #include "media/pulse_audio.hh"
 #include "talvio/AudioTestSupport.hpp"
+#include "talvio/HoldingExchange.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/talvio.hh"
 
@@ -25,6 +27,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -165,6 +168,7 @@ private slots:
     void narrowbandCallOpensDevicesAtFullRate_data();
     void narrowbandCallOpensDevicesAtFullRate();
     void endedCallsGiveTheirMediaBack();
+    void echoStaysOutThroughTheLoudspeakersUnderruns();
     void packetsNeverLeaveInPairs();
 
 private:
@@ -202,8 +206,12 @@ void TalvioPulseTest::initTestCase() {
     qputenv("HOME", mDir.path().toUtf8());
     QFile asound(mDir.filePath(".asoundrc"));
     QVERIFY(asound.open(QIODevice::WriteOnly));
-    asound.write("pcm.testmouth { type pulse device \"mouthmic\" hint { show on description \"test mouth\" } }\n"
-                 "pcm.testear { type pulse device \"ear\" hint { show on description \"test ear\" } }\n");
+    asound.write(
+            "pcm.testmouth { type pulse device \"mouthmic\" hint { show on description \"test mouth\" } }\n"
+            "pcm.testear { type pulse device \"ear\" hint { show on description \"test ear\" } }\n"
+            "pcm.testechoed { type pulse device \"echoed\" hint { show on description \"test echoed\" } }\n"
+            "pcm.testloudspeaker { type pulse device \"loudspeaker\" hint { show on description \"test loudspeaker\" } "
+            "}\n");
     asound.close();
     // Listening once its socket is there (it answers once every module given is loaded); a server that ended, or a
     // busy machine's generous ceiling, ends the wait.
@@ -717,6 +725,137 @@ long residentKiB() {
     return -1;
 }
 } // namespace
+
+void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
+    // A call's near end on ALSA devices (the sound server's plug-in) beside an echo path: what its loudspeaker (the
+    // sink "ear") plays comes back into its microphone (a pipe source the test writes, sample for sample as the ear's
+    // monitor gives them) 20 ms later and 15 dB down. The far end says a voice with a tone in it (1300 Hz); the near
+    // end's stream is held up for 150 ms every 2 s, so that its loudspeaker runs dry each time (its buffer holds 60 ms)
+    // and its microphone is not read. From 8 s on (the echo found), the far end hears its tone back in at most three
+    // blocks of 100 ms over -40 dBFS, and in none louder than the echo without a canceller: a loudspeaker that stood
+    // while it ran dry and played everything after later by as much moved the echo against what the canceller set it
+    // against, which then came back until the filter learnt the way again.
+    QVERIFY(loadCallSinks());
+    constexpr int Rate = 16000, EchoDelayMs = 20, Seconds = 24, JudgedFrom = 8;
+    constexpr double EchoGain = 0.178, FarTone = 1300;
+    const QString fifo = mDir.filePath(QStringLiteral("echoed.fifo"));
+    // (A sink of its own: on the ear, the call after this test heard everything 500 to 850 ms late, before this mend
+    // as after it.)
+    static bool loaded = false;
+    if (!loaded)
+        loaded = pactl({QStringLiteral("load-module"), QStringLiteral("module-pipe-source"),
+                        QStringLiteral("source_name=echoed"), QStringLiteral("file=") + fifo,
+                        QStringLiteral("format=s16le"), QStringLiteral("rate=%1").arg(Rate),
+                        QStringLiteral("channels=1")}) &&
+                 pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                        QStringLiteral("sink_name=loudspeaker"), QStringLiteral("rate=48000"),
+                        QStringLiteral("channels=1")});
+    QVERIFY(loaded);
+    // What the far end says, and what it hears.
+    std::vector<int16_t> voice = talvio_test::voiceLike(8000 * (Seconds + 6), 3, 8000);
+    for (size_t i = 0; i < voice.size(); ++i)
+        voice[i] = static_cast<int16_t>(
+                std::clamp(voice[i] + 0.25 * 32767 * std::sin(2 * M_PI * FarTone * static_cast<double>(i) / 8000),
+                           -32767.0, 32767.0));
+    {
+        SoundFileWriter writer;
+        QVERIFY(writer.open(mDir.filePath("far-voice.wav").toStdString(), SoundFileWriter::Format::Wav, 8000, 1));
+        QVERIFY(writer.write(voice.data(), static_cast<long>(voice.size())));
+        writer.close();
+    }
+    const QString heardPath = mDir.filePath("far-heard.wav");
+    QFile::remove(heardPath);
+    // The echo path: the loudspeaker's monitor, 20 ms later and 15 dB down, into the near end's microphone; and how
+    // loud the far tone plays on the loudspeaker.
+    std::atomic<bool> stop{false};
+    std::vector<int16_t> played;
+    std::thread echo([&] {
+        std::string why;
+        auto monitor = openPulseStream("loudspeaker.monitor", false, Rate, 1, false, why);
+        const int out = ::open(fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+        if (out >= 0) ::fcntl(out, F_SETPIPE_SZ, 1 << 18);
+        std::deque<int16_t> delay(static_cast<size_t>(Rate * EchoDelayMs / 1000), 0);
+        std::vector<int16_t> heard(Rate / 50), said;
+        while (monitor && out >= 0 && !stop) {
+            const long n = monitor->read(heard.data(), static_cast<long>(heard.size()));
+            if (n < 0) break;
+            if (n == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            said.clear();
+            for (long i = 0; i < n; ++i) {
+                delay.push_back(heard[static_cast<size_t>(i)]);
+                said.push_back(static_cast<int16_t>(std::lround(EchoGain * delay.front())));
+                delay.pop_front();
+            }
+            played.insert(played.end(), heard.begin(), heard.begin() + n);
+            [[maybe_unused]] const ssize_t written = ::write(out, said.data(), said.size() * sizeof(int16_t));
+        }
+        if (out >= 0) ::close(out);
+    });
+    AudioSession far, near;
+    QVERIFY(far.open("127.0.0.1"));
+    QVERIFY(near.open("127.0.0.1"));
+    auto held = std::make_shared<talvio_test::HoldingExchange>(150, 100);
+    far.setKeyExchange(std::make_shared<talvio_test::HoldingExchange>());
+    near.setKeyExchange(held);
+    StreamSettings toNear;
+    toNear.remoteIp = "127.0.0.1";
+    toNear.remotePort = near.localPort();
+    toNear.codec = "PCMU";
+    toNear.payload = 0;
+    toNear.captureCard = "File: " + mDir.filePath("far-voice.wav").toStdString();
+    toNear.playbackCard = "File: " + heardPath.toStdString();
+    StreamSettings toFar = toNear;
+    toFar.remotePort = far.localPort();
+    toFar.captureCard = "ALSA: testechoed";
+    toFar.playbackCard = "ALSA: testloudspeaker";
+    toFar.echoCancellation = true;
+    std::string error;
+    QVERIFY2(near.start(toFar, error), error.c_str());
+    QVERIFY2(far.start(toNear, error), error.c_str());
+    QTest::qWait(Seconds * 1000);
+    far.stop();
+    near.stop();
+    stop = true;
+    echo.join();
+    PcmData heard;
+    std::string why;
+    QVERIFY2(readSoundFile(heardPath.toStdString(), heard, why), why.c_str());
+    QVERIFY(heard.rate == 8000 && heard.frames() > 8000 * (JudgedFrom + 10));
+    const auto amplitude = [&](const int16_t *at, size_t count, int rate) {
+        return 2 * std::sqrt(std::max(0.0, talvio_test::powerAt(at, count, rate, FarTone))) /
+               static_cast<double>(count);
+    };
+    // The echo without a canceller: the far tone as the loudspeaker played it (its median over 100 ms blocks), 15 dB
+    // down.
+    std::vector<double> loud;
+    for (size_t at = Rate * JudgedFrom; at + Rate / 10 <= played.size(); at += Rate / 10)
+        loud.push_back(amplitude(played.data() + at, Rate / 10, Rate));
+    QVERIFY(loud.size() > 50);
+    std::nth_element(loud.begin(), loud.begin() + static_cast<long>(loud.size() / 2), loud.end());
+    const double uncancelled = EchoGain * loud[loud.size() / 2];
+    int over = 0, louder = 0;
+    double most = 0;
+    QString marks;
+    for (size_t at = 8000 * JudgedFrom; at + 800 <= static_cast<size_t>(heard.frames()); at += 800) {
+        const double back = amplitude(heard.samples.data() + at, 800, 8000);
+        most = std::max(most, back);
+        if (back > 0.01) ++over;
+        if (back > uncancelled * 1.12) ++louder;
+        marks += back > uncancelled * 1.12 ? QLatin1Char('X') : back > 0.01 ? QLatin1Char('x') : QLatin1Char('.');
+    }
+    qInfo("%d hold-ups; the far tone back at most %.1f dB against the echo (%.4f), over -40 dBFS in %d blocks: %s",
+          held->holdUps.load(), 20 * std::log10(std::max(most, 1e-6) / uncancelled), uncancelled, over,
+          qPrintable(marks));
+    QVERIFY2(held->holdUps >= Seconds / 2 - 2, qPrintable(QString::number(held->holdUps)));
+    QVERIFY2(louder == 0 && over <= 3, qPrintable(QStringLiteral("the far tone back over -40 dBFS in %1 blocks, "
+                                                                 "louder than the echo in %2: %3")
+                                                          .arg(over)
+                                                          .arg(louder)
+                                                          .arg(marks)));
+}
 
 void TalvioPulseTest::endedCallsGiveTheirMediaBack() {
     // Ten calls in a row through the sound server's devices, each ended while the program still holds it (as a

@@ -45,7 +45,9 @@ long PlayQueue::play(SoundStream &device) {
     }
     const long written = device.write(mSamples.data(), static_cast<long>(mSamples.size()));
     if (written < 0) return written;
-    mTaken.assign(mSamples.begin(), mSamples.begin() + std::min(written, static_cast<long>(mSamples.size())));
+    mTaken.assign(static_cast<size_t>(std::max(0L, device.silenceBeforeWrite())), 0);
+    mTaken.insert(mTaken.end(), mSamples.begin(),
+                  mSamples.begin() + std::min(written, static_cast<long>(mSamples.size())));
     mSamples.erase(mSamples.begin(), mSamples.begin() + std::min(written, static_cast<long>(mSamples.size())));
     mLeast = std::min(mLeast, mSamples.size());
     if (++mTicks >= 50) {

@@ -29,8 +29,8 @@ public:
     /// Once a frame's time, after the frame's sound was appended: gives the device what it takes, then cuts what waits
     /// as said above. What the device took, or -1 when it failed (what waits stays).
     long play(SoundStream &device);
-    /// What the last play() gave the device, as it gave it (past the cuts, with their crossfades): an echo
-    /// canceller's reference is what the device plays.
+    /// What the last play() gave the device, as it gave it (past the cuts, with their crossfades), after the silence
+    /// the device played of its own before it (it ran dry): an echo canceller's reference is what the device plays.
     const std::vector<int16_t> &taken() const { return mTaken; }
     /// The length of a cut's crossfade.
     size_t fadeSamples() const { return static_cast<size_t>(mRate / 200); }

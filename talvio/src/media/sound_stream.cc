@@ -6,11 +6,14 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace talvio {
 
@@ -132,6 +135,10 @@ std::string alsaPcmName(const std::string &deviceName) {
 class AlsaStream : public SoundStream {
 public:
     ~AlsaStream() override {
+        if (mFeeder.joinable()) {
+            mStop = true;
+            mFeeder.join();
+        }
         if (mPcm) {
             if (mPlayback) snd_pcm_drop(mPcm);
             snd_pcm_close(mPcm);
@@ -152,15 +159,27 @@ public:
         // 40 to 60 ms wait there: with 40 ms, 20 to 40, a frame's work done a millisecond late now and then left the
         // sound server's plug-in without sound, which it then played as a gap and the call heard 20 ms later from
         // then on), and in periods of 10 ms, what a read of captured sound waits for at most. Through the sound
-        // server's plug-in, playback waits about as long again in the server.
-        err = snd_pcm_set_params(mPcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED,
-                                 static_cast<unsigned>(channels), static_cast<unsigned>(rate), 1, 60000);
+        // server's plug-in, playback waits about as long again in the server. A call's microphone (read at its
+        // stream's pace, never waited for) holds a second, in periods of 10 ms: a stream held up past 60 ms of it lost
+        // what came meanwhile, and everything after came that much earlier against the loudspeaker, which moved the
+        // echo against what the echo canceller set it against. Read as it comes, it holds no more than it did.
+        if (!playback && !blocking && keepsASecond(channels, rate))
+            err = 0;
+        else
+            err = snd_pcm_set_params(mPcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED,
+                                     static_cast<unsigned>(channels), static_cast<unsigned>(rate), 1, 60000);
         if (err < 0) {
             error = std::string("device ") + name + " refuses the format: " + snd_strerror(err);
             return false;
         }
         mRate = rate;
         mChannels = channels;
+        snd_pcm_uframes_t buffer = 0, period = 0;
+        if (playback && !blocking && snd_pcm_get_params(mPcm, &buffer, &period) >= 0) {
+            mBuffer = static_cast<long>(buffer);
+            mPeriod = static_cast<long>(period);
+            mFeeder = std::thread([this] { feed(); });
+        }
         return true;
     }
     long read(int16_t *samples, long frames) override {
@@ -183,8 +202,24 @@ public:
         }
         return done;
     }
+    // A call's loudspeaker (written at its stream's pace, never waited for, !mBlocking) that ran dry stopped, and
+    // started again from the sample written next once its buffer was full again: everything after played later by
+    // as long as it stood and filled, and what the echo canceller set the echo against was that much earlier than
+    // what came back, until its filter learnt the way again (while the user spoke, it did not; a stream held up
+    // 150 ms every 2 s sent the far end's tone back in 151 of 160 blocks of 100 ms). Now a thread of its own plays a
+    // period of silence whenever the stream is late and the device holds no more than a period (feed), and a device
+    // that ran dry all the same starts again at once, its buffer filled with silence (startAgain); that silence, and
+    // how long it stood, are told (silenceBeforeWrite): the canceller's reference is what the device played, sample
+    // for sample. (Started at the first sample, not once its buffer was full, the sound server's plug-in now and then
+    // stopped taking sound at all; and silence whenever the device looked low, with the stream on time, held the
+    // call's sound 25 to 40 ms longer.)
     long write(const int16_t *samples, long frames) override {
         if (!mPlayback) return -1;
+        std::unique_lock lock(mMutex, std::defer_lock);
+        if (mFeeder.joinable()) lock.lock();
+        mSilenceBefore = mFilled;
+        mFilled = 0;
+        mWrittenAt = Clock::now();
         long done = 0;
         while (done < frames) {
             const snd_pcm_sframes_t put =
@@ -194,6 +229,12 @@ public:
                 snd_pcm_wait(mPcm, 100);
                 continue;
             }
+            if (put == -EPIPE && !mBlocking) {
+                if (!startAgain()) return done > 0 ? done : -1;
+                mSilenceBefore += mFilled;
+                mFilled = 0;
+                continue;
+            }
             if (put < 0) {
                 if (snd_pcm_recover(mPcm, static_cast<int>(put), 1) < 0) return done > 0 ? done : -1;
                 continue;
@@ -201,13 +242,105 @@ public:
             done += put;
             if (!mBlocking) break;
         }
+        if (!mBlocking && done > 0) noteDue();
         return done;
+    }
+    long silenceBeforeWrite() const override {
+        std::lock_guard lock(mMutex);
+        return mSilenceBefore;
     }
 
 private:
+    // The format, periods of 10 ms and a buffer of a second (or as many periods as the device keeps), at the rate asked
+    // (the sound system converts); false when the device takes none of it.
+    bool keepsASecond(int channels, int rate) {
+        snd_pcm_hw_params_t *hw = nullptr;
+        snd_pcm_hw_params_alloca(&hw);
+        snd_pcm_sw_params_t *sw = nullptr;
+        snd_pcm_sw_params_alloca(&sw);
+        unsigned period = 10000, buffer = 1000000;
+        return snd_pcm_hw_params_any(mPcm, hw) >= 0 && snd_pcm_hw_params_set_rate_resample(mPcm, hw, 1) >= 0 &&
+               snd_pcm_hw_params_set_access(mPcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED) >= 0 &&
+               snd_pcm_hw_params_set_format(mPcm, hw, SND_PCM_FORMAT_S16_LE) >= 0 &&
+               snd_pcm_hw_params_set_channels(mPcm, hw, static_cast<unsigned>(channels)) >= 0 &&
+               snd_pcm_hw_params_set_rate(mPcm, hw, static_cast<unsigned>(rate), 0) >= 0 &&
+               snd_pcm_hw_params_set_period_time_near(mPcm, hw, &period, nullptr) >= 0 &&
+               snd_pcm_hw_params_set_buffer_time_near(mPcm, hw, &buffer, nullptr) >= 0 &&
+               snd_pcm_hw_params(mPcm, hw) >= 0 && snd_pcm_sw_params_current(mPcm, sw) >= 0 &&
+               snd_pcm_sw_params_set_start_threshold(mPcm, sw, 1) >= 0 && snd_pcm_sw_params(mPcm, sw) >= 0;
+    }
+    // When the sample written next sounds, if the device plays on: after all it has to play (through the sound
+    // server's plug-in, what the server holds too).
+    void noteDue() {
+        snd_pcm_sframes_t delay = 0;
+        if (snd_pcm_delay(mPcm, &delay) < 0) return;
+        mDue = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(static_cast<double>(delay) / mRate));
+        mDueKnown = true;
+    }
+    // While the stream is late (it writes every 20 ms) and the device holds no more than a period, a period of
+    // silence, told as what it played before what is written next: the device does not run dry.
+    void feed() {
+        for (long queued = mBuffer; !mStop;) {
+            const auto low =
+                    Clock::now() + std::chrono::milliseconds(std::max(0L, (queued - mPeriod) * 1000 / mRate - 1));
+            std::this_thread::sleep_until(std::min(std::max(low, mWrittenAt.load() + StreamLate),
+                                                   Clock::now() + std::chrono::milliseconds(40)));
+            std::lock_guard lock(mMutex);
+            const snd_pcm_state_t state = snd_pcm_state(mPcm);
+            const snd_pcm_sframes_t room = snd_pcm_avail_update(mPcm);
+            if (room < 0 || state == SND_PCM_STATE_XRUN) {
+                if (!startAgain()) break;
+            } else if (state == SND_PCM_STATE_RUNNING && mBuffer - room <= mPeriod &&
+                       Clock::now() - mWrittenAt.load() >= StreamLate) {
+                const std::vector<int16_t> silence(static_cast<size_t>(mPeriod * mChannels), 0);
+                const snd_pcm_sframes_t put =
+                        snd_pcm_writei(mPcm, silence.data(), static_cast<snd_pcm_uframes_t>(mPeriod));
+                if (put > 0) {
+                    mFilled += put;
+                    noteDue();
+                }
+            }
+            const snd_pcm_sframes_t left = snd_pcm_avail_update(mPcm);
+            queued = left < 0 ? 0 : mBuffer - left;
+        }
+    }
+    // After an underrun: the device again, its buffer full of silence, so that it starts at once; as long as it stood
+    // (from when the sample written next was due) and that silence, as the device plays it, go before what is
+    // written next.
+    bool startAgain() {
+        const Clock::time_point ranDry = mDue;
+        if (snd_pcm_recover(mPcm, -EPIPE, 1) < 0) return false;
+        const std::vector<int16_t> silence(static_cast<size_t>(mBuffer * mChannels), 0);
+        const snd_pcm_sframes_t filled = snd_pcm_writei(mPcm, silence.data(), static_cast<snd_pcm_uframes_t>(mBuffer));
+        if (filled < 0) return snd_pcm_recover(mPcm, static_cast<int>(filled), 1) >= 0;
+        snd_pcm_sframes_t delay = 0;
+        if (snd_pcm_delay(mPcm, &delay) < 0) delay = filled;
+        // The silence's first sample sounds after the device's own latency (what the delay has more than the fill).
+        const auto sounds = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                                   static_cast<double>(std::max(0L, delay - filled)) / mRate));
+        const long stood =
+                mDueKnown ? std::max(0L, std::lround(std::chrono::duration<double>(sounds - ranDry).count() * mRate))
+                          : 0;
+        mFilled += stood + filled;
+        noteDue();
+        return true;
+    }
+
     snd_pcm_t *mPcm = nullptr;
     bool mPlayback = false;
     bool mBlocking = true;
+    // A call's loudspeaker: a thread of its own (feed) keeps it from running dry while its stream is late.
+    static constexpr std::chrono::milliseconds StreamLate{30}; // no write for that long (it writes every 20 ms)
+    mutable std::mutex mMutex;                                 // the device's, between the stream and the thread
+    std::thread mFeeder;
+    std::atomic<bool> mStop{false};
+    long mBuffer = 0, mPeriod = 0; // the playback device's buffer and period
+    long mFilled = 0;              // the silence it played since the last write
+    long mSilenceBefore = 0;       // and before what the last write gave it
+    std::atomic<Clock::time_point> mWrittenAt{Clock::now()};
+    bool mDueKnown = false; // when the sample written next sounds, if the device plays on
+    Clock::time_point mDue;
 };
 
 } // namespace

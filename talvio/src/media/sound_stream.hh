@@ -40,6 +40,9 @@ public:
     virtual long read(int16_t *samples, long frames) = 0;
     /// Frames written (playback), or -1 when the device failed.
     virtual long write(const int16_t *samples, long frames) = 0;
+    /// The silence the device played of its own before what the last write gave it (playback): a call's loudspeaker
+    /// that ran dry plays on with silence, and what it plays is what an echo canceller sets the echo against.
+    virtual long silenceBeforeWrite() const { return 0; }
 
 protected:
     int mRate = 0;
