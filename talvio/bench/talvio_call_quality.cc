@@ -672,12 +672,13 @@ struct CallFigures {
     multitone::Figures tones;
     double speechDistance = NAN;
     double mouthToEarMs = NAN;
-    double silentPps = NAN, soundPps = NAN;         // packets a second one side sent (A)
-    double kbps = NAN;                              // what A sent while sound played, IP headers included
-    double lostPercent = NAN;                       // the share of it the path dropped
-    double echoAloneDb = NAN, echoBothDb = NAN;     // B's speech heard back at B, against what B sent (dB)
-    double jitterBufferMs = NAN, latePackets = NAN; // B's jitter buffer when the call ended, the packets late at B
-    double cpuPercent = NAN;                        // A's processor time while sound played (100: one processor)
+    double silentPps = NAN, soundPps = NAN;             // packets a second one side sent (A)
+    double kbps = NAN;                                  // what A sent while sound played, IP headers included
+    double lostPercent = NAN;                           // the share of it the path dropped
+    double echoAloneDb = NAN, echoBothDb = NAN;         // B's speech heard back at B, against what B sent (dB)
+    double echoAlonePeakDb = NAN, echoBothPeakDb = NAN; // and in its loudest block of 100 ms
+    double jitterBufferMs = NAN, latePackets = NAN;     // B's jitter buffer when the call ended, the packets late at B
+    double cpuPercent = NAN;                            // A's processor time while sound played (100: one processor)
 };
 
 // What the SIP core's agent B said of its jitter buffer at the end of the call (in the call's log).
@@ -767,7 +768,8 @@ void echoBack(const std::atomic<bool> &stop, std::string &error) {
 // path with an echo, when an echo canceller had 2 s to find the echo): the power of all B heard. While both speak:
 // the power midway between the tones' frequencies (and below and above them), over the middle of each of the tones'
 // 20 ms frames where B heard it (so that the tones' own starts and stops stay out of it). With no echo, what is left
-// there is the codec's noise.
+// there is the codec's noise. Each also over its loudest block of 100 ms, against what B sent on average: a canceller
+// that lets the echo back for a moment, or adds it once more, shows there.
 double speechPower(const std::vector<int16_t> &samples, size_t from, size_t to) {
     double sum = 0;
     size_t count = 0;
@@ -788,26 +790,44 @@ double betweenTones(const int16_t *frame) {
 
 double ratioDb(double got, double gave) { return got > 0 && gave > 0 ? 10 * std::log10(got / gave) : NAN; }
 
-double heardBackAlone(const std::vector<int16_t> &sent, const std::vector<int16_t> &heard, long sentAt, long tonesAt) {
+// The mean over the span, and over its loudest block of 100 ms (peak).
+double heardBackAlone(const std::vector<int16_t> &sent, const std::vector<int16_t> &heard, long sentAt, long tonesAt,
+                      double *peak) {
     const long from = sentAt + static_cast<long>((EchoLearningSeconds - 2) * Rate);
     if (tonesAt - from < Rate) return NAN;
-    return ratioDb(speechPower(heard, static_cast<size_t>(from), static_cast<size_t>(tonesAt)),
-                   speechPower(sent, 0, static_cast<size_t>(tonesAt - sentAt)));
+    const double gave = speechPower(sent, 0, static_cast<size_t>(tonesAt - sentAt));
+    double loudest = 0;
+    for (long at = from; at + Rate / 10 <= tonesAt; at += Rate / 10)
+        loudest = std::max(loudest, speechPower(heard, static_cast<size_t>(at), static_cast<size_t>(at + Rate / 10)));
+    *peak = ratioDb(loudest, gave);
+    return ratioDb(speechPower(heard, static_cast<size_t>(from), static_cast<size_t>(tonesAt)), gave);
 }
 
 double heardBackBoth(const Signals &signals, const std::vector<int16_t> &heard, long sentAt, long tonesAt,
-                     const std::vector<long> &starts) {
-    double got = 0, gave = 0;
-    const int frames = static_cast<int>(signals.tones.tones.size());
+                     const std::vector<long> &starts, double *peak) {
+    double got = 0, gave = 0, loudest = 0, block = 0;
+    int counted = 0, inBlock = 0;
+    const int frames = static_cast<int>(signals.tones.tones.size()), perBlock = Rate / 10 / FrameSamples;
     for (int f = 0; f < frames; ++f) {
+        if (f % perBlock == 0) {
+            if (inBlock == perBlock) loudest = std::max(loudest, block / inBlock);
+            block = 0;
+            inBlock = 0;
+        }
         const long at = starts[static_cast<size_t>(f)];
         const long spoken = tonesAt - sentAt + static_cast<long>(f) * FrameSamples;
         if (at < 0 || at + FrameSamples > static_cast<long>(heard.size()) ||
             spoken + FrameSamples > static_cast<long>(signals.speech.size()))
             continue;
-        got += betweenTones(heard.data() + at);
+        const double back = betweenTones(heard.data() + at);
+        got += back;
+        block += back;
+        ++inBlock;
         gave += betweenTones(signals.speech.data() + spoken);
+        ++counted;
     }
+    if (inBlock == perBlock) loudest = std::max(loudest, block / inBlock);
+    *peak = counted > 0 ? ratioDb(loudest, gave / counted) : NAN;
     return ratioDb(got, gave);
 }
 
@@ -969,8 +989,8 @@ CallFigures runCall(const Product &product, const std::string &codec, const Sign
         std::fprintf(stderr, "call %d: tone frames close (.) and not (x): %s\n", index, marks.c_str());
     }
     out.speechDistance = judgeSpeech(signals.speech, heardA.samples, lead, speechDelays);
-    out.echoAloneDb = heardBackAlone(signals.speech, heardB.samples, lead, toneLead);
-    out.echoBothDb = heardBackBoth(signals, heardB.samples, lead, toneLead, starts);
+    out.echoAloneDb = heardBackAlone(signals.speech, heardB.samples, lead, toneLead, &out.echoAlonePeakDb);
+    out.echoBothDb = heardBackBoth(signals, heardB.samples, lead, toneLead, starts, &out.echoBothPeakDb);
     out.mouthToEarMs = (median(toneDelays) + shift(heardB, wentA) - median(toneReference)) * 1000.0 / Rate;
     return out;
 }
@@ -1095,12 +1115,13 @@ std::string figure(double v, const char *format) {
 
 void printRow(const std::string &product, const std::string &codec, const std::string &condition,
               const CallFigures &f) {
-    std::printf("%-15s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s %6s %6s %6s %5s %5s %5s %5s\n", product.c_str(),
-                codec.c_str(), condition.c_str(), figure(f.tones.closePercent, "%.1f").c_str(),
+    std::printf("%-15s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s %6s %6s %6s %6s %6s %5s %5s %5s %5s\n",
+                product.c_str(), codec.c_str(), condition.c_str(), figure(f.tones.closePercent, "%.1f").c_str(),
                 figure(f.tones.deviationP90, "%.1f").c_str(), figure(f.tones.leakageP10, "%.1f").c_str(),
                 figure(f.tones.longestGapMs, "%.0f").c_str(), figure(f.speechDistance, "%.2f").c_str(),
                 figure(f.mouthToEarMs, "%.0f").c_str(), figure(f.echoAloneDb, "%.0f").c_str(),
-                figure(f.echoBothDb, "%.0f").c_str(), figure(f.silentPps, "%.0f").c_str(),
+                figure(f.echoBothDb, "%.0f").c_str(), figure(f.echoAlonePeakDb, "%.0f").c_str(),
+                figure(f.echoBothPeakDb, "%.0f").c_str(), figure(f.silentPps, "%.0f").c_str(),
                 figure(f.soundPps, "%.0f").c_str(), figure(f.kbps, "%.0f").c_str(),
                 figure(f.lostPercent, "%.1f").c_str(), figure(f.jitterBufferMs, "%.0f").c_str(),
                 figure(f.latePackets, "%.0f").c_str(), figure(f.cpuPercent, "%.1f").c_str());
@@ -1220,15 +1241,16 @@ int main(int argc, char **argv) {
                     static_cast<int>(seconds), cpus.c_str(), gDir.c_str());
         std::printf("tones A to B: close %%, level deviation p90 dB, leakage p10 dB below, longest run not close ms; "
                     "speech B to A: spectral distance dB; mouth to ear ms; B's speech heard back at B dB, B speaking "
-                    "alone / both speaking; A's packets a second silent / sound, kbit/s (IP) with sound and the share "
+                    "alone / both speaking, and in the loudest block of 100 ms of each (aloneP, bothP); A's packets a "
+                    "second silent / sound, kbit/s (IP) with sound and the share "
                     "of them the path dropped (%%); the SIP core's jitter buffer at B when the call ended (ms) and "
                     "the packets that came late there; A's processor time while sound played (%% of one processor). On "
                     "the path "
                     "conf3, A hosts a conference of three (calls to B and C, mixed here with A's user in): A's "
                     "processor time, the packets a second and kbit/s it sends to both\n");
-        std::printf("%-15s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s %6s %6s %6s %5s %5s %5s %5s\n", "product", "codec",
-                    "path", "close", "dev90", "leak10", "gap", "speech", "delay", "alone", "both", "silent", "sound",
-                    "kbit/s", "lost", "jb", "late", "cpu");
+        std::printf("%-15s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s %6s %6s %6s %6s %6s %5s %5s %5s %5s\n", "product",
+                    "codec", "path", "close", "dev90", "leak10", "gap", "speech", "delay", "alone", "both", "aloneP",
+                    "bothP", "silent", "sound", "kbit/s", "lost", "jb", "late", "cpu");
         std::map<std::string, CallFigures> results;
         int index = 0;
         for (const auto &condition : conditions) {
