@@ -622,9 +622,10 @@ private Q_SLOTS:
     // and 15 dB down, beside the user's tone), in a call and in a conference mixed here, with a microphone that gives
     // its sound as it comes and one that gives 2 s at once; the peers say a voice with their tone in it. With the echo
     // path, each peer hears its own tone back in under 5 % of the blocks of 100 ms of 10 s, and never above -40 dBFS
-    // in its median, where the echo brings it back at -27 dBFS; from when the echo was found on, no block brings it
-    // back louder than the echo itself and at most three over -40 dBFS; each still hears the user as without the
-    // path (in at least 13 of every 15 blocks, within 3 dB), and the user each of them.
+    // in its median, where the echo brings it back at -27 dBFS; from when the path opens, no block brings it back
+    // louder than the echo itself, and from when the echo was found on at most three over -40 dBFS (speex's filter
+    // resetting itself meanwhile lets none back); each still hears the user as without the path (in at least 13 of
+    // every 15 blocks, within 3 dB), and the user each of them.
     void noEchoOfTheLoudspeaker_data() {
         QTest::addColumn<QString>("microphone");
         QTest::addColumn<bool>("conference");
@@ -706,6 +707,9 @@ private Q_SLOTS:
         for (const auto &listener : listeners)
             echoFrom[listener.name] = heardSoFar(listener);
         mouth.setSpeaking(false);
+        // Speex's filter resetting itself while the path stays lets the echo back until it learnt the way again:
+        // counted over the echo's phases (said), while what the peers hear is judged below.
+        coretest::StderrWatch echoConsole;
         mouth.setEcho(true);
         const auto heardBack = [&](bool lastSecond) {
             int back = 0;
@@ -729,29 +733,33 @@ private Q_SLOTS:
             if (!listener.peer) userHearing.push_back({listener, tones});
         const Span quiet = listen(listeners);
         judge(QStringLiteral("an echo path, the user silent"), quiet, userHearing, false);
-        // From when the echo was found (and gone for a second) to the end: no block louder than the echo without the
-        // canceller (the peer's tone at the user, 15 dB down, at the user's tone's gain from the microphone to the
-        // peer; its blocks are within 0.3 dB of it), and at most three over -40 dBFS.
+        // From when the echo path opened to the end: no block louder than the echo without the canceller (the peer's
+        // tone at the user, 15 dB down, at the user's tone's gain from the microphone to the peer; its blocks are
+        // within 0.3 dB of it), while the canceller learns the way as after; and from when the echo was found (and
+        // gone for a second) on, at most three over -40 dBFS.
         const auto loudest = [&](const Span &until) {
             for (const auto &[listener, tone] : own) {
                 int rate = 0;
                 const auto samples = listener.heard(&rate, mSpeaker);
-                const auto amplitudes = coretest::toneAmplitudes(samples, rate, quiet.from.at(listener.name),
+                const auto amplitudes = coretest::toneAmplitudes(samples, rate, echoFrom.at(listener.name),
                                                                  until.to.at(listener.name), tone);
+                const auto found = coretest::toneAmplitudes(samples, rate, quiet.from.at(listener.name),
+                                                            until.to.at(listener.name), tone);
                 const double most = amplitudes.empty() ? 1 : *std::max_element(amplitudes.begin(), amplitudes.end());
                 const int above = static_cast<int>(
-                        std::count_if(amplitudes.begin(), amplitudes.end(), [&](double a) { return a > OwnToneMost; }));
+                        std::count_if(found.begin(), found.end(), [&](double a) { return a > OwnToneMost; }));
                 const double uncancelled = EchoingMicrophone::EchoGain * without.at(user.name + QString::number(tone)) *
                                            without.at(listener.name + QString::number(UserTone)) /
                                            (EchoingMicrophone::VoiceAmplitude / 32768);
-                qInfo("once the echo was found: %s hears its own tone back at most %.1f dB against the echo without "
-                      "the canceller (%.4f), over -40 dBFS in %d of %zu blocks",
+                qInfo("with the echo path: %s hears its own tone back at most %.1f dB against the echo without the "
+                      "canceller (%.4f) in %zu blocks; once the echo was found, over -40 dBFS in %d of %zu; speex's "
+                      "filter reset itself %d times",
                       qPrintable(listener.name), 20 * std::log10(std::max(most, 1e-6) / uncancelled), uncancelled,
-                      above, amplitudes.size());
-                if (most > uncancelled * 1.12 || above > 3)
-                    QTest::qFail(qPrintable(QStringLiteral("once the echo was found, %1 hears its own tone back at up "
-                                                           "to %2 (%3 without the canceller), over -40 dBFS in %4 "
-                                                           "blocks")
+                      amplitudes.size(), above, found.size(), echoConsole.count(coretest::EchoFilterReset));
+                if (found.size() < 150 || most > uncancelled * 1.12 || above > 3)
+                    QTest::qFail(qPrintable(QStringLiteral("with the echo path, %1 hears its own tone back at up to %2 "
+                                                           "(%3 without the canceller); once the echo was found, over "
+                                                           "-40 dBFS in %4 blocks")
                                                     .arg(listener.name)
                                                     .arg(most)
                                                     .arg(uncancelled)

@@ -1012,7 +1012,8 @@ void TalvioRtpTest::echoNeverComesBackLouder() {
     // the microphone lost or repeated a few samples). Once the echo is found, no block of 100 ms carries more of the
     // far tone than the echo itself did (a canceller whose estimate is of the echo as it was adds it once more: up to
     // twice its level), and at most three over -40 dBFS; the user's tone, while the user speaks, goes out within 4 dB
-    // in every block.
+    // in every block; and speex's filter, whose way the path still is, never resets itself (the echo came back until
+    // it learnt it again).
     QFETCH(int, rate);
     QFETCH(double, movedMs);
     QFETCH(bool, speaking);
@@ -1062,10 +1063,10 @@ void TalvioRtpTest::echoNeverComesBackLouder() {
         marks += back > without * 1.12 ? QLatin1Char('X') : back > 0.01 ? QLatin1Char('x') : QLatin1Char('.');
         if (speaking) least = std::min(least, amplitude(out, at + late, 700));
     }
+    const int resets = console.count(coretest::EchoFilterReset);
     qInfo("the far tone back at most %.1f dB against the echo, %d blocks louder than it, %d over -40 dBFS; the "
           "user's tone at least %.1f dB; speex reset itself %d times: %s",
-          most, louder, over, speaking ? 20 * std::log10(least / NearAmplitude) : 0.0,
-          console.count(coretest::EchoFilterReset), qPrintable(marks));
+          most, louder, over, speaking ? 20 * std::log10(least / NearAmplitude) : 0.0, resets, qPrintable(marks));
     QVERIFY2(louder == 0 && over <= 3, qPrintable(QStringLiteral("the far tone back louder than the echo in %1 "
                                                                  "blocks, over -40 dBFS in %2: %3")
                                                           .arg(louder)
@@ -1074,6 +1075,7 @@ void TalvioRtpTest::echoNeverComesBackLouder() {
     if (speaking)
         QVERIFY2(least > NearAmplitude * 0.63,
                  qPrintable(QStringLiteral("the user's tone down to %1 of %2").arg(least).arg(NearAmplitude)));
+    QCOMPARE(resets, 0);
 }
 
 void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks_data() {
