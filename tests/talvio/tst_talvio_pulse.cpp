@@ -616,10 +616,13 @@ void TalvioPulseTest::loopbackCallDelayStaysShort() {
     std::vector<double> delays = burstDelays(spoken, arrived, apartMs, Rate, Period);
     QVERIFY2(spoken.size() == Bursts, qPrintable(QStringLiteral("%1 bursts said").arg(spoken.size())));
     QVERIFY2(delays.size() >= Bursts - 2, qPrintable(QStringLiteral("%1 bursts heard").arg(delays.size())));
+    QString inOrder;
+    for (double delay : delays)
+        inOrder += QStringLiteral(" %1").arg(delay, 0, 'f', 0);
     std::sort(delays.begin(), delays.end());
     const double median = delays[delays.size() / 2];
-    qInfo("mouth to ear through %s: median %.0f ms (%.0f to %.0f); %s", qPrintable(mouth), median, delays.front(),
-          delays.back(), qPrintable(buffer));
+    qInfo("mouth to ear through %s: median %.0f ms (%.0f to %.0f; in order:%s); %s", qPrintable(mouth), median,
+          delays.front(), delays.back(), qPrintable(inOrder), qPrintable(buffer));
     QVERIFY2(median <= BoundMs, qPrintable(QStringLiteral("mouth to ear %1 ms").arg(median)));
 }
 
