@@ -286,6 +286,13 @@ private:
                     Clock::now() + std::chrono::milliseconds(std::max(0L, (queued - mPeriod) * 1000 / mRate - 1));
             std::this_thread::sleep_until(std::min(std::max(low, mWrittenAt.load() + StreamLate),
                                                    Clock::now() + std::chrono::milliseconds(40)));
+            // While the stream writes in time it feeds the device itself (and starts it again if it ran dry): the
+            // device (through the sound server's plug-in, a call into the server each time) is left alone until the
+            // stream is late, and looked at as soon as it is.
+            if (Clock::now() - mWrittenAt.load() < StreamLate) {
+                queued = 0;
+                continue;
+            }
             std::lock_guard lock(mMutex);
             const snd_pcm_state_t state = snd_pcm_state(mPcm);
             const snd_pcm_sframes_t room = snd_pcm_avail_update(mPcm);
