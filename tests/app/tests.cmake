@@ -283,3 +283,13 @@ add_test(NAME tst_app_settings_layout_scaled
   COMMAND ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x1007x24" $<TARGET_FILE:tst_app_settings_layout>)
 set_tests_properties(tst_app_settings_layout_scaled PROPERTIES TIMEOUT 180 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;LC_ALL=;LANG=fr_FR.UTF-8;LANGUAGE=;QT_SCALE_FACTOR=1.5")
+
+# Not a test: the time from the user's Quit to the program's end, in the scenes where the stop waits for something
+# (a registered account, a book of 1,000 contacts subscribed or during its presence wave, a call, the PBX frozen or
+# gone). bench_app_quit --binary <BrevanePBX> [--scene <name>]... [--runs N]
+add_executable(bench_app_quit ${TEST_DIR}/bench_app_quit.cpp)
+target_link_libraries(bench_app_quit PRIVATE brevane_notification_test_server talvio Qt6::Test Qt6::DBus Qt6::Network)
+target_include_directories(bench_app_quit PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+target_compile_definitions(bench_app_quit PRIVATE TALVIO_DATASET_BINARY="$<TARGET_FILE:talvio_dataset>"
+                                                  BREVANE_PBX_BINARY="$<TARGET_FILE:BrevanePBX>")
+add_dependencies(bench_app_quit talvio_dataset)

@@ -407,6 +407,12 @@ public:
         if (group > 0) ::kill(-group, SIGKILL); // children left behind, if any
     }
 
+    // Stops or continues every kamailio process (SIGSTOP, SIGCONT to its group): while frozen it answers nothing.
+    bool freeze(bool frozen) {
+        if (mProcess.state() == QProcess::NotRunning) return false;
+        return ::kill(-static_cast<pid_t>(mProcess.processId()), frozen ? SIGSTOP : SIGCONT) == 0;
+    }
+
     QString log() const { return wholeLog().right(3000); }
     QString wholeLog() const {
         QFile file(mLog);
@@ -495,6 +501,9 @@ public:
     }
 
     QString log() const { return mProcess.log(); }
+
+    /// Freezes kamailio (a server that stopped: nothing answered, nothing lost) or lets it go on.
+    bool freeze(bool frozen) { return mProcess.freeze(frozen); }
 
     /// With presenceCanStop: the presence service stops answering (true once the registrar took the order).
     bool stopPresence() {
