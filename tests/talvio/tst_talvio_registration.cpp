@@ -3,6 +3,7 @@
 // 403). Requests to a registered user are relayed to its contact, so an OPTIONS request from the test through the
 // registrar shows whether a binding exists on the server (200 from the core) or not (404).
 
+#include "common/HandWrittenSipPeer.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "talvio/talvio.hh"
 
@@ -84,6 +85,7 @@ private slots:
     void refreshFailureGivesFailed();
     void failedRegistrationTriedAgainNow();
     void stopWaitsBoundedlyForSilentRegistrar();
+    void stopWaitsOnceForSilentRegistrarAndPeer();
     void stopDuringAttempt();
     void twoCoresReachableThroughRegistrar();
     void inviteChallengeAnsweredFromHa1_data();
@@ -564,6 +566,64 @@ void TalvioRegistrationTest::stopWaitsBoundedlyForSilentRegistrar() {
     };
     const auto given = at("Core: no answer to the un-REGISTER in time");
     QVERIFY2(given < qsizetype(logged.size()) && at("Core: SIP stack shut down") > given, qPrintable(joined(logged)));
+}
+
+void TalvioRegistrationTest::stopWaitsOnceForSilentRegistrarAndPeer() {
+    // Registered, in a call (from a peer written by hand: a core of this thread would answer while this one stops,
+    // the stack's sockets of a thread being served together); then the network goes: the registrar's port takes the
+    // datagrams and never answers, nor does the peer.
+    Registrar registrar;
+    QString error;
+    QVERIFY2(registrar.start(error), qPrintable(error));
+    auto core = makeCore("rc-silent-call");
+    core->addAuthInfo(Factory::get()->createAuthInfo("kim", "", Registrar::Password, "", "", "127.0.0.1"));
+    QCOMPARE(core->start(), 0);
+    auto params = core->createAccountParams();
+    params->setIdentityAddress(
+            core->createAddress(QStringLiteral("sip:kim@127.0.0.1:%1").arg(registrar.port).toStdString()));
+    params->setServerAddress(core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(registrar.port).toStdString()));
+    auto account = core->createAccount(params);
+    QCOMPARE(core->addAccount(account), 0);
+    QVERIFY(iterateUntil({core}, [&] { return account->getState() == RegistrationState::Ok; }));
+    handsip::Peer peer(core->getListeningPort(TransportType::Udp), "kim");
+    QVERIFY(peer.ready());
+    const auto iterate = [&] { core->iterate(); };
+    peer.invite({});
+    QVERIFY(iterateUntil({core}, [&] { return core->getCallsNb() == 1; }));
+    const auto call = core->getCalls().front();
+    QCOMPARE(call->accept(), 0);
+    const QByteArray answer = peer.await("SIP/2.0 200", iterate);
+    QVERIFY(!answer.isEmpty());
+    peer.ack(answer);
+    QVERIFY(iterateUntil({core}, [&] { return call->getState() == Call::State::StreamsRunning; }));
+    registrar.stop();
+    const int sink = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(registrar.port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(::bind(sink, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    auto closeSink = qScopeGuard([&] { ::close(sink); });
+
+    // The BYE and the un-REGISTER go together and are waited for together: the stop waits for the longer of the two
+    // (the un-REGISTER's 3 s), where it waited for the BYE (2 s), then sent the un-REGISTER and waited for it.
+    QElapsedTimer stopping;
+    stopping.start();
+    core->stop();
+    const qint64 stopMs = stopping.elapsed();
+    QCOMPARE(account->getState(), RegistrationState::Cleared);
+    QCOMPARE(account->getError(), Reason::NoResponse);
+    QVERIFY2(stopMs < 4500, qPrintable(QStringLiteral("the stop took %1 ms").arg(stopMs)));
+    // Both were sent: the BYE reached the peer, the un-REGISTER the registrar's port.
+    QVERIFY(!peer.await("BYE ", {}, 1000).isEmpty());
+    bool unregistered = false;
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(sink, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;) {
+        const std::string datagram(buffer, size_t(n));
+        unregistered = unregistered ||
+                       (datagram.rfind("REGISTER ", 0) == 0 && datagram.find("Expires: 0") != std::string::npos);
+    }
+    QVERIFY(unregistered);
 }
 
 void TalvioRegistrationTest::stopDuringAttempt() {

@@ -279,12 +279,14 @@ void Core::stop() {
     d->setState(GlobalState::Shutdown, "Shutdown in progress");
     d->deliver(*this);
     d->provisioning.reset();                       // a fetch still in flight is cancelled
-    callsStopping(*d, this);                       // BYE/CANCEL every call, bounded wait; their logs are stored
+    callsEnding(*d);                               // BYE/CANCEL every call
+    d->registration->sendUnregisters();            // un-REGISTER at once: a silent server costs one wait, not two
+    callsStopping(*d, this);                       // the calls' bounded wait; their logs are stored
     videoStop(*d);                                 // the preview's capture ends
     headsetsStop(*d);                              // the headsets' devices are closed
     if (d->events) d->events->closeAll();          // un-SUBSCRIBE and un-PUBLISH, answered during the waits below
     conferencesStopping(*d);                       // the same for the conference servers' subscriptions
-    d->registration->unregisterAccounts(this);     // un-REGISTER while the stack still runs, with a bounded wait
+    d->registration->unregisterAccounts(this);     // the un-REGISTERs' answers, bounded from their sending
     if (d->events) d->events->finishClosing(this); // the rest, a bounded time; the unanswered ones are let go
     d->destroyStack(true, this);
     d->closeChat();

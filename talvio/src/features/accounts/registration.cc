@@ -821,7 +821,7 @@ bool Registrations::answerUnregisterChallenge(AccountRegistration *registration,
     return true;
 }
 
-void Registrations::unregisterAccounts(Core *core) {
+void Registrations::sendUnregisters() {
     for (const auto &account : d.accounts) {
         account->mRetryAt = {};
         const bool registered = account->mRegistration && account->mRegistration->registered;
@@ -829,7 +829,12 @@ void Registrations::unregisterAccounts(Core *core) {
         if (!registered && account->getState() == RegistrationState::Progress) // an attempt cut short
             d.setAccountState(account, RegistrationState::Cleared, Reason::None, "Registration stopped");
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(UnregisterWaitMs);
+    unregisterDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(UnregisterWaitMs);
+}
+
+void Registrations::unregisterAccounts(Core *core) {
+    if (unregisterDeadline == std::chrono::steady_clock::time_point{}) sendUnregisters();
+    const auto deadline = std::exchange(unregisterDeadline, {});
     auto pending = [this] {
         return std::any_of(open.begin(), open.end(), [](const auto &r) { return r->unregistering; });
     };

@@ -2,6 +2,7 @@
 
 #include "core/core_private.hh"
 
+#include <chrono>
 #include <list>
 #include <memory>
 #include <string>
@@ -19,8 +20,13 @@ struct Registrations {
 
     /// Registers every account that has registration on (the end of a start).
     void startAccounts();
-    /// Un-registers every registered account and waits (bounded) for the answers (the beginning of a stop).
+    /// Sends the un-REGISTER of every registered account (the beginning of a stop), without waiting: the answers come
+    /// during the stop's other waits (its calls' BYEs), and unregisterAccounts waits for the rest.
+    void sendUnregisters();
+    /// Un-registers every registered account (sendUnregisters, unless it ran) and waits for the answers, bounded from
+    /// when they were sent.
     void unregisterAccounts(Core *core);
+    std::chrono::steady_clock::time_point unregisterDeadline{}; // of the un-REGISTERs sent, while the stop waits
     void startRegistration(const std::shared_ptr<Account> &account);
     /// Sends the REGISTER of the registration, with an authorization header of our own when not empty, as soon as
     /// the pace of the accounts' own requests has room (at once for one account alone).

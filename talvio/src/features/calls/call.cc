@@ -1413,17 +1413,23 @@ void loadCallLogs(Core::Private &d) {
 
 } // namespace
 
-void callsStopping(Core::Private &d, Core *core) {
+void callsEnding(Core::Private &d) {
     if (!d.callRegistry) return;
-    auto calls = registry(d).calls;
+    const auto calls = registry(d).calls; // a copy: terminate may take a call out of the registry
     for (const auto &call : calls)
         call->terminate();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    registry(d).endingDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+}
+
+void callsStopping(Core::Private &d, Core *core) {
+    if (!d.callRegistry) return;
+    if (registry(d).endingDeadline == std::chrono::steady_clock::time_point{}) callsEnding(d);
+    const auto deadline = std::exchange(registry(d).endingDeadline, {});
     while (!registry(d).calls.empty() && d.root && std::chrono::steady_clock::now() < deadline) {
         su_root_step(d.root, 20);
         if (core) d.deliver(*core);
     }
-    calls = registry(d).calls;
+    const auto calls = registry(d).calls;
     for (const auto &call : calls)
         call->priv()->finish();
     for (const auto &stream : registry(d).stopping)

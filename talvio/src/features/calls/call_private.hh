@@ -49,6 +49,7 @@ struct CallRegistry {
     // iterated on one thread at a time, and the cores of a process on threads of their own share no generator.
     std::mt19937 glareRandom{std::random_device{}()};
     std::mt19937_64 sessionIdRandom{std::random_device{}()};
+    std::chrono::steady_clock::time_point endingDeadline{}; // of the calls' BYEs and CANCELs, while the stop waits
 };
 
 /// RFC 3261 14.1: how long a re-INVITE refused with 491 waits before it goes again, in steps of 10 ms: 2.1 to 4 s when
@@ -461,7 +462,10 @@ std::string callsLineLabel(const SdpMedia &line);
 inline constexpr size_t CallsMaxDeviceVideo = 16;
 /// A label fit to name a device's stream: 1 to 64 bytes of RFC 4574 token characters.
 bool callsDeviceLabelUsable(const std::string &label);
-/// Ends every call (bounded wait for the answers) before the stack shuts down.
+/// Sends the BYE or CANCEL of every call (the beginning of a stop); callsStopping waits for their answers.
+void callsEnding(Core::Private &d);
+/// Ends every call (callsEnding, unless it ran), waits for the answers within 2 s of their sending, and finishes the
+/// calls left, before the stack shuts down.
 void callsStopping(Core::Private &d, Core *core);
 /// The key of a device's address in the ZRTP cache: the same for the addresses Address::weakEqual matches (user,
 /// host in any case, port with its default; not the URI parameters).
