@@ -598,6 +598,7 @@ void TalvioRequestPacingTest::largeBookAskedWhole_data() {
     QTest::addColumn<int>("granted");
     QTest::addColumn<double>("speed"); // of the core's clock
     QTest::newRow("700 contacts granted 130 s, refreshed by the core") << 700 << 130 << 20.0;
+    QTest::newRow("500 contacts granted 60 s, refreshed by the core") << 500 << 60 << 20.0;
     QTest::newRow("60 contacts granted 10 s, which the stack would refresh") << 60 << 10 << 1.0;
 }
 

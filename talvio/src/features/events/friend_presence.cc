@@ -7,9 +7,9 @@
 // background requests (sip/request_pacing.hh: what the requests of the user and the accounts leave of a window that
 // a proxy's stock anti-flood takes, every retransmission counted), favourites first, then by name (a list's first rows
 // first), a few unanswered at a time, first SUBSCRIBEs and refreshes together. An accepted one is refreshed by the
-// core once per expiry granted, in the last sixteenth of the time before the stack would do it on its own, within the
-// refreshes' part of the pace (while some address was never asked, new subscriptions keep the rest), or in the second
-// half of that span within the bulk requests' share. The pace keeps
+// core once per expiry granted, in the last sixteenth of the time before the stack would do it on its own: while some
+// address was never asked, within the refreshes' part of the pace (new subscriptions keep the rest), then within the
+// whole background share; in the second half of that span within the bulk requests'. The pace keeps
 // subscribed as many as that part refreshes at the grant (keptAt), the first of the wave's order; the others are asked
 // once and released at their refresh time (they expire at the notifier; the log says once how many are kept), asked
 // again only once the pace keeps them (every address asked, the refreshes take the whole share). One the pace leaves
@@ -194,12 +194,14 @@ void EventChannels::refreshFriendPresence(Clock::time_point now) {
             lapse(channel, true);
             continue;
         }
-        // In the second half of its span a refresh may take up to the bulk requests' share: refreshes that came due
-        // together (the wave accepted them at the background share's own rate) are not let lapse for the other
-        // requests' sake.
+        // While some address was never asked, the refreshes keep to their part of the share (the new subscriptions
+        // keep the rest); then they take the whole share, as many as keptAt counts on. In the second half of its span
+        // a refresh may take up to the bulk requests' share: refreshes that came due together (the wave accepted
+        // them at the background share's own rate) are not let lapse for the other requests' sake.
         bool go = false;
         if (fp.unanswered < MaxUnansweredSubscribes) {
-            room = room && backgroundRoom(RequestPacing::Kind::Refresh, now);
+            room = room &&
+                   backgroundRoom(fp.waveGoing ? RequestPacing::Kind::Refresh : RequestPacing::Kind::Background, now);
             go = room;
             if (!go && urgentRoom && now >= at + (channel->refreshBy - at) / 2)
                 go = urgentRoom = d.pacing.hasRoom(RequestPacing::Kind::Bulk, now);
@@ -496,8 +498,10 @@ void EventChannels::onFriendPresenceAnswer(const std::shared_ptr<EventChannel> &
             log::warning("Friends: " + std::to_string(fp.wanted.size()) +
                          " addresses to follow, more than the pace of the core's requests keeps subscribed at a grant "
                          "of " +
-                         std::to_string(granted) + " s: the first " + std::to_string(keep) +
-                         " (favourites first, then by name) stay subscribed, the others are asked once");
+                         std::to_string(granted) + " s: the first " + std::to_string(keep) + " (at most " +
+                         std::to_string(keptAt(granted, true)) +
+                         " until every one was asked; favourites first, then by name) stay subscribed, the others are "
+                         "asked once");
         }
         return;
     }
