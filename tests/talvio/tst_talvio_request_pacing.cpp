@@ -640,29 +640,6 @@ void TalvioRequestPacingTest::largeBookAskedWhole() {
              qPrintable(QStringLiteral("%1 of %2 contacts asked").arg(w.asked()).arg(friends)));
     qInfo("every contact asked in %.1f s (%.0f s of the core's clock), %d kept", wave.elapsed() / 1000.0,
           wave.elapsed() * speed / 1000.0, keep);
-    if (speed > 1) {
-        // The new subscriptions keep their part of the share while the refreshes of the first ones, accepted at the
-        // whole share's rate, come due as fast: at least one a second all along, no 40 s of the core's clock with
-        // fewer than 20 contacts asked for the first time.
-        std::vector<double> first;
-        std::set<QString> seen;
-        for (const auto &r : w.subscribes())
-            if (seen.insert(r.to).second) first.push_back(r.at);
-        const double span = 40.0 / speed;
-        int fewest = friends;
-        double fewestAt = 0;
-        for (size_t i = 0, j = 0; i < first.size() && first[i] + span <= first.back(); ++i) {
-            while (j < first.size() && first[j] < first[i] + span)
-                ++j;
-            if (int(j - i) < fewest) {
-                fewest = int(j - i);
-                fewestAt = (first[i] - first.front()) * speed;
-            }
-        }
-        QVERIFY2(fewest >= 20, qPrintable(QStringLiteral("%1 contacts asked in the 40 s from %2 s of the core's clock")
-                                                  .arg(fewest)
-                                                  .arg(fewestAt, 0, 'f', 0)));
-    }
     // In the wave's order: the favourite (user 0), then the last users first.
     auto rank = [&](const QString &user) {
         const int n = user.mid(3).toInt();

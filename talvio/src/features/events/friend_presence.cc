@@ -8,9 +8,8 @@
 // a proxy's stock anti-flood takes, every retransmission counted), favourites first, then by name (a list's first rows
 // first), a few unanswered at a time, first SUBSCRIBEs and refreshes together. An accepted one is refreshed by the
 // core once per expiry granted, in the last sixteenth of the time before the stack would do it on its own: while some
-// address was never asked, within the refreshes' part of the pace (new subscriptions keep the rest), one that finds
-// no room in time counting as asked once (asked again as the wave ends); then within the whole background share, in
-// the second half of that span within the bulk requests', one that still finds none asked again. The pace keeps
+// address was never asked, within the refreshes' part of the pace (new subscriptions keep the rest), then within the
+// whole background share; in the second half of that span within the bulk requests'. The pace keeps
 // subscribed as many as that part refreshes at the grant (keptAt), the first of the wave's order; the others are asked
 // once and released at their refresh time (they expire at the notifier; the log says once how many are kept), asked
 // again only once the pace keeps them (every address asked, the refreshes take the whole share). One the pace leaves
@@ -190,25 +189,21 @@ void EventChannels::refreshFriendPresence(Clock::time_point now) {
             lapse(channel, false);
             continue;
         }
-        if (now >= channel->refreshBy) {
-            // No room in time: released before the stack refreshes it. While some address was never asked it counts
-            // as asked once, to be asked again as the wave ends (the part of the share the new subscriptions keep is
-            // theirs, and its address asked again now would take it); else it is asked again at the pace.
+        if (now >= channel->refreshBy) { // no room in time: released before the stack refreshes it, asked again
             due = fp.refreshes.erase(due);
-            lapse(channel, !fp.waveGoing);
+            lapse(channel, true);
             continue;
         }
-        // While some address was never asked, the refreshes keep to their part of the share, the new subscriptions
-        // keep the rest: the wave accepted the first ones at the whole share's rate, and their refreshes come due
-        // as fast, a part of them each time more than the refreshes' part carries. Then the refreshes take the whole
-        // share, as many as keptAt counts on, and in the second half of its span a refresh may take up to the bulk
-        // requests' share: refreshes that came due together are not let lapse for the other requests' sake.
+        // While some address was never asked, the refreshes keep to their part of the share (the new subscriptions
+        // keep the rest); then they take the whole share, as many as keptAt counts on. In the second half of its span
+        // a refresh may take up to the bulk requests' share: refreshes that came due together (the wave accepted
+        // them at the background share's own rate) are not let lapse for the other requests' sake.
         bool go = false;
         if (fp.unanswered < MaxUnansweredSubscribes) {
             room = room &&
                    backgroundRoom(fp.waveGoing ? RequestPacing::Kind::Refresh : RequestPacing::Kind::Background, now);
             go = room;
-            if (!go && !fp.waveGoing && urgentRoom && now >= at + (channel->refreshBy - at) / 2)
+            if (!go && urgentRoom && now >= at + (channel->refreshBy - at) / 2)
                 go = urgentRoom = d.pacing.hasRoom(RequestPacing::Kind::Bulk, now);
         }
         if (!go) {
