@@ -139,6 +139,8 @@ struct RegistrarConfig {
     bool logRequests = false;        // a log line "request <method> to <user> from <user> at <seconds>" for each one
     QString acceptSubscribesTo;      // SUBSCRIBEs to users of this prefix answered 200 statelessly, with
     int acceptedExpires = 600;       // this Expires
+    QString grantSubscribesTo;       // SUBSCRIBEs to users of this prefix answered 200 likewise, with
+    int grantedExpires = 600;        // this Expires (another service of the same server)
     bool presenceCanStop = false;    // SUBSCRIBE and PUBLISH dropped unanswered once the tests' prober asked so (an
                                      // OPTIONS to user stop-presence), as by a presence service that stopped answering
     QString presenceFolder;          // kamailio's presence server takes every SUBSCRIBE and PUBLISH (its db_text
@@ -283,6 +285,15 @@ inline QString registrarConfig(const RegistrarConfig &c) {
                         .arg(c.acceptSubscribesTo)
                         .arg(c.udpPort)
                         .arg(c.acceptedExpires);
+    if (!c.grantSubscribesTo.isEmpty())
+        events +=
+                QStringLiteral("    if (is_method(\"SUBSCRIBE\") && $rU =~ \"^%1\") {\n"
+                               "        append_to_reply(\"Expires: %3\\r\\nContact: <sip:$rU@127.0.0.1:%2>\\r\\n\");\n"
+                               "        sl_send_reply(\"200\", \"OK\"); exit;\n"
+                               "    }\n")
+                        .arg(c.grantSubscribesTo)
+                        .arg(c.udpPort)
+                        .arg(c.grantedExpires);
     if (!c.presenceFolder.isEmpty())
         events += QStringLiteral("    if (is_method(\"PUBLISH\")) { handle_publish(); t_release(); exit; }\n"
                                  "    if (is_method(\"SUBSCRIBE\")) { handle_subscribe(); t_release(); exit; }\n");
@@ -468,6 +479,10 @@ public:
     /// SUBSCRIBEs to users of this prefix are answered 200 (Expires: acceptedExpires) by the registrar itself.
     QString acceptSubscribesTo;
     int acceptedExpires = 600;
+    /// SUBSCRIBEs to users of this prefix (a regular expression's start) are answered 200 likewise, with Expires:
+    /// grantedExpires.
+    QString grantSubscribesTo;
+    int grantedExpires = 600;
     /// stopPresence() makes the registrar drop every SUBSCRIBE and PUBLISH from then on, unanswered (it still
     /// registers, relays and logs), as a presence service behind a live proxy that stopped answering.
     bool presenceCanStop = false;
@@ -590,6 +605,8 @@ private:
         config.publishHeaders = publishHeaders;
         config.acceptSubscribesTo = acceptSubscribesTo;
         config.acceptedExpires = acceptedExpires;
+        config.grantSubscribesTo = grantSubscribesTo;
+        config.grantedExpires = grantedExpires;
         config.presenceCanStop = presenceCanStop;
         config.antiFlood = antiFlood;
         config.maxExpires = maxExpires;

@@ -448,34 +448,80 @@ void TalvioRequestPacingTest::bulkPaced() {
 }
 
 // A presence service that stops answering behind a live proxy (the registrar, with the stock anti-flood, registers
-// the program and relays its requests all along): the accepted subscriptions' refreshes come due together, new
-// friends' first SUBSCRIBEs and, once the subscriptions are switched off, the un-SUBSCRIBEs all go unanswered, each
-// retransmitted by the stack, while the user sends messages and calls. The proxy never bans the program, no 2 s holds
-// more than 16 of its datagrams, the registration (granted 20 s at a time) stays, and the user's requests go at once.
+// the program and relays its requests all along): the accepted subscriptions' refreshes come due together, beside
+// those of a team's busy lamps (the application's dialog subscriptions), of the account's message summary and of its
+// publication, which the service granted 20 s at a time (the stack's clock: the wall's); new friends' first SUBSCRIBEs
+// and, once the subscriptions are switched off, the un-SUBSCRIBEs all go unanswered, each retransmitted by the stack,
+// while the user sends messages and calls. The proxy never bans the program, no 2 s holds more than 16 of its
+// datagrams, the registration (granted 20 s at a time) stays, and the user's requests go at once.
 void TalvioRequestPacingTest::presenceServiceStopsAnswering() {
-    constexpr int Friends = 24, Later = 8, RegistrationS = 20;
+    constexpr int Friends = 24, Later = 8, Lamps = 10, RegistrationS = 20, GrantS = 20;
     World w;
     w.registrar.logRequests = true;
     w.registrar.antiFlood = true;
     w.registrar.acceptSubscribesTo = QStringLiteral("ok.");
+    w.registrar.grantSubscribesTo = QStringLiteral("(team|voicemail)");
+    w.registrar.grantedExpires = GrantS;
     w.registrar.publishStatus = 200; // the account's publication accepted, until the service stops
-    w.registrar.publishHeaders = QStringLiteral("SIP-ETag: tests\r\nExpires: 600\r\n");
+    w.registrar.publishHeaders = QStringLiteral("SIP-ETag: tests\r\nExpires: %1\r\n").arg(GrantS);
     w.registrar.presenceCanStop = true;
     w.registrar.maxExpires = RegistrationS;
     QString error;
     QVERIFY2(w.start(mFactory, error), qPrintable(error));
     w.addBook(QStringLiteral("ok."), Friends);
-    w.account = w.addPublishingAccount(QStringLiteral("owner"));
+    w.account = w.registrar.addAccount(w.core, QStringLiteral("owner"));
     QVERIFY(w.account);
     w.core->enableFriendListSubscription(true);
     QVERIFY(w.runFor([&] { return w.asked() == size_t(Friends); }, 30000));
-    w.wait(1000); // every one accepted
+    // The friends' refreshes come due together a short grant's refresh time from now: the core's clock moved into
+    // their span, from the first one's answer on (the registrar answers at once).
+    const auto span = EventChannels::refreshSpan(600, 600);
+    const auto shortSpan = EventChannels::refreshSpan(GrantS, GrantS);
+    EventChannels::Clock::advance(std::chrono::milliseconds(
+            qint64((span.at - shortSpan.at - (wallSeconds() - w.subscribes().front().at)) * 1000)));
+    // Beside them, a short grant's refreshes of what comes now: the account publishes and subscribes to its message
+    // summary, then the team's lamps are subscribed.
+    auto since = [&](const QString &method, const QString &to, double from) {
+        std::set<QString> users;
+        for (const auto &r : w.requests())
+            if (r.method == method && r.to.startsWith(to) && r.at >= from) users.insert(r.to);
+        return users.size();
+    };
+    auto params = w.account->getParams()->clone();
+    params->enablePublish(true);
+    params->setMwiServerAddress(Address::parse(w.registrar.aor(QStringLiteral("voicemail")).toStdString()));
+    QCOMPARE(w.account->setParams(params), 0);
+    QVERIFY(w.runFor(
+            [&] {
+                return since(QStringLiteral("PUBLISH"), QStringLiteral("owner"), 0) == 1 &&
+                       since(QStringLiteral("SUBSCRIBE"), QStringLiteral("voicemail"), 0) == 1;
+            },
+            10000));
+    std::vector<std::shared_ptr<Event>> lamps;
+    for (int i = 0; i < Lamps; ++i) {
+        auto lamp = w.core->createSubscribe(
+                Address::parse(w.registrar.aor(QStringLiteral("team.%1").arg(i)).toStdString()), "dialog", 3600);
+        QVERIFY(lamp);
+        QCOMPARE(lamp->sendSubscribe(nullptr), 0);
+        lamps.push_back(lamp);
+    }
+    // Every one accepted: the lamps are active, and the account's requests, sent before them, were answered before.
+    QVERIFY(w.runFor(
+            [&] {
+                return std::all_of(lamps.begin(), lamps.end(),
+                                   [](const auto &l) { return l->getState() == SubscriptionState::Active; });
+            },
+            20000));
     QVERIFY(w.registrar.stopPresence());
     const double stopped = wallSeconds();
-    // The accepted subscriptions' refreshes come due together (the core's clock moved into their span), and new
-    // friends are asked at the same time.
-    const auto span = EventChannels::refreshSpan(600, 600);
-    EventChannels::Clock::advance(std::chrono::seconds(span.at + 2));
+    // The refreshes come due, new friends are asked as they do, and the user sends messages and calls meanwhile.
+    QVERIFY(w.runFor(
+            [&] {
+                return since(QStringLiteral("SUBSCRIBE"), QString(), stopped) > 0 ||
+                       since(QStringLiteral("PUBLISH"), QString(), stopped) > 0;
+            },
+            30000));
+    const double due = wallSeconds();
     auto list = w.core->getDefaultFriendList();
     for (int i = 0; i < Later; ++i) {
         auto f = w.core->createFriend();
@@ -483,11 +529,33 @@ void TalvioRequestPacingTest::presenceServiceStopsAnswering() {
         f->addAddress(w.core->createAddress(w.registrar.aor(QStringLiteral("ok.later.%1").arg(i)).toStdString()));
         QCOMPARE(list->addFriend(f), FriendList::Status::OK);
     }
-    w.wait(3000);
     const QString late = w.userRequestsAtOnce();
     QVERIFY2(late.isEmpty(), qPrintable(late));
-    // Past the stack's time-outs of the first ones unanswered (32 s), and the attempts after them.
-    QVERIFY(!w.runFor([&] { return !w.registrar.bans().isEmpty(); }, 34000));
+    // Every lamp, the message summary and the publication went out again while nothing answers (refreshed, or made
+    // again where the pace had no room before the stack's time).
+    QVERIFY2(w.runFor(
+                     [&] {
+                         return !w.registrar.bans().isEmpty() ||
+                                (since(QStringLiteral("SUBSCRIBE"), QStringLiteral("team."), stopped) ==
+                                         size_t(Lamps) &&
+                                 since(QStringLiteral("SUBSCRIBE"), QStringLiteral("voicemail"), stopped) == 1 &&
+                                 since(QStringLiteral("PUBLISH"), QStringLiteral("owner"), stopped) == 1);
+                     },
+                     60000),
+             qPrintable(QStringLiteral("%1 lamps of %2 again")
+                                .arg(since(QStringLiteral("SUBSCRIBE"), QStringLiteral("team."), stopped))
+                                .arg(Lamps)));
+    QVERIFY2(w.registrar.bans().isEmpty(), qPrintable(w.registrar.bans().value(0)));
+    // Past the stack's time-outs of the first ones unanswered (32 s after they came due), and the attempts after them:
+    // the friends' presence goes on, a few SUBSCRIBEs unanswered at a time.
+    QVERIFY(w.runFor(
+            [&] {
+                return !w.registrar.bans().isEmpty() ||
+                       (wallSeconds() >= due + 36 &&
+                        w.subscribes(stopped).size() > size_t(2 * EventChannels::MaxUnansweredSubscribes));
+            },
+            90000));
+    QVERIFY2(w.registrar.bans().isEmpty(), qPrintable(w.registrar.bans().value(0)));
     // The subscriptions switched off: their un-SUBSCRIBEs go unanswered too.
     w.core->enableFriendListSubscription(false);
     QVERIFY(!w.runFor([&] { return !w.registrar.bans().isEmpty(); }, 6000));

@@ -6,14 +6,14 @@
 // a negative expiry); `Event::addCustomHeader` (refused for a name that is no token or a value with a line break),
 // `addListener`, `sendSubscribe` (once, with an optional body; -1 while the core is not on or without a default
 // account): SUBSCRIBE with the event, the headers and the expiry to the resource, From the default account's identity
-// through its routes or server, digest challenges answered from the core's credentials; the stack refreshes it;
-// `EventListener::onNotifyReceived` with each NOTIFY body as a `Content` and `onSubscribeStateChanged`
-// (OutgoingProgress, Pending or Active from the answer and the NOTIFY's Subscription-State, Terminated when the
-// notifier ends it, at `terminate` (SUBSCRIBE with Expires 0) and at stop, Error when refused), all during iterate; a
-// subscription the application lets go without `terminate` is ended by the core. `DialogInfo::parse` reads dialog-info
-// documents (RFC 4235) with the strict XML reader (root `dialog-info` in any namespace, at most 256 KiB): entity,
-// state, and per dialog its id, direction, state (element text, or a `state` attribute as some servers write it) and
-// the local and remote identities
+// through its routes or server, digest challenges answered from the core's credentials; the core refreshes it before
+// the stack would, at the pace of its requests; `EventListener::onNotifyReceived` with each NOTIFY body as a `Content`
+// and `onSubscribeStateChanged` (OutgoingProgress, Pending or Active from the answer and the NOTIFY's
+// Subscription-State, Terminated when the notifier ends it, at `terminate` (SUBSCRIBE with Expires 0) and at stop,
+// Error when refused), all during iterate; a subscription the application lets go without `terminate` is ended by the
+// core. `DialogInfo::parse` reads dialog-info documents (RFC 4235) with the strict XML reader (root `dialog-info` in
+// any namespace, at most 256 KiB): entity, state, and per dialog its id, direction, state (element text, or a `state`
+// attribute as some servers write it) and the local and remote identities
 //
 // **Not there yet:** incoming SUBSCRIBE (notifying), PUBLISH of other packages than presence
 
@@ -45,7 +45,8 @@ public:
 
 /// An outgoing subscription to an event package (RFC 6665) of a resource, made by Core::createSubscribe. It goes
 /// through the default account when it is sent: From its identity, through its routes (or its server); digest
-/// challenges are answered from the core's credentials. The stack refreshes the subscription before it expires.
+/// challenges are answered from the core's credentials. The core refreshes the subscription before it expires, at the
+/// pace of its requests.
 class Event : public std::enable_shared_from_this<Event> {
 public:
     ~Event();

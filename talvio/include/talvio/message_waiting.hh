@@ -5,13 +5,13 @@
 // **Built:** strict reader and writer of message-summary bodies (RFC 3842): status, `Message-Account`, counts new/old
 // (urgent) per context class; malformed bodies (bad status, unreadable or overflowing counts, repeated classes, over 64
 // KiB) give null; per account with an MWI server address (`AccountParams::setMwiServerAddress`), once it is registered
-// or has registration off, the core SUBSCRIBEs to message-summary at that address (refreshed by the stack, started
-// again when the address, identity, routes or expiry change, un-SUBSCRIBEd when the address goes, the account goes or
-// the core stops; digest challenges answered from the core's credentials, a stored HA1 answer in a new SUBSCRIBE (or
-// PUBLISH) of a fresh handle; a refusal that will not change (403, 404, 405, 489, 501, a 6xx without Retry-After, or
-// ended by the notifier as rejected or unknown) is tried again after 10 minutes, twice as long at each refusal in a
-// row, up to 4 hours, another failure after 30 s or the server's Retry-After); each NOTIFY body of type
-// application/simple-message-summary is read into the account's indication
+// or has registration off, the core SUBSCRIBEs to message-summary at that address (refreshed by the core before the
+// stack would, at the pace of its requests, started again when the address, identity, routes or expiry change,
+// un-SUBSCRIBEd when the address goes, the account goes or the core stops; digest challenges answered from the core's
+// credentials, a stored HA1 answer in a new SUBSCRIBE (or PUBLISH) of a fresh handle; a refusal that will not change
+// (403, 404, 405, 489, 501, a 6xx without Retry-After, or ended by the notifier as rejected or unknown) is tried again
+// after 10 minutes, twice as long at each refusal in a row, up to 4 hours, another failure after 30 s or the server's
+// Retry-After); each NOTIFY body of type application/simple-message-summary is read into the account's indication
 // (`Account::getLatestReceivedMessageWaitingIndication`) and reported through
 // `AccountListener::onMessageWaitingIndicationChanged` and `CoreListener::onMessageWaitingIndicationChanged` (event
 // null); a malformed body or another type is logged and never applied

@@ -1,7 +1,8 @@
 // Subscriptions of the application to any event package (RFC 6665): Core::createSubscribe makes an Event, whose
-// sendSubscribe opens a channel of the event dialogs through the default account. The stack refreshes the
-// subscription; NOTIFY bodies and state changes reach the event's listeners during iterate. Also the reader of
-// dialog-info documents (RFC 4235), the bodies of the "dialog" package.
+// sendSubscribe opens a channel of the event dialogs through the default account. The core refreshes the
+// subscription itself, at the pace of its requests (subscriptions.cc), before the stack would; NOTIFY bodies and state
+// changes reach the event's listeners during iterate. Also the reader of dialog-info documents (RFC 4235), the bodies
+// of the "dialog" package.
 
 #include "talvio/event.hh"
 #include "base/text.hh"
@@ -32,6 +33,18 @@ bool isToken(const std::string &text) {
     return std::all_of(text.begin(), text.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
         return std::isalnum(u) || std::strchr("-.!%*_+`'~", c) != nullptr;
+    });
+}
+
+// Sends the channel's first SUBSCRIBE at the pace of the core's bulk requests: an application subscribing to a whole
+// team at once sends no burst.
+void queueSubscribe(Core::Private &d, const std::shared_ptr<EventChannel> &channel) {
+    std::weak_ptr<EventChannel> queued = channel;
+    d.pacing.queue([queued] {
+        auto waiting = queued.lock();
+        if (!waiting || !waiting->nh || waiting->closing) return false; // terminated before its turn
+        waiting->send();                                                // counted there
+        return true;
     });
 }
 
@@ -117,14 +130,7 @@ int Event::sendSubscribe(const std::shared_ptr<const Content> &body) {
     mChannel = channel;
     log::message("Subscribing to " + mName + " of " + channel->target);
     setState(SubscriptionState::OutgoingProgress);
-    // At the pace of the core's bulk requests: an application subscribing to a whole team at once sends no burst.
-    std::weak_ptr<EventChannel> queued = channel;
-    d.pacing.queue([queued] {
-        auto waiting = queued.lock();
-        if (!waiting || !waiting->nh || waiting->closing) return false; // terminated before its turn
-        waiting->send();                                                // counted there
-        return true;
-    });
+    queueSubscribe(d, channel);
     return 0;
 }
 
@@ -139,6 +145,37 @@ void Event::terminate() {
     mChannel.reset();
     if (mState != SubscriptionState::None && mState != SubscriptionState::Error)
         setState(SubscriptionState::Terminated);
+}
+
+void EventChannels::remakeGeneric(const std::shared_ptr<EventChannel> &channel) {
+    log::message("Subscription to " + channel->eventName + " of " + channel->target +
+                 " could not be refreshed in time at the pace of the core's requests; it is subscribed again");
+    close(channel, false);
+    auto event = channel->event.lock();
+    if (!event || event->mChannel != channel) return;
+    auto fresh = std::make_shared<EventChannel>(&d);
+    fresh->kind = EventChannel::Kind::Generic;
+    fresh->account = channel->account;
+    fresh->event = channel->event;
+    fresh->eventName = channel->eventName;
+    fresh->headers = channel->headers;
+    fresh->contentType = channel->contentType;
+    fresh->payload = channel->payload;
+    fresh->target = channel->target;
+    fresh->to = channel->to;
+    fresh->from = channel->from;
+    fresh->route = channel->route;
+    fresh->expires = channel->expires;
+    fresh->nh = d.nua ? nua_handle(d.nua, static_cast<HandleOwner *>(fresh.get()), SIPTAG_TO_STR(fresh->to.c_str()),
+                                   SIPTAG_FROM_STR(fresh->from.c_str()), TAG_END())
+                      : nullptr;
+    if (!fresh->nh) {
+        endGeneric(channel, SubscriptionState::Error);
+        return;
+    }
+    open.push_back(fresh);
+    event->mChannel = fresh;
+    queueSubscribe(d, fresh);
 }
 
 void EventChannels::endGeneric(const std::shared_ptr<EventChannel> &channel, SubscriptionState state) {
@@ -174,7 +211,9 @@ void EventChannels::onGenericEvent(const std::shared_ptr<EventChannel> &channel,
                     l->onNotifyReceived(subscription, body);
             });
         }
-        if (substate && strcasecmp(substate, "terminated") == 0) {
+        const bool terminated = substate && strcasecmp(substate, "terminated") == 0;
+        if (!terminated) refreshByNotify(*channel, sip);
+        if (terminated) {
             log::message("Subscription to " + what + " ended by the notifier");
             close(channel, false);
             endGeneric(channel, SubscriptionState::Terminated);
@@ -188,6 +227,8 @@ void EventChannels::onGenericEvent(const std::shared_ptr<EventChannel> &channel,
     if (event != nua_r_subscribe || status < 200) return;
     if (status < 300) {
         channel->auth.succeeded();
+        const int granted = grantOf(*channel, event, sip);
+        scheduleChannelRefresh(*channel, granted, granted);
         if (subscription->getState() == SubscriptionState::OutgoingProgress)
             subscription->setState(status == 202 ? SubscriptionState::Pending : SubscriptionState::Active);
         return;

@@ -50,12 +50,17 @@ struct EventChannel : HandleOwner {
     bool unanswered = false; // FriendPresence: its SUBSCRIBE (the first or a refresh) has no final answer yet
     bool accepted = false;   // the server accepted it (a 2xx): it holds it, until it says otherwise
     std::string server;      // once accepted: the host and port of the Contact of its 2xx ("" for none: the account's)
-    // FriendPresence, once accepted: the core refreshes it itself, at the pace of the core's requests, from refreshAt
-    // on and before refreshBy, a second before the stack would refresh it on its own; one the pace leaves no room for
-    // until then, or that the pace does not keep, is released then (it expires at the notifier). refreshing while the
-    // core's refresh has no final answer. granted: the seconds the notifier granted last (0: none yet).
+    // Once accepted, every channel is refreshed by the core itself, at the pace of the core's requests, from refreshAt
+    // on and before refreshBy, a second before the stack would refresh it on its own (a grant of a few seconds leaves
+    // no such room: the stack refreshes it, counted at its answer). A friend's subscription the pace leaves no room for
+    // until then, or that the pace does not keep, is released then (it expires at the notifier); so is a subscription
+    // of the application or an account's message summary, made again at the pace; an account's publication leaves
+    // then (the stack would send an un-PUBLISH for a released one). refreshing (FriendPresence) while the core's
+    // refresh has no final answer; refreshQueued (an account's channel) while it waits in the accounts' queue of the
+    // pace. granted: the seconds the notifier granted last (0: none yet).
     RequestPacing::Clock::time_point refreshAt{}, refreshBy{};
     bool refreshing = false;
+    bool refreshQueued = false;
     int granted = 0;
     // FriendPresence: the friends that have the address whose presence is subscribed (one subscription serves every
     // friend with that address), and the presence its notifier sent last (given to a friend that joins).
@@ -75,8 +80,8 @@ struct EventChannel : HandleOwner {
     /// Sends the request again on a fresh handle with the authenticator's header: the stack keeps a challenged
     /// request waiting for credentials of its own. False when no handle could be made.
     bool resend(const std::string &authorization, bool proxy);
-    /// FriendPresence: refreshes the accepted subscription in its dialog (the same SUBSCRIBE, the same expiry),
-    /// counted in the core's pace.
+    /// Refreshes the accepted subscription in its dialog (the same SUBSCRIBE, the same expiry), or the publication on
+    /// its handle (the document published, the same expiry), counted in the core's pace.
     void refresh();
 };
 
@@ -232,6 +237,25 @@ struct EventChannels {
     /// The application's subscription of the channel is over: it forgets the channel and takes the state.
     void endGeneric(const std::shared_ptr<EventChannel> &channel, SubscriptionState state);
     void onFriendPresenceNotify(const std::shared_ptr<EventChannel> &channel, const sip_s *sip);
+    /// The channels of the accounts and of the application whose refresh came due, as far as the pace has room: an
+    /// account's in the accounts' queue of the pace, the application's within the refreshes' ceiling (in the second
+    /// half of their span, the bulk requests'). One that did not leave before the stack would refresh it on its own
+    /// is released and made again at the pace (a publication leaves then, counted).
+    void refreshChannels(Clock::time_point now);
+    /// Sets when the core refreshes an accepted channel of an account or of the application, granted the seconds
+    /// given, remaining seconds from now (0: none; the stack refreshes a grant too short for the core).
+    void scheduleChannelRefresh(EventChannel &channel, int granted, int remaining);
+    /// A NOTIFY told the time left of the channel's subscription: its refresh comes no later than the stack's would.
+    void refreshByNotify(EventChannel &channel, const sip_s *sip);
+    /// The seconds a 2xx to the channel's SUBSCRIBE or PUBLISH granted (a subscription's no more than it asked, as
+    /// the stack takes it; the time asked when the answer names none), 0 for none.
+    static int grantOf(const EventChannel &channel, int event, const sip_s *sip);
+    /// Whether the application's subscriptions have a refresh due that waits for room in the pace.
+    bool channelRefreshWaiting(Clock::time_point now) const;
+    /// The application's subscription could not be refreshed in time: its handle is released (the stack drops it
+    /// without a request) and the same subscription is made again at the pace of the bulk requests, its state kept
+    /// (event.cc).
+    void remakeGeneric(const std::shared_ptr<EventChannel> &channel);
     /// A friend has the presence of one of its addresses: kept, and its listeners, its list's and the core's told
     /// during iterate.
     void givePresence(const std::shared_ptr<Friend> &buddy, const std::string &target,

@@ -299,14 +299,6 @@ void EventChannels::scheduleRefresh(const std::shared_ptr<EventChannel> &channel
     friends.refreshes.emplace(channel->refreshAt, channel->key);
 }
 
-void EventChannel::refresh() {
-    if (!nh) return;
-    ours = true;
-    nua_subscribe(nh, SIPTAG_EVENT_STR("presence"), SIPTAG_ACCEPT_STR("application/pidf+xml"),
-                  SIPTAG_EXPIRES_STR(expires.c_str()), TAG_END());
-    core->pacing.sent(nh, nua_r_subscribe);
-}
-
 bool EventChannels::backgroundRoom(RequestPacing::Kind kind, Clock::time_point now) {
     // The friends' requests sent again with credentials, waiting in the pace's queue, go first.
     return d.pacing.queued(RequestPacing::Kind::Background) == 0 && d.pacing.hasRoom(kind, now);

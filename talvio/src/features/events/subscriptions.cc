@@ -57,6 +57,12 @@ int retryAfterOf(const char *text) {
     return std::min(3600, int(std::strtol(text, nullptr, 10)));
 }
 
+// The delta-seconds of a Subscription-State's expires parameter (range-checked), 0 for none.
+int remainingOf(const char *text) {
+    if (!text || !*text || std::strlen(text) > 9 || std::strspn(text, "0123456789") != std::strlen(text)) return 0;
+    return std::min(86400, int(std::strtol(text, nullptr, 10)));
+}
+
 bool usable(const Account &account) {
     const auto params = account.getParams();
     return params && params->getIdentityAddress() &&
@@ -137,7 +143,8 @@ void EventChannels::sendCloses(bool stopping) {
     const auto now = Clock::now();
     auto room = [&] {
         if (stopping) return d.pacing.hasRoom(RequestPacing::Kind::Bulk, now); // what waits goes with the stack
-        return d.pacing.queued() == 0 && !friendPresenceWaiting(now) && d.pacing.hasRoom(CloseKind, now);
+        return d.pacing.queued() == 0 && !friendPresenceWaiting(now) && !channelRefreshWaiting(now) &&
+               d.pacing.hasRoom(CloseKind, now);
     };
     while (!toClose.empty() && int(closing.size()) < MaxUnansweredCloses && room()) {
         auto channel = toClose.front();
@@ -205,8 +212,98 @@ void EventChannels::sync() {
             if (!waiting) openChannel(account, kind, key);
         }
     }
+    refreshChannels(now);
     syncFriendPresence();
     sendCloses(); // last: what the others leave
+}
+
+void EventChannels::scheduleChannelRefresh(EventChannel &channel, int granted, int remaining) {
+    channel.refreshAt = channel.refreshBy = {};
+    channel.granted = granted;
+    if (granted <= 0 || remaining <= 0) return;
+    const auto span = refreshSpan(granted, remaining);
+    if (span.by <= 0) return; // the stack refreshes it, counted at its answer
+    const auto now = Clock::now();
+    channel.refreshAt = now + std::chrono::seconds(span.at);
+    channel.refreshBy = now + std::chrono::seconds(span.by);
+}
+
+int EventChannels::grantOf(const EventChannel &channel, int event, const sip_s *sip) {
+    const long asked = std::atol(channel.expires.c_str());
+    const bool given = sip && sip->sip_expires;
+    const long granted = given ? long(std::min<unsigned long>(sip->sip_expires->ex_delta, 86400)) : 0;
+    if (event == nua_r_publish) return int(granted);
+    return int(given ? std::min(granted, asked) : asked);
+}
+
+bool EventChannels::channelRefreshWaiting(Clock::time_point now) const {
+    return std::any_of(open.begin(), open.end(), [&](const auto &c) {
+        return c->kind == EventChannel::Kind::Generic && c->refreshAt != Clock::time_point{} && now >= c->refreshAt;
+    });
+}
+
+void EventChannels::refreshByNotify(EventChannel &channel, const sip_s *sip) {
+    if (!sip || !sip->sip_subscription_state || channel.granted <= 0 || channel.refreshQueued ||
+        channel.refreshBy == Clock::time_point{})
+        return;
+    const int remaining = remainingOf(sip->sip_subscription_state->ss_expires);
+    if (remaining <= 0) return;
+    const auto span = refreshSpan(channel.granted, remaining);
+    // The stack moves its refresh earlier with the time left: the core's comes no later (none when the time left is
+    // too short for it: the stack refreshes it).
+    if (span.by <= 0 || Clock::now() + std::chrono::seconds(span.by + 1) < channel.refreshBy)
+        scheduleChannelRefresh(channel, channel.granted, remaining);
+}
+
+void EventChannels::refreshChannels(Clock::time_point now) {
+    for (const auto &channel : std::list<std::shared_ptr<EventChannel>>(open)) {
+        if (channel->refreshAt == Clock::time_point{} || now < channel->refreshAt || !channel->nh || channel->closing)
+            continue;
+        if (channel->kind == EventChannel::Kind::Generic) {
+            if (now >= channel->refreshBy) { // no room in time: released before the stack refreshes it, made again
+                remakeGeneric(channel);
+                continue;
+            }
+            // Within the refreshes' share, as a friend's; in the second half of its span within the bulk requests',
+            // so that a team's lamps, subscribed together and so due together, are not let lapse.
+            const bool urgent = now >= channel->refreshAt + (channel->refreshBy - channel->refreshAt) / 2;
+            if (!d.pacing.hasRoom(RequestPacing::Kind::Refresh, now) &&
+                !(urgent && d.pacing.hasRoom(RequestPacing::Kind::Bulk, now)))
+                continue;
+            channel->refreshAt = channel->refreshBy = {};
+            channel->refresh();
+            continue;
+        }
+        // The account's own channels: in the accounts' queue of the pace, ahead of every other request that waits.
+        if (!channel->refreshQueued) {
+            channel->refreshQueued = true;
+            std::weak_ptr<EventChannel> waiting = channel;
+            d.pacing.queue(RequestPacing::Kind::Account, [waiting, nh = channel->nh] {
+                auto c = waiting.lock();
+                if (!c || !c->refreshQueued || c->nh != nh || c->closing) return false; // gone, or sent since
+                c->refreshQueued = false;
+                c->refreshAt = c->refreshBy = {};
+                c->refresh();
+                return true;
+            });
+            continue;
+        }
+        if (now < channel->refreshBy) continue;
+        // Still waiting as the stack would refresh it. A publication leaves now, counted (a released one would have the
+        // stack send its un-PUBLISH); the message-summary subscription is released (the stack drops it without a
+        // request) and made again at the pace by the next pass.
+        channel->refreshQueued = false;
+        channel->refreshAt = channel->refreshBy = {};
+        if (channel->kind == EventChannel::Kind::Presence) {
+            channel->refresh();
+            continue;
+        }
+        if (auto account = channel->account.lock())
+            log::message("Account " + account->getParams()->getIdentityAddress()->asStringUriOnly() +
+                         ": the message-summary subscription could not be refreshed in time at the pace of the "
+                         "core's requests; it is subscribed again");
+        close(channel, false);
+    }
 }
 
 void EventChannels::openChannel(const std::shared_ptr<Account> &account, EventChannel::Kind kind,
@@ -265,6 +362,8 @@ void EventChannels::republish(const std::shared_ptr<EventChannel> &channel) {
         c->auth.succeeded();
         c->ours = true;
         c->published = c->body;
+        c->refreshQueued = false; // a refresh too: its answer sets the next one
+        c->refreshAt = c->refreshBy = {};
         nua_publish(c->nh, SIPTAG_EVENT_STR("presence"), SIPTAG_CONTENT_TYPE_STR("application/pidf+xml"),
                     SIPTAG_PAYLOAD_STR(c->body.c_str()), TAG_END());
         c->core->pacing.sent(c->nh, nua_r_publish);
@@ -276,6 +375,10 @@ void EventChannel::send(const std::string &authorization, bool proxy) {
     if (!nh) return;
     const bool withAuth = !authorization.empty();
     ours = true;
+    if (kind != Kind::FriendPresence) { // a first request: its answer sets the refresh
+        refreshQueued = false;
+        refreshAt = refreshBy = {};
+    }
     if (kind == Kind::Presence) {
         published = body;
         nua_publish(nh, NUTAG_URL(URL_STRING_MAKE(target.c_str())), SIPTAG_EVENT_STR("presence"),
@@ -305,6 +408,33 @@ void EventChannel::send(const std::string &authorization, bool proxy) {
                   SIPTAG_EXPIRES_STR(expires.c_str()), TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())),
                   TAG_IF(withAuth && !proxy, SIPTAG_AUTHORIZATION_STR(authorization.c_str())),
                   TAG_IF(withAuth && proxy, SIPTAG_PROXY_AUTHORIZATION_STR(authorization.c_str())), TAG_END());
+    core->pacing.sent(nh, nua_r_subscribe);
+}
+
+void EventChannel::refresh() {
+    if (!nh) return;
+    ours = true;
+    if (kind == Kind::Presence) {
+        // On the publication's handle, which holds its entity tag: the document as published, the same expiry asked
+        // (the handle keeps its route).
+        published = body;
+        nua_publish(nh, SIPTAG_EVENT_STR("presence"), SIPTAG_CONTENT_TYPE_STR("application/pidf+xml"),
+                    SIPTAG_PAYLOAD_STR(body.c_str()), SIPTAG_EXPIRES_STR(expires.c_str()), TAG_END());
+        core->pacing.sent(nh, nua_r_publish);
+        return;
+    }
+    // In the dialog, as the stack would refresh it: the first SUBSCRIBE's event, headers and body.
+    const bool generic = kind == Kind::Generic, summary = kind == Kind::MessageSummary;
+    nua_subscribe(nh,
+                  SIPTAG_EVENT_STR(generic   ? eventName.c_str()
+                                   : summary ? "message-summary"
+                                             : "presence"),
+                  TAG_IF(!generic,
+                         SIPTAG_ACCEPT_STR(summary ? "application/simple-message-summary" : "application/pidf+xml")),
+                  TAG_IF(generic && !headers.empty(), SIPTAG_HEADER_STR(headers.c_str())),
+                  TAG_IF(generic && !contentType.empty(), SIPTAG_CONTENT_TYPE_STR(contentType.c_str())),
+                  TAG_IF(generic && !contentType.empty(), SIPTAG_PAYLOAD_STR(payload.c_str())),
+                  SIPTAG_EXPIRES_STR(expires.c_str()), TAG_END());
     core->pacing.sent(nh, nua_r_subscribe);
 }
 
@@ -453,6 +583,7 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
         if (channel->kind != EventChannel::Kind::MessageSummary || !sip) return;
         const bool terminated = sip->sip_subscription_state && sip->sip_subscription_state->ss_substate &&
                                 strcasecmp(sip->sip_subscription_state->ss_substate, "terminated") == 0;
+        if (!terminated) refreshByNotify(*channel, sip);
         if (terminated) { // the notifier ended the subscription: subscribe again later
             const char *reason = sip->sip_subscription_state->ss_reason;
             const bool refused =
@@ -511,6 +642,8 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
         channel->accepted = true;
         channel->server = serverOfContact(sip);
         forgetRefusals(account, channel->kind);
+        const int granted = grantOf(*channel, event, sip);
+        scheduleChannelRefresh(*channel, granted, granted);
         if (event == nua_r_publish) published(true, {});
         return;
     }
