@@ -31,6 +31,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <random>
 #include <thread>
 
@@ -176,6 +177,7 @@ private:
     bool hasDevice(const std::shared_ptr<Core> &core, const std::string &prefix) const;
     bool pactl(const QStringList &arguments, QString *output = nullptr);
     bool loadCallSinks();
+    bool loadRoom();
     std::shared_ptr<Call> callAndAnswer(const std::shared_ptr<Core> &a, const std::shared_ptr<Core> &b);
 
     QTemporaryDir mDir;
@@ -209,6 +211,8 @@ void TalvioPulseTest::initTestCase() {
     asound.write(
             "pcm.testmouth { type pulse device \"mouthmic\" hint { show on description \"test mouth\" } }\n"
             "pcm.testear { type pulse device \"ear\" hint { show on description \"test ear\" } }\n"
+            "pcm.testroommouth { type pulse device \"roommic\" hint { show on description \"test room mouth\" } }\n"
+            "pcm.testroomear { type pulse device \"roomear\" hint { show on description \"test room ear\" } }\n"
             "pcm.testechoed { type pulse device \"echoed\" hint { show on description \"test echoed\" } }\n"
             "pcm.testloudspeaker { type pulse device \"loudspeaker\" hint { show on description \"test loudspeaker\" } "
             "}\n");
@@ -261,6 +265,25 @@ bool TalvioPulseTest::loadCallSinks() {
                         QStringLiteral("master=mouth.monitor"), QStringLiteral("source_name=mouthmic")}) &&
                  pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                         QStringLiteral("sink_name=ear"), QStringLiteral("rate=48000"), QStringLiteral("channels=1")});
+    return loaded;
+}
+
+// The stereo sink "room": on its left the source "roommic" (the left of its monitor), on its right the sink
+// "roomear", so that its monitor carries what a microphone hears and what a loudspeaker plays on one clock.
+bool TalvioPulseTest::loadRoom() {
+    static bool loaded = false;
+    if (!loaded)
+        loaded = pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                        QStringLiteral("sink_name=room"), QStringLiteral("rate=48000"), QStringLiteral("channels=2"),
+                        QStringLiteral("channel_map=front-left,front-right")}) &&
+                 pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
+                        QStringLiteral("master=room.monitor"), QStringLiteral("source_name=roommic"),
+                        QStringLiteral("channels=1"), QStringLiteral("channel_map=mono"),
+                        QStringLiteral("master_channel_map=front-left"), QStringLiteral("remix=no")}) &&
+                 pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-sink"),
+                        QStringLiteral("master=room"), QStringLiteral("sink_name=roomear"),
+                        QStringLiteral("channels=1"), QStringLiteral("channel_map=mono"),
+                        QStringLiteral("master_channel_map=front-right"), QStringLiteral("remix=no")});
     return loaded;
 }
 
@@ -490,48 +513,51 @@ void TalvioPulseTest::burstsMatchedToTheirArrivals() {
 void TalvioPulseTest::loopbackCallDelayStaysShort_data() {
     QTest::addColumn<QString>("mouth");
     QTest::addColumn<QString>("ear");
-    QTest::newRow("PulseAudio driver") << "PulseAudio: mouthmic"
-                                       << "PulseAudio: ear";
-    QTest::newRow("ALSA, pulse plug-in") << "ALSA: testmouth"
-                                         << "ALSA: testear";
+    QTest::newRow("PulseAudio driver") << "PulseAudio: roommic"
+                                       << "PulseAudio: roomear";
+    QTest::newRow("ALSA, pulse plug-in") << "ALSA: testroommouth"
+                                         << "ALSA: testroomear";
 }
 
 void TalvioPulseTest::loopbackCallDelayStaysShort() {
-    // Mouth to ear over a clean call on 127.0.0.1: a 40 ms tone burst every 600 ms goes into the sink "mouth", whose
-    // monitor a's microphone hears; b plays the call on the sink "ear". Both sinks' monitors are recorded from one
-    // moment; the delay is the median, over 12 bursts, from a burst on the mouth's monitor to the same on the ear's
-    // (each arrival matched to its own burst, burstDelays).
-    // Each sink has a stream that plays to it from the start (as a sound card's, its latency stays low, so that its
-    // monitor shows the sound when it is played). Measured here: 125 to 155 ms on both routes, where it had been 330
-    // (the driver) and 440 ms (ALSA) while the jitter buffer took its packets as fast as the device took sound and the
-    // device's buffer was kept full; the bound leaves room for a loaded machine.
+    // Mouth to ear over a clean call on 127.0.0.1, both ends in one room: the stereo sink "room" carries on its left
+    // channel a 40 ms tone burst every 600 ms, which a's microphone hears (the source "roommic", the left of the
+    // room's monitor), and on its right what b plays (the sink "roomear"). One recording of the room's monitor has
+    // the burst said and the burst heard on the server's one clock, so that neither when the recording starts nor
+    // how far a stream reads behind moves the measure (two recordings, one per sink, read 45 to 275 ms for the same
+    // route by when each began). Each burst's delay is its arrival on the right less its start on the left
+    // (burstDelays); the median is within the route's bound, the last bursts' within GrowsMs of the first's (a device
+    // that stood through an underrun and played everything later after it did not), and a reading no call gives (a
+    // burst missing, or heard before a packet of it could cross) fails rather than passing as a short delay.
+    // Measured here: 115 to 145 ms on both routes, the same first burst to last, alone and beside five more copies
+    // of the test on two CPUs; a playback held 6 ms longer at each burst reads as 130 rising to 200 ms.
     QFETCH(QString, mouth);
     QFETCH(QString, ear);
-    constexpr int Rate = 48000, Bursts = 12, Period = Rate * 6 / 10, BoundMs = 250;
-    QVERIFY(loadCallSinks());
+    constexpr int Rate = 48000, Bursts = 12, Period = Rate * 6 / 10, BoundMs = 250, GrowsMs = 30, PacketMs = 20;
+    QVERIFY(loadRoom());
     std::atomic<bool> stop{false}, go{false};
-    std::string error;
+    // b's loudspeaker plays to a sink that has a stream from the start, as a sound card's (its latency stays low).
     std::thread earKeeper([&] {
         std::string why;
-        auto stream = openPulseStream("ear", true, Rate, 1, true, why);
+        auto stream = openPulseStream("roomear", true, Rate, 1, true, why);
         std::vector<int16_t> silence(Rate / 50, 0);
         while (stream && !stop && stream->write(silence.data(), static_cast<long>(silence.size())) > 0) {
         }
     });
-    // The mouth: silence until go, then the bursts, then silence.
+    // The mouth, on the room's left: silence until go, then the bursts, then silence.
     std::thread player([&] {
         std::string why;
-        auto stream = openPulseStream("mouth", true, Rate, 1, true, why);
-        std::vector<int16_t> frame(Rate / 50, 0);
-        long played = -Rate / 4; // a lead of silence after go, while the recordings start
+        auto stream = openPulseStream("room", true, Rate, 2, true, why);
+        std::vector<int16_t> frame(2 * Rate / 50, 0);
+        long played = -Rate / 4; // a lead of silence after go
         while (stream && !stop) {
             std::fill(frame.begin(), frame.end(), 0);
-            for (size_t i = 0; i < frame.size() && go; ++i, ++played) {
+            for (size_t i = 0; i < frame.size() / 2 && go; ++i, ++played) {
                 const long inPeriod = played % Period;
                 if (played >= 0 && played < static_cast<long>(Bursts) * Period && inPeriod < Rate / 25)
-                    frame[i] = static_cast<int16_t>(16000 * std::sin(2 * M_PI * 1000.0 * inPeriod / Rate));
+                    frame[2 * i] = static_cast<int16_t>(16000 * std::sin(2 * M_PI * 1000.0 * inPeriod / Rate));
             }
-            if (stream->write(frame.data(), static_cast<long>(frame.size())) <= 0) break;
+            if (stream->write(frame.data(), static_cast<long>(frame.size() / 2)) <= 0) break;
         }
     });
     auto a = makeCore(QStringLiteral("mouth-a"), mDir.filePath("tone.wav"));
@@ -553,34 +579,26 @@ void TalvioPulseTest::loopbackCallDelayStaysShort() {
     QVERIFY(b->getOutputAudioDevice()->getId().rfind(ear.toStdString(), 0) == 0);
     auto call = callAndAnswer(a, b);
     QVERIFY(call);
-    // The recordings: each sink's monitor, what it queued before go dropped, and the moment each starts.
-    struct Recording {
-        std::vector<int16_t> samples;
-        std::chrono::steady_clock::time_point started;
-    } said, heard;
-    const long length = static_cast<long>(Bursts + 1) * Period;
-    auto record = [&](const char *source, Recording &r) {
+    // The room's monitor from go on (what it queued before dropped), long enough for the last burst to come back.
+    std::vector<int16_t> room;
+    const long length = static_cast<long>(Bursts + 1) * Period + Rate / 4;
+    std::thread recorder([&] {
         std::string why;
-        auto stream = openPulseStream(source, false, Rate, 1, false, why);
+        auto stream = openPulseStream("room.monitor", false, Rate, 2, false, why);
         if (!stream) return;
-        std::vector<int16_t> block(Rate / 50);
+        std::vector<int16_t> block(2 * Rate / 50);
         while (!go && !stop) {
-            while (stream->read(block.data(), static_cast<long>(block.size())) > 0) {
+            while (stream->read(block.data(), static_cast<long>(block.size() / 2)) > 0) {
             }
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
-        while (stream->read(block.data(), static_cast<long>(block.size())) > 0) {
-        }
-        r.started = std::chrono::steady_clock::now();
-        while (!stop && static_cast<long>(r.samples.size()) < length) {
-            const long got = stream->read(block.data(), static_cast<long>(block.size()));
+        while (!stop && static_cast<long>(room.size() / 2) < length) {
+            const long got = stream->read(block.data(), static_cast<long>(block.size() / 2));
             if (got < 0) break;
             if (got == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            r.samples.insert(r.samples.end(), block.begin(), block.begin() + got);
+            room.insert(room.end(), block.begin(), block.begin() + 2 * got);
         }
-    };
-    std::thread saidThread([&] { record("mouth.monitor", said); });
-    std::thread heardThread([&] { record("ear.monitor", heard); });
+    });
     // A second for the call's sound to settle first.
     QElapsedTimer timer;
     timer.start();
@@ -591,14 +609,13 @@ void TalvioPulseTest::loopbackCallDelayStaysShort() {
     }
     go = true;
     timer.restart();
-    while (timer.elapsed() < 20000 &&
-           (static_cast<long>(said.samples.size()) < length || static_cast<long>(heard.samples.size()) < length)) {
+    while (timer.elapsed() < 20000 && recorder.joinable() && static_cast<long>(room.size() / 2) < length) {
         for (const auto &core : {a, b})
             core->iterate();
         QThread::msleep(5);
     }
     stop = true;
-    for (auto *t : {&saidThread, &heardThread, &player, &earKeeper})
+    for (auto *t : {&recorder, &player, &earKeeper})
         t->join();
     const auto received = b->getCalls().empty() ? nullptr : b->getCalls().front()->getAudioStats();
     const QString buffer = received ? QStringLiteral("jitter buffer %1 ms, %2 packets late")
@@ -609,21 +626,40 @@ void TalvioPulseTest::loopbackCallDelayStaysShort() {
     iterateUntil({a, b}, [&] { return a->getCallsNb() == 0; });
     a->stop();
     b->stop();
-    QVERIFY(!said.samples.empty() && !heard.samples.empty());
-    const double apartMs =
-            std::chrono::duration<double, std::milli>(heard.started - said.started).count(); // heard's start later
-    const auto spoken = burstStarts(said.samples, Rate), arrived = burstStarts(heard.samples, Rate);
-    std::vector<double> delays = burstDelays(spoken, arrived, apartMs, Rate, Period);
-    QVERIFY2(spoken.size() == Bursts, qPrintable(QStringLiteral("%1 bursts said").arg(spoken.size())));
-    QVERIFY2(delays.size() >= Bursts - 2, qPrintable(QStringLiteral("%1 bursts heard").arg(delays.size())));
+    QVERIFY2(static_cast<long>(room.size() / 2) >= length,
+             qPrintable(QStringLiteral("%1 of %2 samples of the room recorded").arg(room.size() / 2).arg(length)));
+    std::vector<int16_t> left(room.size() / 2), right(room.size() / 2);
+    for (size_t i = 0; i < left.size(); ++i) {
+        left[i] = room[2 * i];
+        right[i] = room[2 * i + 1];
+    }
+    const auto spoken = burstStarts(left, Rate), arrived = burstStarts(right, Rate);
+    const std::vector<double> delays = burstDelays(spoken, arrived, 0, Rate, Period);
     QString inOrder;
     for (double delay : delays)
         inOrder += QStringLiteral(" %1").arg(delay, 0, 'f', 0);
-    std::sort(delays.begin(), delays.end());
-    const double median = delays[delays.size() / 2];
-    qInfo("mouth to ear through %s: median %.0f ms (%.0f to %.0f; in order:%s); %s", qPrintable(mouth), median,
-          delays.front(), delays.back(), qPrintable(inOrder), qPrintable(buffer));
-    QVERIFY2(median <= BoundMs, qPrintable(QStringLiteral("mouth to ear %1 ms").arg(median)));
+    std::vector<double> sorted = delays;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    const auto meanOf = [](auto from, auto to) { return std::accumulate(from, to, 0.0) / std::distance(from, to); };
+    const double grown =
+            delays.size() < 6 ? 0 : meanOf(delays.end() - 3, delays.end()) - meanOf(delays.begin(), delays.begin() + 3);
+    qInfo("mouth to ear through %s: median %.0f ms (in order:%s; grown by %.0f ms); %s", qPrintable(mouth), median,
+          qPrintable(inOrder), grown, qPrintable(buffer));
+    QVERIFY2(spoken.size() == Bursts,
+             qPrintable(QStringLiteral("%1 bursts said of %2").arg(spoken.size()).arg(Bursts)));
+    QVERIFY2(delays.size() == Bursts && arrived.size() == Bursts,
+             qPrintable(QStringLiteral("%1 bursts heard (%2 sounds) of %3:%4")
+                                .arg(delays.size())
+                                .arg(arrived.size())
+                                .arg(Bursts)
+                                .arg(inOrder)));
+    QVERIFY2(sorted.front() >= PacketMs,
+             qPrintable(QStringLiteral("a burst heard %1 ms after it was said, sooner than a call can carry it:%2")
+                                .arg(sorted.front())
+                                .arg(inOrder)));
+    QVERIFY2(median <= BoundMs, qPrintable(QStringLiteral("mouth to ear %1 ms:%2").arg(median).arg(inOrder)));
+    QVERIFY2(grown <= GrowsMs, qPrintable(QStringLiteral("mouth to ear grew by %1 ms:%2").arg(grown).arg(inOrder)));
 }
 
 void TalvioPulseTest::narrowbandCallOpensDevicesAtFullRate_data() {
