@@ -19,33 +19,52 @@ namespace {
 
 using Complex = std::complex<double>;
 
-// In-place radix-2 transform of a power-of-two size; turns: exp(-2 pi i k / size) for k below size / 2. The inverse
-// is not scaled.
-void transform(std::vector<Complex> &a, const std::vector<Complex> &turns, bool inverse) {
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (size_t length = 2; length <= n; length <<= 1) {
-        const size_t step = n / length;
-        for (size_t i = 0; i < n; i += length)
-            for (size_t j = 0; j < length / 2; ++j) {
-                // The product written out: std::complex's own checks each one for infinities (a library call).
-                const double wr = turns[j * step].real(),
-                             wi = inverse ? -turns[j * step].imag() : turns[j * step].imag();
-                const Complex x = a[i + j + length / 2];
-                const Complex u = a[i + j], v(x.real() * wr - x.imag() * wi, x.real() * wi + x.imag() * wr);
-                a[i + j] = u + v;
-                a[i + j + length / 2] = u - v;
-            }
-    }
-}
-
 } // namespace
+
+// In-place radix-2 transform of a power-of-two size, its plan made once: the twiddles exp(-2 pi i k / size) for k
+// below size / 2 and the pairs the bit-reversed order swaps. The inverse is not scaled.
+class SpectrumTransform {
+public:
+    explicit SpectrumTransform(size_t size) : mSize(size) {
+        for (size_t k = 0; k < size / 2; ++k) {
+            mTurns.push_back(std::polar(1.0, -2 * M_PI * static_cast<double>(k) / static_cast<double>(size)));
+            mTurnsBack.push_back(std::conj(mTurns.back()));
+        }
+        for (size_t i = 1, j = 0; i < size; ++i) {
+            size_t bit = size >> 1;
+            for (; j & bit; bit >>= 1)
+                j ^= bit;
+            j ^= bit;
+            if (i < j) mSwaps.emplace_back(static_cast<uint32_t>(i), static_cast<uint32_t>(j));
+        }
+    }
+    size_t size() const { return mSize; }
+    Complex turn(size_t k) const { return mTurns[k]; }
+
+    void operator()(std::vector<Complex> &a, bool inverse) const {
+        for (const auto &[i, j] : mSwaps)
+            std::swap(a[i], a[j]);
+        const std::vector<Complex> &turns = inverse ? mTurnsBack : mTurns;
+        Complex *z = a.data();
+        for (size_t length = 2; length <= mSize; length <<= 1) {
+            const size_t half = length / 2, step = mSize / length;
+            for (size_t i = 0; i < mSize; i += length)
+                for (size_t j = 0; j < half; ++j) {
+                    // The product written out: std::complex's own checks each one for infinities (a library call).
+                    const double wr = turns[j * step].real(), wi = turns[j * step].imag();
+                    const double xr = z[i + j + half].real(), xi = z[i + j + half].imag();
+                    const Complex u = z[i + j], v(xr * wr - xi * wi, xr * wi + xi * wr);
+                    z[i + j] = u + v;
+                    z[i + j + half] = u - v;
+                }
+        }
+    }
+
+private:
+    size_t mSize;
+    std::vector<Complex> mTurns, mTurnsBack;
+    std::vector<std::pair<uint32_t, uint32_t>> mSwaps;
+};
 
 // Finds whether the captured sound holds an echo of the played one: every 0.25 s, the last 0.5 s captured is set
 // against the last 0.5 s played plus the tail, both at 8 kHz, by the phase of their cross-spectrum averaged over the
@@ -77,7 +96,8 @@ struct EchoCanceller::Detector {
     Resampler captureRate, playedRate;
     std::vector<int16_t> captured, played;
     size_t sinceLook = 0;
-    std::vector<Complex> turns, average, a, b;
+    SpectrumTransform transform{1};
+    std::vector<Complex> average, a, b;
     std::vector<double> taperCaptured, taperPlayed;
     bool found = false;
     int delay = -1;
@@ -96,8 +116,7 @@ struct EchoCanceller::Detector {
         while (size < static_cast<size_t>(Window + tail))
             size <<= 1;
         average.assign(size, 0);
-        for (size_t k = 0; k < size / 2; ++k)
-            turns.push_back(std::polar(1.0, -2 * M_PI * static_cast<double>(k) / static_cast<double>(size)));
+        transform = SpectrumTransform(size);
         auto hann = [](int length) {
             std::vector<double> w(static_cast<size_t>(length));
             for (int i = 0; i < length; ++i)
@@ -143,7 +162,7 @@ struct EchoCanceller::Detector {
             a[static_cast<size_t>(tail + i)].real(c[i] * taperCaptured[static_cast<size_t>(i)]);
         for (int i = 0; i < Window + tail; ++i)
             a[static_cast<size_t>(i)].imag(p[i] * taperPlayed[static_cast<size_t>(i)]);
-        transform(a, turns, false);
+        transform(a, false);
         const size_t low = size * 150 / Rate, high = size * 3600 / Rate;
         b.assign(size, 0);
         for (size_t k = low; k <= high; ++k) {
@@ -171,7 +190,7 @@ struct EchoCanceller::Detector {
             average[k] = (1 - Averaging) * average[k] + (both && magnitude > 0 ? Averaging * cross / magnitude : 0);
         }
         a = average;
-        transform(a, turns, true);
+        transform(a, true);
         double peak = 0, squares = 0;
         int at = 0;
         for (int d = 0; d <= tail; ++d) {
@@ -255,6 +274,8 @@ struct EchoCanceller::Remains {
     // was played over the last 60 ms or so) says so: by where the phases peak, when the way's own place (0) scores
     // under 0.7 of the peak and the peak is of over half the frequencies that carry what is played.
     static constexpr double FollowShare = 0.7, FollowCoherent = 0.5, Tracking = 0.35;
+    // A frame of what was played at a hundredth of its power of late (-20 dB) or less moves nothing there.
+    static constexpr double FollowPlayed = 0.01;
     // What is left that still goes with what was played (over the last 200 ms or so): from a coherence of 0.4 on it
     // is taken down, to a tenth at most from 0.8 on (a voice against what was played, of nothing played, by chance
     // only: under 0.2 on average).
@@ -262,11 +283,14 @@ struct EchoCanceller::Remains {
 
     int frame;
     size_t size = 1;
-    std::vector<Complex> turns, a, b, out;
+    SpectrumTransform transform{1};
+    std::vector<Complex> a, b, out, window; // out: frequencies 0 to size / 2; window: out's sound, folded
     std::vector<double> gains;
     std::vector<Complex> leftPlayed;
     std::vector<double> leftLately, residingPlayed;
-    std::vector<Complex> shifts;
+    std::vector<Complex> shifts, scores;
+    SpectrumTransform halfTransform{1};
+    double playedThen = 0;       // the power of what was played in the last frame, all frequencies together
     double moved = 0;            // how much later the echo came, as followed, that the filter is not told yet
     std::vector<Complex> recent; // the captured sound against what was played, over the last 60 ms or so
     std::vector<double> recentCaptured, recentPlayed;          // and their powers
@@ -282,8 +306,8 @@ struct EchoCanceller::Remains {
     explicit Remains(int frameSamples) : frame(frameSamples) {
         while (size < static_cast<size_t>(2 * frame))
             size <<= 1;
-        for (size_t k = 0; k < size / 2; ++k)
-            turns.push_back(std::polar(1.0, -2 * M_PI * static_cast<double>(k) / static_cast<double>(size)));
+        transform = SpectrumTransform(size);
+        halfTransform = SpectrumTransform(size / 2);
         for (int i = 0; i < 2 * frame; ++i)
             taper.push_back(std::sqrt(0.5 - 0.5 * std::cos(2 * M_PI * i / (2 * frame))));
         reset();
@@ -295,6 +319,7 @@ struct EchoCanceller::Remains {
         captured.assign(2 * f, 0);
         taken.assign(2 * f, 0);
         pending.assign(f, 0);
+        playedThen = 0;
         forget();
         for (auto *v : {&leftPower, &echoPower, &leftLately, &residingPlayed})
             v->assign(size / 2 + 1, 0);
@@ -311,6 +336,23 @@ struct EchoCanceller::Remains {
         learnt.assign(size / 2 + 1, 0);
     }
 
+    // The inverse transform of a spectrum of a real sound, given by its frequencies 0 to size / 2 (the others mirror
+    // them): its even samples and its odd ones are the real and imaginary parts of one inverse transform of half the
+    // size, of the spectrum's two halves summed, and apart and turned. Sample n is in (n % 2 ? imag : real) of
+    // folded[n / 2].
+    void realInverse(const std::vector<Complex> &spectrum, std::vector<Complex> &folded) const {
+        const size_t half = size / 2;
+        folded.resize(half);
+        for (size_t k = 0; k < half; ++k) {
+            // (Frequencies 0 and size / 2 of a real sound are real.)
+            const Complex x = k == 0 ? Complex(spectrum[0].real()) : spectrum[k],
+                          y = k == 0 ? Complex(spectrum[half].real()) : std::conj(spectrum[half - k]);
+            const Complex apart = times(x - y, std::conj(transform.turn(k)));
+            folded[k] = x + y + Complex(-apart.imag(), apart.real());
+        }
+        halfTransform(folded, true);
+    }
+
     // At each frame: whether the echo came a little later or earlier than the way's estimate has it (the user moved,
     // the loudspeaker or the microphone lost or repeated a few samples, their clocks are not quite the same): the
     // phase of what was captured of late against what was played, frequency by frequency against the way's, each
@@ -320,16 +362,20 @@ struct EchoCanceller::Remains {
     // by what was captured over the last 0.7 s, an echo that moved by 0.4 ms came back for up to half a second, at up
     // to 1.9 times its level (the filter's estimate, of the echo as it had been, added to it).
     void follow() {
+        // Nothing new to follow in a frame where (next to) nothing was played: what was captured against it of late is
+        // only what it was, a little weaker, and its phases as they were.
         double meanPlayed = 0;
         for (size_t k = 0; k <= size / 2; ++k)
             meanPlayed += playedLately[k];
+        if (playedThen < FollowPlayed * meanPlayed) return;
         meanPlayed /= static_cast<double>(size / 2 + 1);
-        shifts.assign(size, 0);
+        const size_t half = size / 2;
+        shifts.assign(half + 1, 0);
         size_t counted = 0;
-        for (size_t k = 1; k < size / 2; ++k) {
+        for (size_t k = 1; k < half; ++k) {
             if (learnt[k] < 10 || playedLately[k] < 0.01 * meanPlayed) continue;
             const Complex z = timesConj(recent[k], way[k]);
-            const double magnitude = std::abs(z);
+            const double magnitude = std::sqrt(std::norm(z));
             if (magnitude <= 0) continue;
             // Each frequency by how much of what was captured goes with what was played there of late.
             const double coherence = recentCaptured[k] > 0 && recentPlayed[k] > 0
@@ -339,10 +385,13 @@ struct EchoCanceller::Remains {
             ++counted;
         }
         if (counted < 16) return;
-        transform(shifts, turns, true);
+        // The score of each delay: the real part of the shifts' inverse transform, half that of the spectrum that
+        // mirrors them.
+        realInverse(shifts, scores);
         const long most = std::max(1L, static_cast<long>(frame) / 10); // a tenth of a frame
         const auto score = [&](long d) {
-            return shifts[static_cast<size_t>((d + static_cast<long>(size)) % static_cast<long>(size))].real();
+            const auto n = static_cast<size_t>((d + static_cast<long>(size)) % static_cast<long>(size));
+            return 0.5 * (n % 2 == 0 ? scores[n / 2].real() : scores[n / 2].imag());
         };
         long best = 0;
         for (long d = -most; d <= most; ++d)
@@ -422,16 +471,18 @@ struct EchoCanceller::Remains {
             captured[f + i] = capturedNow[i];
             taken[f + i] = takenNow[i];
         }
-        a.assign(size, 0);
-        b.assign(size, 0);
+        a.resize(size);
+        b.resize(size);
         for (size_t i = 0; i < 2 * f; ++i) {
             a[i] = Complex(taper[i] * left[i], taper[i] * reference[i]);
             b[i] = Complex(taper[i] * captured[i], taper[i] * taken[i]);
         }
-        transform(a, turns, false);
-        transform(b, turns, false);
+        std::fill(a.begin() + static_cast<long>(2 * f), a.end(), Complex(0));
+        std::fill(b.begin() + static_cast<long>(2 * f), b.end(), Complex(0));
+        transform(a, false);
+        transform(b, false);
         const auto halves = [&](const std::vector<Complex> &z, size_t k) {
-            const Complex u = z[k], mirror = std::conj(z[(size - k) % size]);
+            const Complex u = z[k], mirror = std::conj(z[k == 0 ? 0 : size - k]);
             return std::pair<Complex, Complex>((u + mirror) / 2.0,
                                                Complex((u.imag() - mirror.imag()) / 2, (mirror.real() - u.real()) / 2));
         };
@@ -451,10 +502,12 @@ struct EchoCanceller::Remains {
             std::nth_element(gains.begin(), gains.begin() + static_cast<long>(gains.size() / 2), gains.end());
             pathGain = gains[gains.size() / 2];
         }
-        out.assign(size, 0);
+        out.resize(size / 2 + 1);
+        double playedNow = 0;
         for (size_t k = 0; k <= size / 2; ++k) {
             const auto [l, p] = halves(a, k);
             const auto [c, t] = halves(b, k);
+            playedNow += std::norm(p);
             const bool explained = std::norm(l) < Explained * std::norm(c);
             // From the first frames on, the average of all so far, and of the last 2 s or so from then on.
             const double learning = explained ? std::max(Learning, 1.0 / ++learnt[k]) : 0.0;
@@ -516,15 +569,16 @@ struct EchoCanceller::Remains {
             // echo's, or of the echo as it was before it moved) leaves what was captured, and no more.
             if (std::norm(o) > std::norm(c)) o *= std::sqrt(std::norm(c) / std::norm(o));
             out[k] = o;
-            if (k > 0 && k < size / 2) out[size - k] = std::conj(o);
         }
-        transform(out, turns, true);
+        playedThen = playedNow;
+        realInverse(out, window);
+        const auto at = [&](size_t n) { return n % 2 == 0 ? window[n / 2].real() : window[n / 2].imag(); };
         // The first half of this window completes the frame before it; the second half waits for the next window.
         const double scale = 1.0 / static_cast<double>(size);
         for (size_t i = 0; i < f; ++i) {
-            const double v = pending[i] + taper[i] * out[i].real() * scale;
+            const double v = pending[i] + taper[i] * at(i) * scale;
             samples[i] = static_cast<int16_t>(std::lround(std::clamp(v, -32768.0, 32767.0)));
-            pending[i] = taper[f + i] * out[f + i].real() * scale;
+            pending[i] = taper[f + i] * at(f + i) * scale;
         }
     }
 };
@@ -556,8 +610,7 @@ EchoCanceller::EchoCanceller(int rate, int frameSamples, int tailMs)
     speex_echo_ctl(mEcho, SPEEX_ECHO_SET_SAMPLING_RATE, &rate);
     while (mGateSize < static_cast<size_t>(frameSamples))
         mGateSize <<= 1;
-    for (size_t k = 0; k < mGateSize / 2; ++k)
-        mGateTurns.push_back(std::polar(1.0, -2 * M_PI * static_cast<double>(k) / static_cast<double>(mGateSize)));
+    mGateTransform = std::make_unique<SpectrumTransform>(mGateSize);
     for (int i = 0; i < frameSamples; ++i)
         mGateTaper.push_back(0.5 - 0.5 * std::cos(2 * M_PI * (i + 0.5) / frameSamples));
 }
@@ -606,7 +659,7 @@ bool EchoCanceller::adds(const int16_t *captured, const int16_t *cleaned) {
         const double w = mGateTaper[static_cast<size_t>(i)];
         mGateSpectrum[static_cast<size_t>(i)] = Complex(w * captured[i], w * cleaned[i]);
     }
-    transform(mGateSpectrum, mGateTurns, false);
+    (*mGateTransform)(mGateSpectrum, false);
     double says = 0, total = 0;
     for (size_t k = 1; k < mGateSize / 2; ++k) {
         const Complex z = mGateSpectrum[k], mirror = std::conj(mGateSpectrum[mGateSize - k]);
@@ -653,19 +706,19 @@ void EchoCanceller::process(int16_t *captured, const int16_t *reference, bool mu
         }
     } muting{captured, mFrame,
              ((mMutedFrames = ((mMutedFrames << 1) | (muted ? 1u : 0u)) & 7u) & (mLate ? 7u : 1u)) != 0};
-    std::vector<int16_t> silence;
-    if (!reference) {
-        silence.assign(static_cast<size_t>(mFrame), 0);
-        reference = silence.data();
-    }
     std::copy(mReferences.begin() + mFrame, mReferences.end(), mReferences.begin());
-    std::copy(reference, reference + mFrame, mReferences.end() - mFrame);
+    if (reference)
+        std::copy(reference, reference + mFrame, mReferences.end() - mFrame);
+    else
+        std::fill(mReferences.end() - mFrame, mReferences.end(), int16_t{0});
+    reference = mReferences.data() + mReferences.size() - mFrame;
     // The filter follows the echo's way from the first look that saw a sign of one (four looks, a second, before an
     // echo is found and taken out), for as long as one is found or its estimate is still taken out.
     const bool filter = mDetector->likely() || mWeight > 0 || mLate;
     if (filter && !mFiltering) startFiltering();
     mFiltering = filter;
-    std::vector<int16_t> cleaned(captured, captured + mFrame);
+    std::vector<int16_t> &cleaned = mCleaned;
+    cleaned.assign(captured, captured + mFrame);
     mRaw.assign(captured, captured + mFrame);
     if (mFiltering)
         speex_echo_cancellation(mEcho, captured, mReferences.data() + mReferences.size() - mFrame - mFilterLag,
@@ -718,7 +771,8 @@ void EchoCanceller::process(int16_t *captured, const int16_t *reference, bool mu
         mRemainsDelay = mDetectedDelay;
     }
     const long before = std::min(static_cast<long>(mReferences.size()) - 2 * mFrame, static_cast<long>(mRemainsDelay));
-    std::vector<int16_t> late(captured, captured + mFrame);
+    std::vector<int16_t> &late = mLateFrame;
+    late.assign(captured, captured + mFrame);
     for (int i = 0; i < mFrame; ++i)
         mTaken[static_cast<size_t>(i)] =
                 static_cast<int16_t>(std::clamp(mRaw[static_cast<size_t>(i)] - captured[i], -32768, 32767));

@@ -15,6 +15,7 @@ namespace talvio {
 
 class PlayQueue;
 class Resampler;
+class SpectrumTransform;
 
 /// Echo cancelling of captured sound: each captured frame is cleaned of what the loudspeaker played (the reference
 /// frame). An adaptive filter (speexdsp) models the way from the loudspeaker to the microphone and a suppressor takes
@@ -73,13 +74,15 @@ private:
     int mRemainsDelay = 0;             // the echo's delay in samples against the reference frames
     int mDetectedDelay = -1;           // and as the detector last found it
     std::vector<int16_t> mRaw, mTaken; // the frame as captured, and what the filter took out of it
-    bool mFiltering = false;           // whether the filter and the suppressor run
-    float mWeight = 0;                 // how much of the filter's estimate is taken out, 0 to 1
-    float mGate = 1;                   // 0 for a frame whose filter output was louder than the captured sound, else 1
-    bool mLate = false;                // whether the output comes through the suppressor
-    unsigned mMutedFrames = 0;         // whether each of the last frames was muted, the last in the lowest bit
-    size_t mGateSize = 1;              // the transform's size of the frame that mGate judges
-    std::vector<std::complex<double>> mGateTurns, mGateSpectrum;
+    std::vector<int16_t> mCleaned, mLateFrame; // the filter's output, and the frame through the remains' stage
+    bool mFiltering = false;                   // whether the filter and the suppressor run
+    float mWeight = 0;                         // how much of the filter's estimate is taken out, 0 to 1
+    float mGate = 1;           // 0 for a frame whose filter output was louder than the captured sound, else 1
+    bool mLate = false;        // whether the output comes through the suppressor
+    unsigned mMutedFrames = 0; // whether each of the last frames was muted, the last in the lowest bit
+    size_t mGateSize = 1;      // the transform's size of the frame that mGate judges
+    std::unique_ptr<SpectrumTransform> mGateTransform;
+    std::vector<std::complex<double>> mGateSpectrum;
     std::vector<double> mGateTaper;
 };
 
