@@ -96,6 +96,7 @@ private slots:
     void reactions();
     void ephemeralMessagesExpireOnBothSides();
     void ephemeralTimerRunsAcrossARestart();
+    void stopLetsAnUnansweredMessageGo();
     void muteAndFilter();
     void encryptedChatIsRefused();
     void textIndexFollowsTheHistory();
@@ -562,6 +563,37 @@ void TalvioChatRichTest::ephemeralTimerRunsAcrossARestart() {
     QVERIFY(mB);
     iterateUntil([&] { return chat_test::Cores::onlyRoom(mB)->getHistorySize() == 1; }, 2000);
     QCOMPARE(textsOf(chat_test::Cores::onlyRoom(mB)->getHistory()), std::vector<std::string>{"kept"});
+}
+
+// A peer that takes a message and never answers it: the core's stop lets the request go, the SIP stack shuts down at
+// once and the core starts again on its port (the shutdown waited for the answer, gave up after 5 s and left the stack
+// running, its port bound).
+void TalvioChatRichTest::stopLetsAnUnansweredMessageGo() {
+    const int silent = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    QVERIFY(::bind(silent, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
+            ::getsockname(silent, reinterpret_cast<sockaddr *>(&a), &len) == 0);
+    QDir().mkpath(mDir.filePath("silent-peer"));
+    mCores = std::make_unique<chat_test::Cores>(mDir.filePath("silent-peer"));
+    mA = mCores->start("alice", "alice");
+    QVERIFY(mA);
+    auto params = mA->createConferenceParams(nullptr);
+    params->enableChat(true);
+    params->getChatParams()->setBackend(ChatRoom::Backend::Basic);
+    auto room = mA->createChatRoom(
+            params, {Address::parse(QStringLiteral("sip:carol@127.0.0.1:%1").arg(ntohs(a.sin_port)).toStdString())});
+    QVERIFY(room);
+    room->createMessageFromUtf8("anyone there?")->send();
+    char datagram[4096];
+    iterateUntil([&] { return ::recv(silent, datagram, sizeof datagram, MSG_DONTWAIT) > 0; });
+    const auto logged = talvio_test::loggedWhile([&] { mCores->stop("alice", mA); });
+    ::close(silent);
+    QCOMPARE(QString::fromStdString(talvio_test::stopWaited(logged)), QString());
+    mA = mCores->start("alice", "alice");
+    QVERIFY(mA);
 }
 
 void TalvioChatRichTest::muteAndFilter() {

@@ -186,6 +186,8 @@ public:
     void openChat();
     /// Messages still in flight are not delivered (at stop, once the stack is down).
     void closeChat();
+    /// Lets the chat's requests still unanswered go before the stack shuts down (ChatEngine::releaseRequests).
+    void releaseChatRequests();
     /// The core goes away: rooms kept by the application no longer reach it.
     void detachChat();
     /// A MESSAGE request received (answers to ours go to their ChatEngine::Outgoing).

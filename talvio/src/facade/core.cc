@@ -288,6 +288,7 @@ void Core::stop() {
     conferencesStopping(*d);                       // the same for the conference servers' subscriptions
     d->registration->unregisterAccounts(this);     // the un-REGISTERs' answers, bounded from their sending
     if (d->events) d->events->finishClosing(this); // the rest, a bounded time; the unanswered ones are let go
+    d->releaseChatRequests();                      // the messages and notifications unanswered by now are let go
     d->destroyStack(true, this);
     d->closeChat();
     d->closeDatabase();

@@ -799,6 +799,10 @@ void Core::Private::iterateChat() {
     if (chat) chat->iterate();
 }
 
+void Core::Private::releaseChatRequests() {
+    if (chat) chat->releaseRequests();
+}
+
 void Core::Private::closeChat() {
     if (chat) chat->close();
 }

@@ -227,7 +227,10 @@ struct ChatEngine : std::enable_shared_from_this<ChatEngine> {
         message.mTime = time;
         message.mRead = read;
     }
-    /// At stop: messages still in flight are not delivered, transfers stop; their handles go with the stack.
+    /// At stop, before the stack shuts down: the requests still unanswered are let go (their handles destroyed), as the
+    /// stack's shutdown would wait for each answer, up to a transaction's 32 s.
+    void releaseRequests();
+    /// At stop: messages still in flight are not delivered, transfers stop.
     void close();
 
     // --- file transfer (file_transfer.cc) ------------------------------------------------------------------

@@ -650,11 +650,21 @@ void ChatEngine::composingTimers(time_t now) {
     }
 }
 
-void ChatEngine::close() {
+void ChatEngine::releaseRequests() {
+    if (!d || !d->nua) return;
     for (const auto &outgoing : sending) {
-        // A stack still running keeps the handle until it goes down: its events no longer reach the request.
-        if (outgoing->nh && d && d->nua) nua_handle_bind(outgoing->nh, nullptr);
-        outgoing->nh = nullptr; // destroyed with the stack
+        if (!outgoing->nh) continue;
+        d->pacing.released(outgoing->nh);
+        nua_handle_bind(outgoing->nh, nullptr);
+        nua_handle_destroy(outgoing->nh);
+        outgoing->nh = nullptr;
+    }
+}
+
+void ChatEngine::close() {
+    releaseRequests(); // a stack still running (the core destroyed without a stop) would wait for their answers
+    for (const auto &outgoing : sending) {
+        outgoing->nh = nullptr; // let go above, or gone with the stack
         if (outgoing->message)
             if (auto room = outgoing->message->getChatRoom()) {
                 setFailure(*outgoing->message, ChatMessage::Failure::NoAnswer);
