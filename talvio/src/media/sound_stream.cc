@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -136,7 +137,11 @@ class AlsaStream : public SoundStream {
 public:
     ~AlsaStream() override {
         if (mFeeder.joinable()) {
-            mStop = true;
+            {
+                std::lock_guard lock(mWakeMutex);
+                mStop = true;
+            }
+            mWake.notify_one();
             mFeeder.join();
         }
         if (mPcm) {
@@ -178,6 +183,7 @@ public:
         if (playback && !blocking && snd_pcm_get_params(mPcm, &buffer, &period) >= 0) {
             mBuffer = static_cast<long>(buffer);
             mPeriod = static_cast<long>(period);
+            mSilence.assign(static_cast<size_t>(mBuffer * mChannels), 0);
             mFeeder = std::thread([this] { feed(); });
         }
         return true;
@@ -213,13 +219,17 @@ public:
     // for sample. (Started at the first sample, not once its buffer was full, the sound server's plug-in now and then
     // stopped taking sound at all; and silence whenever the device looked low, with the stream on time, held the
     // call's sound 25 to 40 ms longer.)
+    // The stream never waits for the thread: while the thread has the device (a period of silence, or the device
+    // started again), this write moves nothing, and what it had goes with the next.
     long write(const int16_t *samples, long frames) override {
         if (!mPlayback) return -1;
         std::unique_lock lock(mMutex, std::defer_lock);
-        if (mFeeder.joinable()) lock.lock();
-        mSilenceBefore = mFilled;
+        if (mFeeder.joinable() && !lock.try_lock()) {
+            mSilenceBefore = 0;
+            return 0;
+        }
+        long silence = mFilled;
         mFilled = 0;
-        mWrittenAt = Clock::now();
         long done = 0;
         while (done < frames) {
             const snd_pcm_sframes_t put =
@@ -230,25 +240,32 @@ public:
                 continue;
             }
             if (put == -EPIPE && !mBlocking) {
-                if (!startAgain()) return done > 0 ? done : -1;
-                mSilenceBefore += mFilled;
+                if (!startAgain()) {
+                    mSilenceBefore = silence;
+                    return done > 0 ? done : -1;
+                }
+                silence += mFilled;
                 mFilled = 0;
                 continue;
             }
             if (put < 0) {
-                if (snd_pcm_recover(mPcm, static_cast<int>(put), 1) < 0) return done > 0 ? done : -1;
+                if (snd_pcm_recover(mPcm, static_cast<int>(put), 1) < 0) {
+                    mSilenceBefore = silence;
+                    return done > 0 ? done : -1;
+                }
                 continue;
             }
             done += put;
             if (!mBlocking) break;
         }
-        if (!mBlocking && done > 0) noteDue();
+        mSilenceBefore = silence;
+        if (!mBlocking && done > 0) {
+            mWrittenAt = Clock::now();
+            noteDue();
+        }
         return done;
     }
-    long silenceBeforeWrite() const override {
-        std::lock_guard lock(mMutex);
-        return mSilenceBefore;
-    }
+    long silenceBeforeWrite() const override { return mSilenceBefore; } // the writer's, asked after its write
 
 private:
     // The format, periods of 10 ms and a buffer of a second (or as many periods as the device keeps), at the rate asked
@@ -284,8 +301,14 @@ private:
         for (long queued = mBuffer; !mStop;) {
             const auto low =
                     Clock::now() + std::chrono::milliseconds(std::max(0L, (queued - mPeriod) * 1000 / mRate - 1));
-            std::this_thread::sleep_until(std::min(std::max(low, mWrittenAt.load() + StreamLate),
-                                                   Clock::now() + std::chrono::milliseconds(40)));
+            {
+                std::unique_lock wake(mWakeMutex);
+                if (mWake.wait_until(wake,
+                                     std::min(std::max(low, mWrittenAt.load() + StreamLate),
+                                              Clock::now() + std::chrono::milliseconds(40)),
+                                     [this] { return mStop.load(); }))
+                    break;
+            }
             // While the stream writes in time it feeds the device itself (and starts it again if it ran dry): the
             // device (through the sound server's plug-in, a call into the server each time) is left alone until the
             // stream is late, and looked at as soon as it is.
@@ -300,9 +323,8 @@ private:
                 if (!startAgain()) break;
             } else if (state == SND_PCM_STATE_RUNNING && mBuffer - room <= mPeriod &&
                        Clock::now() - mWrittenAt.load() >= StreamLate) {
-                const std::vector<int16_t> silence(static_cast<size_t>(mPeriod * mChannels), 0);
                 const snd_pcm_sframes_t put =
-                        snd_pcm_writei(mPcm, silence.data(), static_cast<snd_pcm_uframes_t>(mPeriod));
+                        snd_pcm_writei(mPcm, mSilence.data(), static_cast<snd_pcm_uframes_t>(mPeriod));
                 if (put > 0) {
                     mFilled += put;
                     noteDue();
@@ -318,8 +340,7 @@ private:
     bool startAgain() {
         const Clock::time_point ranDry = mDue;
         if (snd_pcm_recover(mPcm, -EPIPE, 1) < 0) return false;
-        const std::vector<int16_t> silence(static_cast<size_t>(mBuffer * mChannels), 0);
-        const snd_pcm_sframes_t filled = snd_pcm_writei(mPcm, silence.data(), static_cast<snd_pcm_uframes_t>(mBuffer));
+        const snd_pcm_sframes_t filled = snd_pcm_writei(mPcm, mSilence.data(), static_cast<snd_pcm_uframes_t>(mBuffer));
         if (filled < 0) return snd_pcm_recover(mPcm, static_cast<int>(filled), 1) >= 0;
         snd_pcm_sframes_t delay = 0;
         if (snd_pcm_delay(mPcm, &delay) < 0) delay = filled;
@@ -339,12 +360,15 @@ private:
     bool mBlocking = true;
     // A call's loudspeaker: a thread of its own (feed) keeps it from running dry while its stream is late.
     static constexpr std::chrono::milliseconds StreamLate{30}; // no write for that long (it writes every 20 ms)
-    mutable std::mutex mMutex;                                 // the device's, between the stream and the thread
+    std::mutex mMutex;                                         // the device's, between the stream and the thread
     std::thread mFeeder;
+    std::mutex mWakeMutex; // the thread's sleep, cut short when the stream closes
+    std::condition_variable mWake;
     std::atomic<bool> mStop{false};
+    std::vector<int16_t> mSilence; // a buffer's worth, made when the device opens
     long mBuffer = 0, mPeriod = 0; // the playback device's buffer and period
-    long mFilled = 0;              // the silence it played since the last write
-    long mSilenceBefore = 0;       // and before what the last write gave it
+    long mFilled = 0;              // the silence it played since the last write (under mMutex)
+    long mSilenceBefore = 0;       // and before what the last write gave it (the writer's alone)
     std::atomic<Clock::time_point> mWrittenAt{Clock::now()};
     bool mDueKnown = false; // when the sample written next sounds, if the device plays on
     Clock::time_point mDue;
