@@ -5,11 +5,17 @@
 #include "common/SofiaPeer.hpp"
 
 #include <QElapsedTimer>
+#include <arpa/inet.h>
+#include <cstdlib>
+#include <dirent.h>
 #include <map>
+#include <netinet/in.h>
 #include <set>
 #include <string>
+#include <sys/socket.h>
 #include <vector>
 
+#include <sofia-sip/msg_header.h>
 #include <sofia-sip/nua.h>
 #include <sofia-sip/nua_tag.h>
 #include <sofia-sip/sip_status.h>
@@ -21,7 +27,10 @@ namespace talvio_test {
 // A presence server on 127.0.0.1: accepts SUBSCRIBE to presence (and to the dialogs of a user, as a team's lamps ask),
 // answers with an active NOTIFY carrying the body set for the user, and records every SUBSCRIBE. It takes REGISTER
 // too, answered with the status of the test's choice (200 with the request's Contact and the expiry set), each
-// recorded. Runs on the test thread: step() drives it.
+// recorded, and MESSAGE (200). At the test's choice it challenges SUBSCRIBE and MESSAGE each time with a stale nonce,
+// or REGISTER until it carries the nonce of its run; its port can refuse every datagram for a while, what it holds
+// kept, and it can forget every subscription and nonce, as a server that restarted. Runs on the test thread:
+// step() drives it.
 struct Notifier : sofiapeer::Peer {
     struct Request {
         std::string event, accept, to, from, callId;
@@ -37,12 +46,42 @@ struct Notifier : sofiapeer::Peer {
     std::string registerExpires = "60";            // granted with a 200
     std::vector<qint64> registers;                 // when each REGISTER came
     std::vector<int> registerAsked;                // the Expires each one asked for (-1: none)
+    std::vector<qint64> messages;                  // when each MESSAGE came
+    bool challengeRequests = false;                // SUBSCRIBE and MESSAGE answered 401 with a stale nonce, each time
+    bool authenticateRegister = false; // REGISTER answered 401 (not stale) unless it carries the nonce of this run
+    int runs = 0;                      // restarts (forget) so far: each run has its own nonce
+    std::set<nua_handle_t *> made, forgotten; // the subscriptions' handles, and those of before the last forget
 
     bool start() {
         clock.start();
-        return startPeer(&Notifier::callback, this, NUTAG_ALLOW("SUBSCRIBE, NOTIFY, REGISTER"),
-                         NUTAG_ALLOW_EVENTS("presence, dialog"), NUTAG_APPL_METHOD("SUBSCRIBE, REGISTER"));
+        return startPeer(&Notifier::callback, this, NUTAG_ALLOW("SUBSCRIBE, NOTIFY, REGISTER, MESSAGE"),
+                         NUTAG_ALLOW_EVENTS("presence, dialog"), NUTAG_APPL_METHOD("SUBSCRIBE, REGISTER, MESSAGE"));
     }
+    // As a server that restarted: it knows nothing of before, a refresh of any subscription made so far answered 481
+    // and the nonces it gave unknown (its stack stays, so that no goodbye of a shut-down reaches the subscribers).
+    void forget() {
+        for (const auto nh : made) {
+            forgotten.insert(nh);
+            // A refresh on it comes to the callback (the stack answers one by itself otherwise).
+            nua_set_hparams(nh, NUTAG_APPL_EVENT("presence, dialog"), TAG_END());
+        }
+        made.clear();
+        dialogs.clear();
+        pending.clear();
+        ++runs;
+    }
+    // Every datagram to its port refused (on: its socket takes only what comes from a port nobody sends from, so the
+    // system refuses the others as for a closed port), or taken again; what it holds stays.
+    bool refuse(bool on) {
+        const int fd = socketOfPort();
+        if (fd < 0) return false;
+        sockaddr_in to{};
+        to.sin_family = on ? AF_INET : AF_UNSPEC;
+        to.sin_port = htons(9);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return ::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to) == 0;
+    }
+    std::string nonce() const { return "run" + std::to_string(runs); }
     // First NOTIFY of each new subscription, sent 50 ms after the 202 so that the answer arrives first.
     struct Pending {
         nua_handle_t *nh;
@@ -90,10 +129,24 @@ struct Notifier : sofiapeer::Peer {
                          nua_hmagic_t *, sip_t const *sip, tagi_t[]) {
         auto *self = reinterpret_cast<Notifier *>(magic);
         if (event == nua_r_shutdown && status >= 200) self->shutDown = true;
+        if (event == nua_i_message && sip) {
+            self->messages.push_back(self->clock.elapsed());
+            if (self->challengeRequests)
+                self->challenge(nh, nua, true);
+            else
+                nua_respond(nh, SIP_200_OK, NUTAG_WITH_THIS(nua), TAG_END());
+            nua_handle_destroy(nh);
+            return;
+        }
         if (event == nua_i_register && sip) {
             self->registers.push_back(self->clock.elapsed());
             self->registerAsked.push_back(sip->sip_expires ? int(sip->sip_expires->ex_delta) : -1);
-            if (self->registerStatus == 200)
+            const char *nonce =
+                    sip->sip_authorization ? msg_params_find(sip->sip_authorization->au_params, "nonce=") : nullptr;
+            if (self->authenticateRegister && self->registerStatus == 200 &&
+                (!nonce || std::string(nonce).rfind("\"" + self->nonce() + ".", 0) != 0))
+                self->challenge(nh, nua, false);
+            else if (self->registerStatus == 200)
                 nua_respond(nh, SIP_200_OK, NUTAG_WITH_THIS(nua), SIPTAG_CONTACT(sip->sip_contact),
                             SIPTAG_EXPIRES_STR(self->registerExpires.c_str()), TAG_END());
             else if (self->registerStatus == 401) {
@@ -116,6 +169,16 @@ struct Notifier : sofiapeer::Peer {
         if (sip->sip_expires) r.expires = int(sip->sip_expires->ex_delta);
         r.atMs = self->clock.elapsed();
         self->subscribes.push_back(r);
+        if (self->challengeRequests) {
+            self->challenge(nh, nua, true);
+            nua_handle_destroy(nh);
+            return;
+        }
+        if (self->forgotten.count(nh)) {
+            nua_respond(nh, SIP_481_NO_TRANSACTION, NUTAG_WITH_THIS(nua), TAG_END());
+            return;
+        }
+        self->made.insert(nh);
         const bool ending = r.expires == 0;
         const std::string expires = ending                           ? "0"
                                     : self->granted.count(r.to) != 0 ? self->granted[r.to]
@@ -133,6 +196,36 @@ struct Notifier : sofiapeer::Peer {
         Pending p{nh, "active;expires=" + expires, body, {}}; // the NOTIFY repeats the time granted
         p.since.start();
         self->pending.push_back(p);
+    }
+
+private:
+    void challenge(nua_handle_t *nh, nua_t *nua, bool stale) {
+        const std::string challenge = "Digest realm=\"tests\", nonce=\"" + nonce() + "." +
+                                      std::to_string(registers.size() + subscribes.size() + messages.size()) + "\"" +
+                                      (stale ? ", stale=true" : "");
+        nua_respond(nh, SIP_401_UNAUTHORIZED, NUTAG_WITH_THIS(nua), SIPTAG_WWW_AUTHENTICATE_STR(challenge.c_str()),
+                    TAG_END());
+    }
+    // The descriptor of its UDP socket (-1 when none is found).
+    int socketOfPort() const {
+        DIR *dir = ::opendir("/proc/self/fd");
+        if (!dir) return -1;
+        int found = -1;
+        while (const dirent *entry = ::readdir(dir)) {
+            const int fd = std::atoi(entry->d_name);
+            sockaddr_in address{};
+            socklen_t length = sizeof address;
+            int type = 0;
+            socklen_t typeLength = sizeof type;
+            if (fd <= 2 || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0 ||
+                address.sin_family != AF_INET || ntohs(address.sin_port) != port ||
+                ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLength) != 0 || type != SOCK_DGRAM)
+                continue;
+            found = fd;
+            break;
+        }
+        ::closedir(dir);
+        return found;
     }
 };
 

@@ -35,22 +35,28 @@ private slots:
     void initTestCase();
     void refreshFailuresTriedAgain_data();
     void refreshFailuresTriedAgain();
+    void lapseKeepsSubscriptions_data();
     void lapseKeepsSubscriptions();
+    void serverNamedByName();
+    void refreshChallengedAfresh();
     void closesBehindWhatTheUserWaitsFor();
     void challengedAgainAndAgain();
     void cleanupTestCase();
 
 private:
-    // A core of its own with the default account "user" at the notifier (registered there or not).
-    std::shared_ptr<Core> makeCore(const QString &user, bool registering, std::shared_ptr<Account> &account) {
+    // A core of its own with the default account "user" at the notifier (registered there or not), or at the server
+    // given (its identity at its host and port, without parameters).
+    std::shared_ptr<Core> makeCore(const QString &user, bool registering, std::shared_ptr<Account> &account,
+                                   const std::string &server = {}) {
+        const std::string peer = server.empty() ? mPeer : server;
         auto core =
                 Factory::get()->createCore(mDir.filePath(user + ".rc").toStdString(), mFactory.toStdString(), nullptr);
         core->getConfig()->setString("storage", "uri", mDir.filePath(user + ".db").toStdString());
         core->getConfig()->setInt("sip", "register_retry_delay", 1);
         if (core->start() != 0) return nullptr;
         auto params = core->createAccountParams();
-        params->setIdentityAddress(Address::parse("sip:" + user.toStdString() + "@" + mPeer));
-        params->setServerAddress(Address::parse("sip:" + mPeer));
+        params->setIdentityAddress(Address::parse("sip:" + user.toStdString() + "@" + peer.substr(0, peer.find(';'))));
+        params->setServerAddress(Address::parse("sip:" + peer));
         params->setExpires(60);
         params->enableRegister(registering);
         account = core->createAccount(params);
@@ -58,14 +64,16 @@ private:
         core->setDefaultAccount(account);
         return core;
     }
-    std::shared_ptr<FriendList> addList(const std::shared_ptr<Core> &core, const std::string &prefix, int friends) {
+    std::shared_ptr<FriendList> addList(const std::shared_ptr<Core> &core, const std::string &prefix, int friends,
+                                        const std::string &server = {}) {
         auto list = core->createFriendList();
         list->setDisplayName(prefix);
         core->addFriendList(list);
         for (int i = 0; i < friends; ++i) {
             auto f = core->createFriend();
             f->setName(prefix + std::to_string(100 + i));
-            f->addAddress(Address::parse("sip:" + prefix + "." + std::to_string(i) + "@" + mPeer));
+            f->addAddress(Address::parse("sip:" + prefix + "." + std::to_string(i) + "@" +
+                                         (server.empty() ? mPeer : server)));
             list->addFriend(f);
         }
         return list;
@@ -85,6 +93,13 @@ private:
         int n = 0;
         for (const auto &[user, at] : usersOf(prefix))
             n += mNotifier.count(user, ending);
+        return n;
+    }
+    // The SUBSCRIBEs (first ones and refreshes, no un-SUBSCRIBE) of the prefix's users that came since the moment.
+    int subscribesSince(const std::string &prefix, qint64 since) const {
+        int n = 0;
+        for (const auto &r : mNotifier.subscribes)
+            n += r.to.rfind(prefix + ".", 0) == 0 && r.expires != 0 && r.atMs >= since;
         return n;
     }
     std::map<std::string, qint64> usersOf(const std::string &prefix) const {
@@ -181,45 +196,145 @@ void TalvioReachabilityTest::refreshFailuresTriedAgain() {
     core->stop();
 }
 
-// The registration lapses (its refresh refused, then each attempt for a while): the presence subscriptions made
-// through the account stay as they are, none ended and none made again once it is registered, and the notifier's
-// news still reach the friends through them.
+void TalvioReachabilityTest::lapseKeepsSubscriptions_data() {
+    QTest::addColumn<int>("lapse");
+    QTest::addColumn<bool>("lost");
+    QTest::newRow("refused by the server") << 0 << false;
+    QTest::newRow("its port refusing, the server keeping its state") << 1 << false;
+    QTest::newRow("its port refusing, the server restarted, its state lost") << 2 << true;
+}
+
+// The registration lapses for a few seconds (its refresh and each attempt refused by the server, or failing in the
+// transport as the server's port refuses every datagram, the server keeping its state or restarting): the presence
+// subscriptions made through the account stay as they are, none ended. Once it is registered again, one refresh asks
+// the server whether it still holds them: a server that kept its state keeps them all (none made again; a network's
+// short loss made every one again, before) and its news still reach the friends; one that restarted answers 481, and
+// they are made again.
 void TalvioReachabilityTest::lapseKeepsSubscriptions() {
+    QFETCH(int, lapse);
+    QFETCH(bool, lost);
+    const std::string prefix = "keep" + std::to_string(lapse);
     std::shared_ptr<Account> account;
-    auto core = makeCore(QStringLiteral("keeper"), true, account);
+    auto core = makeCore(QString::fromStdString("keeper" + std::to_string(lapse)), true, account);
     QVERIFY(core);
     mNotifier.registerStatus = 200;
     constexpr int Friends = 10;
-    auto list = addList(core, "keep", Friends);
+    auto list = addList(core, prefix, Friends);
     core->enableFriendListSubscription(true);
     QVERIFY(run(core, 5000, [&] { return account->getState() == RegistrationState::Ok; }));
-    QVERIFY2(run(core, 20000, [&] { return dialogs("keep", false) == Friends; }),
-             qPrintable(QStringLiteral("%1 subscribed").arg(dialogs("keep", false))));
+    QVERIFY2(run(core, 20000, [&] { return dialogs(prefix, false) == Friends; }),
+             qPrintable(QStringLiteral("%1 subscribed").arg(dialogs(prefix, false))));
+    run(core, 300, [] { return false; }); // the last NOTIFY answered
 
-    mNotifier.registerStatus = 503;
     const size_t before = mNotifier.registers.size();
+    if (lapse == 0)
+        mNotifier.registerStatus = 503;
+    else
+        QVERIFY(mNotifier.refuse(true));
     account->refreshRegister();
-    // The refresh and three attempts refused, 3 s without a registration.
+    // The refresh and three attempts failed, 3 s without a registration.
     QVERIFY(run(core, 5000, [&] { return account->getState() == RegistrationState::Failed; }));
     run(core, 3200, [] { return false; });
-    QVERIFY(mNotifier.registers.size() >= before + 4);
     QVERIFY(account->getState() != RegistrationState::Ok);
-    mNotifier.registerStatus = 200;
+    if (lapse == 0) {
+        QVERIFY(mNotifier.registers.size() >= before + 4);
+        mNotifier.registerStatus = 200;
+    } else {
+        if (lost) mNotifier.forget();
+        QVERIFY(mNotifier.refuse(false));
+    }
+    const qint64 back = mNotifier.clock.elapsed();
     QVERIFY(run(core, 10000, [&] { return account->getState() == RegistrationState::Ok; }));
-    run(core, 2000, [] { return false; }); // what the core would send once registered
-    QCOMPARE(dialogs("keep", true), 0);
-    QCOMPARE(dialogs("keep", false), Friends);
-    // Still subscribed: a change of presence reaches the friend.
-    auto buddy = list->findFriendByAddress(Address::parse("sip:keep.3@" + mPeer));
+    if (lost) {
+        // The server's 481 to the refresh that asked (not seen by the test: the server's stack answers it): every
+        // subscription made again.
+        QVERIFY2(run(core, 20000, [&] { return dialogs(prefix, false) == 2 * Friends; }),
+                 qPrintable(QStringLiteral("%1 subscriptions made in all").arg(dialogs(prefix, false))));
+    } else {
+        QVERIFY2(run(core, 5000, [&] { return subscribesSince(prefix, back) >= 1; }),
+                 "no refresh asked the server whether it holds the subscriptions");
+        run(core, 2000, [] { return false; }); // what the core would send once registered
+        QCOMPARE(subscribesSince(prefix, back), 1);
+        QCOMPARE(dialogs(prefix, false), Friends);
+    }
+    QCOMPARE(dialogs(prefix, true), 0);
+    // Subscribed: a change of presence reaches the friend.
+    const std::string user = prefix + ".3";
+    auto buddy = list->findFriendByAddress(Address::parse("sip:" + user + "@" + mPeer));
     QVERIFY(buddy);
-    mNotifier.notify("keep.3", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<presence "
-                               "xmlns=\"urn:ietf:params:xml:ns:pidf\" entity=\"sip:keep.3@" +
-                                       mPeer +
-                                       "\"><tuple id=\"t\"><status><basic>closed</basic></status></tuple>"
-                                       "</presence>");
+    QVERIFY(run(core, 5000, [&] { return mNotifier.dialogs.count(user) != 0; }));
+    mNotifier.notify(user, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<presence "
+                           "xmlns=\"urn:ietf:params:xml:ns:pidf\" entity=\"sip:" +
+                                   user + "@" + mPeer +
+                                   "\"><tuple id=\"t\"><status><basic>closed</basic></status></tuple>"
+                                   "</presence>");
     QVERIFY(run(core, 5000, [&] {
         return buddy->getPresenceModel() && buddy->getPresenceModel()->getBasicStatus() == PresenceBasicStatus::Closed;
     }));
+    core->stop();
+}
+
+// An account that names its server by a name (pbx.invalid, reached at 127.0.0.1 as its maddr says: no look-up), whose
+// answers and Contacts carry its address (127.0.0.1): a refresh of a
+// subscription that the restarted server no longer knows (481) has the account registered again at once, as its own
+// server's, and every subscription made again, where it was taken for another server's (no REGISTER until the
+// registration's own refresh).
+void TalvioReachabilityTest::serverNamedByName() {
+    const std::string named = "pbx.invalid:" + std::to_string(mNotifier.port) + ";maddr=127.0.0.1";
+    std::shared_ptr<Account> account;
+    auto core = makeCore(QStringLiteral("named"), true, account, named);
+    QVERIFY(core);
+    mNotifier.registerStatus = 200;
+    constexpr int Friends = 4;
+    for (int i = 0; i < Friends; ++i)
+        mNotifier.granted["named." + std::to_string(i)] = "10"; // refreshed by the core 5 to 7 s after each grant
+    addList(core, "named", Friends, named.substr(0, named.find(';')));
+    core->enableFriendListSubscription(true);
+    QVERIFY(run(core, 5000, [&] { return account->getState() == RegistrationState::Ok; }));
+    QVERIFY2(run(core, 20000, [&] { return dialogs("named", false) == Friends; }),
+             qPrintable(QStringLiteral("%1 subscribed").arg(dialogs("named", false))));
+    run(core, 300, [] { return false; });
+    std::set<std::string> made;
+    for (const auto &r : mNotifier.subscribes)
+        made.insert(r.callId);
+    mNotifier.forget();
+    const size_t before = mNotifier.registers.size();
+    QVERIFY2(run(core, 20000, [&] { return dialogs("named", false) == 2 * Friends; }),
+             qPrintable(QStringLiteral("%1 subscriptions made in all").arg(dialogs("named", false))));
+    qint64 firstAgain = -1;
+    for (const auto &r : mNotifier.subscribes)
+        if (r.to.rfind("named.", 0) == 0 && !made.count(r.callId) && firstAgain < 0) firstAgain = r.atMs;
+    QVERIFY2(mNotifier.registers.size() > before && mNotifier.registers[before] <= firstAgain,
+             "not registered again before the subscriptions were made again");
+    QCOMPARE(account->getState(), RegistrationState::Ok);
+    core->stop();
+}
+
+// A server that restarted answers the registration's own refresh with a new challenge (the nonce it gave before is
+// unknown to it, not stale): once the refresh is accepted, whether it still holds the subscriptions is asked of it, and
+// they are made again at its 481 (at their own refresh, ten minutes later, before).
+void TalvioReachabilityTest::refreshChallengedAfresh() {
+    std::shared_ptr<Account> account;
+    auto core = makeCore(QStringLiteral("afresh"), true, account);
+    QVERIFY(core);
+    core->addAuthInfo(Factory::get()->createAuthInfo("afresh", "", "secret", "", "tests", ""));
+    mNotifier.registerStatus = 200;
+    mNotifier.authenticateRegister = true;
+    auto cleanup = qScopeGuard([&] { mNotifier.authenticateRegister = false; });
+    constexpr int Friends = 4;
+    addList(core, "afresh", Friends);
+    core->enableFriendListSubscription(true);
+    QVERIFY(run(core, 5000, [&] { return account->getState() == RegistrationState::Ok; }));
+    QVERIFY2(run(core, 20000, [&] { return dialogs("afresh", false) == Friends; }),
+             qPrintable(QStringLiteral("%1 subscribed").arg(dialogs("afresh", false))));
+    run(core, 300, [] { return false; });
+    mNotifier.forget();
+    const size_t before = mNotifier.registers.size();
+    account->refreshRegister();
+    QVERIFY(run(core, 5000, [&] { return mNotifier.registers.size() >= before + 2; })); // challenged, then accepted
+    QVERIFY2(run(core, 10000, [&] { return dialogs("afresh", false) == 2 * Friends; }),
+             qPrintable(QStringLiteral("%1 subscriptions made in all").arg(dialogs("afresh", false))));
+    QCOMPARE(account->getState(), RegistrationState::Ok);
     core->stop();
 }
 

@@ -17,7 +17,8 @@
 // Failed; `addAuthInfo` + `refreshRegisters` (or `Account::refreshRegister`) try again; refresh before expiry by the
 // stack (Ok stays), refreshed by the core when the registrar did not accept it again a few seconds past the stack's
 // latest time (Progress until it does), and at once when the server shows it lost the account's state or a request to
-// it failed in the transport; a failed refresh gives Failed; Failed for want of an answer, by a server error or, for a
+// it failed in the transport (once registered again, one refresh of what the server accepted asks whether it still
+// holds it); a failed refresh gives Failed; Failed for want of an answer, by a server error or, for a
 // refresh, by any refusal but of the credentials is tried again after `[sip] register_retry_delay` seconds (30) four
 // times, then twice as long at each further failure up to ten times that, or at once by `retryRegistrationNow`; its
 // event channels are kept meanwhile; un-REGISTER on removal, when
@@ -47,6 +48,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace talvio {
 
@@ -301,9 +303,13 @@ private:
     /// The account was registered and its registration is being made again (a refresh that failed, a server that
     /// lost it): its event channels are kept meanwhile.
     bool mLapsed = false;
-    /// A request to the account's server failed in the transport (its port refused it) since it was last registered:
-    /// the server went, and what it held of the account with it.
-    bool mServerWent = false;
+    /// Where the registrar's acceptances came from (the transport's peer, "host:port"; the last few, since the account
+    /// was last registered through another server): the account's own server as its Contacts name it, whatever name
+    /// the account gives it.
+    std::vector<std::string> mServerPeers;
+    /// Whether the server still holds what the account has there is to be asked once it is registered (its
+    /// registration lapsed, or its refresh was challenged afresh): one refresh of what it accepted, whose answer tells.
+    bool mProbeServer = false;
     std::shared_ptr<const MessageWaitingIndication> mMwi;
     std::shared_ptr<const PresenceModel> mPresenceModel;
     PresencePublication mPublication;

@@ -15,7 +15,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sofia-sip/msg_addr.h>
 #include <sofia-sip/msg_header.h>
+#include <sofia-sip/nua.h>
 #include <sofia-sip/sip.h>
 #include <sofia-sip/sip_hclasses.h>
 #include <sofia-sip/su.h>
@@ -151,6 +153,24 @@ int pickFreePort(const std::string &bindAddress) {
 constexpr unsigned StackMadeAnswer = 1u << 15;
 
 bool answeredByServer(const sip_s *sip) { return sip && !(sip->sip_flags & StackMadeAnswer); }
+
+std::string messageSource(nua_s *nua) {
+    msg_t *msg = nua ? nua_current_request(nua) : nullptr;
+    const su_addrinfo_t *ai = msg ? msg_addrinfo(msg) : nullptr;
+    if (!ai || !ai->ai_addr || ai->ai_addrlen == 0) return {};
+    char host[INET6_ADDRSTRLEN] = {};
+    if (ai->ai_addr->sa_family == AF_INET && ai->ai_addrlen >= sizeof(sockaddr_in)) {
+        const auto *in = reinterpret_cast<const sockaddr_in *>(ai->ai_addr);
+        if (!inet_ntop(AF_INET, &in->sin_addr, host, sizeof host) || in->sin_port == 0) return {};
+        return std::string(host) + ":" + std::to_string(ntohs(in->sin_port));
+    }
+    if (ai->ai_addr->sa_family == AF_INET6 && ai->ai_addrlen >= sizeof(sockaddr_in6)) {
+        const auto *in6 = reinterpret_cast<const sockaddr_in6 *>(ai->ai_addr);
+        if (!inet_ntop(AF_INET6, &in6->sin6_addr, host, sizeof host) || in6->sin6_port == 0) return {};
+        return "[" + std::string(host) + "]:" + std::to_string(ntohs(in6->sin6_port));
+    }
+    return {};
+}
 
 std::list<std::pair<std::string, std::string>> messageHeaders(const sip_s *sip) {
     std::list<std::pair<std::string, std::string>> out;

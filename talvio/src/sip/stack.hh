@@ -6,6 +6,7 @@
 
 struct su_root_s;
 struct sip_s;
+struct nua_s;
 
 namespace talvio {
 
@@ -30,6 +31,11 @@ int pickFreePort(const std::string &bindAddress);
 /// Whether an answer came from the server: false for one the stack made itself for want of it (a time-out, a
 /// transport error: a port that refused, no route) and for none at all.
 bool answeredByServer(const sip_s *sip);
+
+/// Where the message the stack's callback is handling now came from: the transport's peer address, as "host:port"
+/// (an IPv6 host in brackets), "" for a message the stack made itself or outside the callback. An answer of a server
+/// named by a DNS name tells so the address the name led to, which the server's own Contacts carry, without a look-up.
+std::string messageSource(nua_s *nua);
 
 /// The headers of a received message in their order, as names (the full form) and values; the start line, the
 /// separator and the body are not headers.

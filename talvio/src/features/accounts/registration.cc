@@ -35,6 +35,8 @@ namespace talvio {
 namespace {
 
 constexpr int UnregisterWaitMs = 3000;
+// How many addresses the registrar's acceptances came from are kept (a name that leads to several).
+constexpr size_t MaxServerPeers = 4;
 
 std::string stateName(RegistrationState state) {
     switch (state) {
@@ -263,7 +265,7 @@ void Core::Private::setAccountState(const std::shared_ptr<Account> &account, Reg
                                     const std::string &message, int status) {
     if (state == RegistrationState::Ok || state == RegistrationState::Cleared || state == RegistrationState::None)
         account->mLapsed = false;
-    if (state == RegistrationState::Cleared || state == RegistrationState::None) account->mServerWent = false;
+    if (state == RegistrationState::Cleared || state == RegistrationState::None) account->mProbeServer = false;
     account->mState = state;
     account->mError = reason;
     account->mErrorStatus = state == RegistrationState::Failed ? status : 0;
@@ -500,7 +502,10 @@ void Registrations::accountParamsChanged(const std::shared_ptr<Account> &account
         sendRegister(current.get(), *params);
         return;
     }
-    startRegistration(account); // another binding: the old one is withdrawn quietly
+    if (!previous || registrarUri(*previous) != registrarUri(*params) ||
+        routeSetOf(*previous, false) != routeSetOf(*params, false))
+        account->mServerPeers.clear(); // another server, maybe: its addresses are learnt again
+    startRegistration(account);        // another binding: the old one is withdrawn quietly
 }
 
 void Registrations::requestAuthentication(const std::shared_ptr<Account> &account, const std::string &realm) {
@@ -520,6 +525,7 @@ bool Registrations::answerChallenge(AccountRegistration *registration, const std
     if (!readDigestChallenge(status, sip, challenge)) return false;
     registration->realm = challenge.realm;
     registration->challengeStatus = status;
+    noteChallenge(*registration, *account, challenge);
     const auto info = d.owner ? d.owner->findAuthInfo(challenge.realm, params->getIdentityAddress()->getUsername(),
                                                       params->getIdentityAddress()->getDomain())
                               : nullptr;
@@ -610,10 +616,26 @@ void Registrations::challengeNotAnswered(AccountRegistration *registration, int 
     releaseRegistration(registration); // last: frees the registration
 }
 
+void Registrations::noteChallenge(const AccountRegistration &registration, Account &account,
+                                  const DigestChallenge &challenge) {
+    // A refresh of the binding challenged afresh, not for a nonce gone stale (its expiry, as the server tells it): the
+    // server knows nothing of the nonce it gave before, as after a restart, which forgot what it held of the account
+    // too. Asked of it once the refresh is accepted.
+    if (registration.registered && !registration.unregistering && !challenge.stale) account.mProbeServer = true;
+}
+
 void Registrations::onRegisterEvent(AccountRegistration *registration, int event, int status, const char *phrase,
                                     const sip_s *sip) {
-    if (status < 200) return;
     auto account = registration->account.lock();
+    if (status < 200) {
+        // A challenge the stack answered by itself with the credentials it keeps ("Request Authorized by Cache"): the
+        // event carries it.
+        DigestChallenge challenge;
+        if (event == nua_r_register && account && account->mRegistration.get() == registration && sip &&
+            sip->sip_status && readDigestChallenge(int(sip->sip_status->st_status), sip, challenge))
+            noteChallenge(*registration, *account, challenge);
+        return;
+    }
     const std::string text = statusText(status, phrase);
 
     if (event == nua_r_unregister) {
@@ -661,13 +683,20 @@ void Registrations::onRegisterEvent(AccountRegistration *registration, int event
         registration->confirmBy =
                 registration->confirmedAt + std::chrono::seconds(stackRefreshLatest(granted) + RefreshAnswerMarginS);
         account->mFailures = 0;
-        account->mLapsed = false;
-        if (std::exchange(account->mServerWent, false) && d.events) {
-            // The server went since the account was last registered (its port refused a request): it holds nothing of
-            // what the account had there any more, which is made again now, at the pace.
-            log::message("Account: registered again after its server went; its subscriptions are made again");
-            d.events->forgetAtServer(account, {});
+        // The account's own server as the network names it: where its acceptance came from.
+        if (const std::string peer = messageSource(d.nua); !peer.empty()) {
+            auto &peers = account->mServerPeers;
+            peers.erase(std::remove(peers.begin(), peers.end(), peer), peers.end());
+            peers.push_back(peer);
+            if (peers.size() > MaxServerPeers) peers.erase(peers.begin());
         }
+        // Registered again after a lapse (its server gone, or only the way to it for a moment), or after a refresh
+        // challenged afresh (a server that restarted knows no nonce of before): whether the server still holds what the
+        // account has there is asked of it, by a refresh of one thing it accepted. Its 481 (or 412) makes everything
+        // again, at the pace; anything else keeps it all, where a transport failure on the way made everything again
+        // (a whole wave for a moment's loss of the network, the dialogs left at the server).
+        const bool lapsed = std::exchange(account->mLapsed, false);
+        if ((std::exchange(account->mProbeServer, false) || lapsed) && d.events) d.events->probeServer(account);
         for (const sip_contact_t *m = sip ? sip->sip_contact : nullptr; m; m = m->m_next) {
             if (!m->m_url->url_user || user != m->m_url->url_user) continue;
             char buffer[512];
@@ -695,7 +724,6 @@ void Registrations::onRegisterEvent(AccountRegistration *registration, int event
     const Reason reason = reasonFromStatus(status);
     // The status the account reports: 408 for an answer the stack made itself (none came from the server).
     const int reported = answeredByServer(sip) ? status : 408;
-    if (status == 503 && !answeredByServer(sip)) account->mServerWent = true; // a transport error
     // Without an answer, or with a server error, a later attempt may succeed, and so may a refresh refused otherwise
     // than for its credentials (a server that restarted in a bad state, a refusal of a moment); a first registration
     // refused, and credentials refused, wait for the user.
@@ -751,7 +779,6 @@ void Registrations::confirmRegistration(const std::shared_ptr<Account> &account,
                                         const std::string &why) {
     if (!d.nua || d.state != GlobalState::On || !d.hasAccount(account) || !account->getParams()->registerEnabled())
         return;
-    if (!lostState) account->mServerWent = true;
     const auto registration = account->mRegistration;
     if (registration && registration->registered && !registration->unregistering) {
         if (registration->ours || registration->refreshWaiting) return; // the core's REGISTER on its way tells

@@ -60,6 +60,10 @@ struct Registrations {
     /// it no longer waited for them (it gave the request up after its own tries), and nothing was sent. The
     /// registration failed: told so, and tried again after the retry delay (an un-REGISTER is over).
     void challengeNotAnswered(AccountRegistration *registration, int status, const char *phrase);
+    /// A challenge of the registration's REGISTER (answered by the core or by the stack from its cache): one of its
+    /// refresh that is not for a stale nonce has the server asked, once it is accepted, whether it still holds the
+    /// account's subscriptions (EventChannels::probeServer).
+    void noteChallenge(const AccountRegistration &registration, Account &account, const DigestChallenge &challenge);
     /// Answers a challenge to an un-REGISTER; false when it cannot be answered.
     bool answerUnregisterChallenge(AccountRegistration *registration, int status, const sip_s *sip);
     bool answerChallenge(AccountRegistration *registration, const std::shared_ptr<Account> &account, int status,

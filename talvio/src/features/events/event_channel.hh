@@ -229,6 +229,14 @@ struct EventChannels {
     void lostAtServer(const std::shared_ptr<Account> &account, const std::string &server, const std::string &why);
     /// The drop of lostAtServer alone (the account registered again meanwhile).
     void forgetAtServer(const std::shared_ptr<Account> &account, const std::string &server);
+    /// The account is registered again after a lapse (or a refresh challenged afresh): one thing its own server
+    /// accepted is refreshed now, as the pace allows; a 481 (412) to it goes to lostAtServer, any other answer keeps
+    /// everything as it is.
+    void probeServer(const std::shared_ptr<Account> &account);
+    /// Whether the server ("host:port" of a Contact, "" for none) is the account's own: its server address (else its
+    /// identity's domain) as the account names it, or an address the registrar's acceptances came from (a server named
+    /// by a DNS name puts its address in its Contacts).
+    static bool atOwnServer(const Account &account, const std::string &server);
     void onEvent(EventChannel *channel, int event, int status, const char *phrase, const sip_s *sip);
     void syncFriendPresence();
     /// The answers and NOTIFY requests of a subscription of the application (event.cc).

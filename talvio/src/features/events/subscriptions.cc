@@ -42,6 +42,7 @@ struct AccountEvents {
         return account->mListeners;
     }
     static bool lapsed(const Account &account) { return account.mLapsed; }
+    static const std::vector<std::string> &serverPeers(const Account &account) { return account.mServerPeers; }
     static void setPublication(const std::shared_ptr<Account> &account, bool accepted, const std::string &reason) {
         account->mPublication = {true, accepted, accepted ? std::string() : reason};
     }
@@ -699,8 +700,7 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
 
 void EventChannels::lostAtServer(const std::shared_ptr<Account> &account, const std::string &server,
                                  const std::string &why) {
-    const std::string own = serverOf(*account->getParams());
-    const bool registrar = server.empty() || server == own;
+    const bool registrar = atOwnServer(*account, server);
     log::warning("Account " + account->getParams()->getIdentityAddress()->asStringUriOnly() + ": " + why + "; " +
                  (registrar ? "its registration and subscriptions are" : "its subscriptions there are") +
                  " made again");
@@ -710,11 +710,10 @@ void EventChannels::lostAtServer(const std::shared_ptr<Account> &account, const 
 }
 
 void EventChannels::forgetAtServer(const std::shared_ptr<Account> &account, const std::string &server) {
-    const std::string own = serverOf(*account->getParams());
-    const bool registrar = server.empty() || server == own;
+    const bool registrar = atOwnServer(*account, server);
     auto held = [&](const EventChannel &channel) {
         return channel.account.lock() == account &&
-               (channel.server.empty() ? own : channel.server) == (registrar ? own : server);
+               (registrar ? atOwnServer(*account, channel.server) : channel.server == server);
     };
     for (const auto &channel : std::list<std::shared_ptr<EventChannel>>(open))
         if (channel->kind != EventChannel::Kind::Generic && held(*channel)) close(channel, false);
@@ -728,6 +727,48 @@ void EventChannels::forgetAtServer(const std::shared_ptr<Account> &account, cons
         fp.retries.erase(key);
         fp.whenRegistered.insert(key);
     }
+}
+
+void EventChannels::probeServer(const std::shared_ptr<Account> &account) {
+    // A friend's presence subscription first (the core refreshes those itself: its refresh comes due now, and goes at
+    // the pace of the refreshes), else the account's message-summary subscription or publication, sent again on its
+    // dialog. One whose refresh is on its way asks already.
+    std::shared_ptr<EventChannel> probe;
+    for (const auto &[key, channel] : friends.channels) {
+        if (channel->account.lock() != account || !channel->accepted || !channel->nh || channel->closing ||
+            !atOwnServer(*account, channel->server))
+            continue;
+        if (channel->refreshing) return;
+        if (!probe && channel->refreshBy != Clock::time_point{} && kept(*channel)) probe = channel;
+    }
+    if (probe) {
+        log::message("Account: asking the server whether it still holds the presence subscription to " + probe->target);
+        probe->refreshAt = Clock::now();
+        friends.refreshes.emplace(probe->refreshAt, probe->key);
+        return;
+    }
+    for (const auto &channel : open) {
+        if (channel->kind == EventChannel::Kind::Generic || channel->account.lock() != account || !channel->accepted ||
+            !channel->nh || channel->closing || !atOwnServer(*account, channel->server))
+            continue;
+        log::message("Account: asking the server whether it still holds the account's " +
+                     std::string(kindName(channel->kind)));
+        std::weak_ptr<EventChannel> waiting = channel;
+        d.pacing.queue(RequestPacing::Kind::Account, [waiting] {
+            auto c = waiting.lock();
+            if (!c || !c->nh || c->closing || !c->accepted) return false;
+            c->auth.succeeded();
+            c->send();
+            return true;
+        });
+        return;
+    }
+}
+
+bool EventChannels::atOwnServer(const Account &account, const std::string &server) {
+    if (server.empty() || server == serverOf(*account.getParams())) return true;
+    const auto &peers = AccountEvents::serverPeers(account);
+    return std::find(peers.begin(), peers.end(), server) != peers.end();
 }
 
 std::string serverOfContact(const sip_s *sip) {
