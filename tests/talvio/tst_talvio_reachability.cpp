@@ -41,6 +41,7 @@ private slots:
     void refreshChallengedAfresh();
     void closesBehindWhatTheUserWaitsFor();
     void challengedAgainAndAgain();
+    void requestsChallengedAgainAndAgain();
     void cleanupTestCase();
 
 private:
@@ -407,6 +408,37 @@ void TalvioReachabilityTest::challengedAgainAndAgain() {
     QVERIFY(run(core, 5000, [&] { return mNotifier.registers.size() > before + tries; })); // tried again
     mNotifier.registerStatus = 200;
     QVERIFY(run(core, 10000, [&] { return account->getState() == RegistrationState::Ok; }));
+    core->stop();
+}
+
+// A server that challenges every SUBSCRIBE and MESSAGE with a stale nonce: the stack answers from its cache until its
+// tries are over, then gives each request up. The presence subscriptions fail and leave their places among the
+// SUBSCRIBEs awaiting an answer, so that every friend is asked (the first four held them for good, before), and a
+// message is not delivered, with the challenge's status (it stayed in progress).
+void TalvioReachabilityTest::requestsChallengedAgainAndAgain() {
+    std::shared_ptr<Account> account;
+    auto core = makeCore(QStringLiteral("stale"), false, account);
+    QVERIFY(core);
+    core->addAuthInfo(Factory::get()->createAuthInfo("stale", "", "secret", "", "tests", ""));
+    mNotifier.challengeRequests = true;
+    auto cleanup = qScopeGuard([&] { mNotifier.challengeRequests = false; });
+    constexpr int Friends = 6;
+    addList(core, "stale", Friends);
+    core->enableFriendListSubscription(true);
+    auto params = core->createConferenceParams(nullptr);
+    params->enableChat(true);
+    params->getChatParams()->setBackend(ChatRoom::Backend::Basic);
+    auto room = core->createChatRoom(params, {Address::parse("sip:someone@" + mPeer)});
+    QVERIFY(room);
+    auto message = room->createMessageFromUtf8("hello");
+    message->send();
+    QVERIFY2(run(core, 30000, [&] { return int(usersOf("stale").size()) == Friends; }),
+             qPrintable(QStringLiteral("%1 friends asked").arg(usersOf("stale").size())));
+    QVERIFY2(run(core, 10000, [&] { return message->getState() == ChatMessage::State::NotDelivered; }),
+             qPrintable(QStringLiteral("%1 MESSAGEs, the message's state %2")
+                                .arg(mNotifier.messages.size())
+                                .arg(int(message->getState()))));
+    QCOMPARE(message->getFailureStatus(), 401);
     core->stop();
 }
 

@@ -44,6 +44,7 @@ struct ChatEngine : std::enable_shared_from_this<ChatEngine> {
         nua_handle_s *nh = nullptr;
         std::weak_ptr<Account> account;
         Authenticator auth;
+        int challengeStatus = 0; // of its last challenge (401, 407)
         // The request: its URI, To, From, Call-ID, route set and body.
         std::string target, to, from, callId, route, contentType, body;
     };

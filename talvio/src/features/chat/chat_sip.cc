@@ -300,7 +300,8 @@ void ChatEngine::onResponse(Outgoing *outgoing, int status, const char *phrase, 
     auto it = std::find_if(sending.begin(), sending.end(), [outgoing](const auto &o) { return o.get() == outgoing; });
     if (it == sending.end() || status < 200) return;
     auto keep = *it;
-    if (status == 401 || status == 407) {
+    if ((status == 401 || status == 407) && sip) { // without the answer: the stack gave the challenged request up
+        keep->challengeStatus = status;
         auto account = keep->account.lock();
         if (account && d) {
             // The user's message goes again at once; a notification or an is-composing indication at the pace of
@@ -678,8 +679,18 @@ void ChatEngine::close() {
 }
 
 void ChatEngine::Outgoing::onSipEvent(const SipEvent &e) {
-    if (e.event != nua_r_message) return;
-    if (auto chat = engine.lock()) chat->onResponse(this, e.status, e.phrase, e.sip);
+    auto chat = engine.lock();
+    if (!chat) return;
+    if (e.event == nua_r_message) {
+        chat->onResponse(this, e.status, e.phrase, e.sip);
+    } else if (e.event == nua_r_authenticate && e.status >= 300) {
+        // Only ever a failure ("No matching challenge"): the stack gave the challenged MESSAGE up after its own tries
+        // from its cache (a server whose nonces are stale each time), and the credentials restart nothing. It failed
+        // with its challenge, where nothing else would have ended it.
+        if (chat->d && nh) chat->d->pacing.released(nh);
+        chat->onResponse(this, challengeStatus ? challengeStatus : 401, "challenged again after the credentials",
+                         nullptr);
+    }
 }
 
 void Core::Private::onIncomingMessage(nua_handle_s *nh, const sip_s *sip) {

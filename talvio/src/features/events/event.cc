@@ -233,7 +233,8 @@ void EventChannels::onGenericEvent(const std::shared_ptr<EventChannel> &channel,
             subscription->setState(status == 202 ? SubscriptionState::Pending : SubscriptionState::Active);
         return;
     }
-    if (status == 401 || status == 407) {
+    if ((status == 401 || status == 407) && sip) { // without the answer: the stack gave the challenged request up
+        channel->challengeStatus = status;
         auto account = channel->account.lock();
         const auto identity = account && account->getParams() ? account->getParams()->getIdentityAddress() : nullptr;
         if (identity) {

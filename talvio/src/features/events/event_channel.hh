@@ -43,6 +43,7 @@ struct EventChannel : HandleOwner {
     std::shared_ptr<const AccountParams> bodyParams;
     std::shared_ptr<const PresenceModel> bodyModel;
     Authenticator auth;
+    int challengeStatus = 0; // of its request's last challenge (401, 407)
     bool closing = false;
     // A request the core sent on the handle has no final answer yet: an answer that comes without one is to a refresh
     // the stack sent on its own (counted in the core's pace then).

@@ -523,6 +523,15 @@ void EventChannel::onSipEvent(const SipEvent &e) {
         case nua_r_unpublish:
             if (core->events) core->events->onEvent(this, e.event, e.status, e.phrase, e.sip);
             break;
+        case nua_r_authenticate:
+            // Only ever a failure ("No matching challenge"): the stack gave the challenged request up after its own
+            // tries from its cache (a server whose nonces are stale each time), and the credentials restart nothing.
+            // The request failed with its challenge, as its owner hears a refusal: nothing else would end it.
+            if (core->events && e.status >= 300)
+                core->events->onEvent(this, kind == Kind::Presence ? nua_r_publish : nua_r_subscribe,
+                                      challengeStatus ? challengeStatus : 401, "challenged again after the credentials",
+                                      nullptr);
+            break;
         default:
             break;
     }
@@ -558,7 +567,7 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
         // The final answer to a request of the core's own, or to a refresh the stack sent on its own: that one is
         // counted in the pace now. (A challenge's answer is sent again by the core: still its own.)
         if (!channel->ours) d.pacing.sent();
-        if (status != 401 && status != 407) channel->ours = false;
+        if ((status != 401 && status != 407) || !sip) channel->ours = false;
         // The account's requests go to its server (its routes, else its registrar): one that failed in the transport
         // (the server's port refused it, no way there) tells that the server went, and its registration with it.
         if (status == 503 && !answeredByServer(sip))
@@ -626,7 +635,7 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
 
     if (event != nua_r_subscribe && event != nua_r_publish) return;
     if (status < 200) return;
-    if (channel->kind == EventChannel::Kind::FriendPresence && status != 401 && status != 407) {
+    if (channel->kind == EventChannel::Kind::FriendPresence && ((status != 401 && status != 407) || !sip)) {
         onFriendPresenceAnswer(channel, status, sip);
         return;
     }
@@ -657,7 +666,8 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
                              std::to_string(status) + ")");
         return;
     }
-    if (status == 401 || status == 407) {
+    if ((status == 401 || status == 407) && sip) {
+        channel->challengeStatus = status;
         // A refused subscription is tried again later: the account's registration asks for credentials, not this.
         // The request goes again with credentials in its own kind of the pace, held as its kind is: a friend's
         // subscription as the friends' presence, an account's channel as the accounts' own requests.
