@@ -345,6 +345,7 @@ inline QString registrarConfig(const RegistrarConfig &c) {
                    .replace("@EVENTS@",
                             c.authenticateEvents
                                     ? QStringLiteral(
+                                              "@INDIALOG@"
                                               "    if (is_method(\"MESSAGE|SUBSCRIBE|PUBLISH\") && !has_totag()) {\n"
                                               "        pv_proxy_authenticate(\"$fd\", \"%1\", \"0\");\n"
                                               "        $var(rc) = $rc;\n"
@@ -363,6 +364,17 @@ inline QString registrarConfig(const RegistrarConfig &c) {
                                               "        }\n"
                                               "    }\n")
                                               .arg(c.password)
+                                              .replace("@INDIALOG@",
+                                                       // It keeps no subscription: one refreshed in its dialog is
+                                                       // unknown to it.
+                                                       c.relayEvents
+                                                               ? QString()
+                                                               : QStringLiteral(
+                                                                         "    if (is_method(\"SUBSCRIBE\") && "
+                                                                         "has_totag()) {\n"
+                                                                         "        sl_send_reply(\"481\", "
+                                                                         "\"Subscription does not exist\"); exit;\n"
+                                                                         "    }\n"))
                                               .replace("@RELAY@",
                                                        c.relayEvents
                                                                ? QStringLiteral("        if (lookup(\"location\")) "
