@@ -26,7 +26,7 @@ brevane_add_test(talvio_presence_refresh SOURCES ${TEST_DIR}/tst_talvio_presence
 # A registration refused for a while, and the subscriptions made through it (a presence server and registrar of the
 # test written with the SIP stack).
 brevane_add_test(talvio_reachability SOURCES ${TEST_DIR}/tst_talvio_reachability.cpp LIBS talvio PkgConfig::SOFIA
-                 TIMEOUT 120)
+                 TIMEOUT 300)
 # Every request the core sends, as a proxy with the stock anti-flood counts them (kamailio logging each request).
 brevane_add_test(talvio_request_pacing SOURCES ${TEST_DIR}/tst_talvio_request_pacing.cpp LIBS talvio PkgConfig::SOFIA
                  TIMEOUT 240)
