@@ -64,6 +64,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QUrl>
 #include <QVariantMap>
 #include <atomic>
@@ -473,6 +474,21 @@ public:
         mCalls.clear();
         // What the calls' models reported on their way out reaches their cores.
         QTest::qWait(0);
+    }
+
+    // The program's texts in the language given ("fr", "de"), from its embedded catalogue, over the English ones;
+    // in English again for an empty one. What is made afterwards reads them (the documents' texts, the contacts'
+    // address labels); false when there is no catalogue of that language.
+    Q_INVOKABLE bool useLanguage(const QString &language) {
+        if (mLanguage) QCoreApplication::removeTranslator(mLanguage.get());
+        mLanguage.reset();
+        if (language.isEmpty()) return true;
+        auto translator = std::make_unique<QTranslator>();
+        if (!translator->load(QStringLiteral(":/data/languages/%1.qm").arg(language)) ||
+            !QCoreApplication::installTranslator(translator.get()))
+            return false;
+        mLanguage = std::move(translator);
+        return true;
     }
 
     // Returns once the SIP-core thread has carried out what the cores asked of it until now, and what it reported
@@ -1590,4 +1606,5 @@ private:
     WindowContext mContext;
     std::unique_ptr<WebDocuments> mWeb;
     std::unique_ptr<WebDocuments> mOtherWeb;
+    std::unique_ptr<QTranslator> mLanguage;
 };

@@ -20,6 +20,7 @@ TestCase {
     function cleanup() {
         for (var name of ["Dave Lindqvist", "Dave Nowhere", "Davina Holm", "Erin Holm"])
             realCores.removeBookContactsNamed(name)
+        realCores.useLanguage("")
     }
 
     Component {
@@ -279,13 +280,18 @@ TestCase {
         keyClick(Qt.Key_V)
         tryCompare(list, "count", 3)
         tryVerify(function () { return !isPolishScheduled(list) && contactRows(list).length > 0 })
-        compare(contactRows(list).map(row => row.contentItem.text), ["Dave Lindqvist \u00B7 Phone \u00B7 +33612345678",
+        compare(contactRows(list).map(row => [row.name, row.detail]), [["Dave Lindqvist", "Phone \u00B7 +33612345678"],
+                        ["Dave Lindqvist", "SIP address \u00B7 sip:dave.lindqvist@127.0.0.1"],
+                        ["Davina Holm", "sip:davina.holm@127.0.0.1"]])
+        compare(contactRows(list).map(row => row.Accessible.name), ["Dave Lindqvist \u00B7 Phone \u00B7 +33612345678",
                         "Dave Lindqvist \u00B7 SIP address \u00B7 sip:dave.lindqvist@127.0.0.1",
                         "Davina Holm \u00B7 sip:davina.holm@127.0.0.1"])
         verify(list.visible)
         // One under the other, none left empty for the contact without an address, the list as high as they are.
-        compare(contactRows(list).map(row => row.mapToItem(list.contentItem, 0, 0).y), [0, 42, 84])
-        tryCompare(list, "height", 3 * 42)
+        var rowHeight = list.rowHeight
+        verify(rowHeight >= 42)
+        compare(contactRows(list).map(row => row.mapToItem(list.contentItem, 0, 0).y), [0, rowHeight, 2 * rowHeight])
+        tryCompare(list, "height", 3 * rowHeight)
         if (snapshotDir.length > 0) {
             wait(300)
             grabImage(keypad).save(snapshotDir + "/consult-contacts-offered.png")
@@ -305,5 +311,95 @@ TestCase {
         compare(list.count, 0)
         keyClick(Qt.Key_Return)
         compare(testCase.emitted, ["consultRequested:+33612345678"])
+    }
+
+    // The texts shown in the keypad that are not whole: elided, wider than their own box, or drawn past the button
+    // they caption (the keypad for the others).
+    function cutTexts(keypad) {
+        var cut = []
+        var walk = function (item, holder) {
+            if (!item.visible || item.opacity === 0)
+                return
+            if (typeof item.text === "string" && item.text.length > 0 && item.truncated !== undefined
+                    && item.lineCount !== undefined) {
+                var left = item.horizontalAlignment === Text.AlignRight ? item.width - item.contentWidth
+                         : item.horizontalAlignment === Text.AlignHCenter ? (item.width - item.contentWidth) / 2 : 0
+                var top = item.verticalAlignment === Text.AlignBottom ? item.height - item.contentHeight
+                        : item.verticalAlignment === Text.AlignVCenter ? (item.height - item.contentHeight) / 2 : 0
+                var drawn = item.mapToItem(holder, left, top)
+                if (item.truncated || item.contentWidth > item.width + 0.5 || drawn.x < -0.5 || drawn.y < -0.5
+                        || drawn.x + item.contentWidth > holder.width + 0.5
+                        || drawn.y + item.contentHeight > holder.height + 0.5)
+                    cut.push("\"" + item.text + "\" " + item.contentWidth + "x" + item.contentHeight + " at "
+                             + drawn.x + "," + drawn.y + " in " + holder.width + "x" + holder.height
+                             + (item.truncated ? ", elided" : ""))
+            }
+            var inner = item.background !== undefined && item.contentItem !== undefined ? item : holder
+            for (var i = 0; i < item.children.length; ++i)
+                walk(item.children[i], inner)
+        }
+        walk(keypad, keypad)
+        return cut
+    }
+    // Every text of the keypad stands whole in each mode, and so does each row of the contacts a name typed offers,
+    // in the narrowest keypads the program shows (the calls window's side panels, the main window's call panel at
+    // its narrowest), in English, French and German: the row of a contact's SIP address ran past the row's end and
+    // was cut.
+    function test_wholeWhenNarrow_data() {
+        var rows = []
+        for (var width of [332, 264])
+            for (var language of ["", "fr", "de"])
+                rows.push({ tag: (language || "en") + " " + width, language: language, width: width,
+                            sipLabel: { "": "SIP address", "fr": "Adresse SIP", "de": "SIP-Adresse" }[language] })
+        return rows
+    }
+    function test_wholeWhenNarrow(data) {
+        verify(realCores.useLanguage(data.language))
+        realCores.addBookContactWith({ "name": "Dave Lindqvist", "addresses": ["sip:dave.lindqvist@127.0.0.1"],
+                                       "phoneNumbers": ["+33612345678"] })
+        realCores.addBookContact("Davina Holm", "sip:davina.holm@127.0.0.1")
+        var directory = realCores.teamDirectory([
+            { "name": "Marie-Th\u00E9r\u00E8se Vandenberghe", "extension": "2041", "address": "sip:2041@pbx.test" }
+        ])
+        var keypad = makeKeypad({ mode: "keypad", callAvailable: true, width: data.width, staffDirectory: directory })
+        for (var mode of ["keypad", "transfer", "addcall", "conference", "consult"]) {
+            keypad.mode = mode
+            waitForRendering(keypad)
+            compare(cutTexts(keypad), [], mode)
+        }
+        var list = findChild(keypad, "callContactResults")
+        mouseClick(field(keypad))
+        keyClick(Qt.Key_D)
+        keyClick(Qt.Key_A)
+        keyClick(Qt.Key_V)
+        tryCompare(list, "count", 2)
+        tryVerify(function () { return !isPolishScheduled(list) && contactRows(list).length === 3 })
+        var rows = contactRows(list)
+        compare(rows.map(row => row.Accessible.name),
+                ["Dave Lindqvist \u00B7 " + rows[0].modelData.label + " \u00B7 +33612345678",
+                 "Dave Lindqvist \u00B7 " + data.sipLabel + " \u00B7 sip:dave.lindqvist@127.0.0.1",
+                 "Davina Holm \u00B7 sip:davina.holm@127.0.0.1"])
+        // One under the other, the list as high as they are.
+        for (var i = 1; i < rows.length; ++i)
+            compare(rows[i].mapToItem(list.contentItem, 0, 0).y, rows[i - 1].mapToItem(list.contentItem, 0, 0).y
+                    + rows[i - 1].height)
+        tryCompare(list, "height", rows.reduce((sum, row) => sum + row.height, 0))
+        waitForRendering(keypad)
+        if (snapshotDir.length > 0) {
+            wait(300)
+            grabImage(keypad).save(snapshotDir + "/keypad-contacts-" + (data.language || "en") + "-" + data.width
+                                   + ".png")
+        }
+        compare(cutTexts(keypad), [])
+        // A member of the staff of a long name.
+        keyClick(Qt.Key_A, Qt.ControlModifier)
+        for (var key of [Qt.Key_V, Qt.Key_A, Qt.Key_N, Qt.Key_D])
+            keyClick(key)
+        var staff = findChild(keypad, "callStaffResults")
+        tryCompare(staff, "count", 1)
+        tryVerify(function () { return !isPolishScheduled(staff) && staff.itemAtIndex(0) && staff.height > 0 })
+        compare(staff.height, staff.itemAtIndex(0).height)
+        waitForRendering(keypad)
+        compare(cutTexts(keypad), [])
     }
 }

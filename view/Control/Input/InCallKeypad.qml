@@ -253,7 +253,8 @@ Rectangle {
             property string query: keypad.editable && keypad.visible ? destination.text : ""
 
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(count, 4) * keypad.s(42)
+            // Four rows shown, the others scrolled to.
+            Layout.preferredHeight: Math.min(contentHeight, 4 * keypad.s(42))
             visible: count > 0
             clip: true
             model: []
@@ -277,7 +278,8 @@ Rectangle {
                 id: staffButton
                 required property var modelData
                 width: staffResults.width
-                height: keypad.s(42)
+                // A name too long for the row goes on a second line, whole.
+                height: Math.max(keypad.s(42), implicitHeight)
                 onClicked: {
                     destination.text = modelData.address
                     destination.forceActiveFocus()
@@ -289,7 +291,7 @@ Rectangle {
                     font.pixelSize: keypad.s(14)
                     horizontalAlignment: Text.AlignLeft
                     verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                 }
                 background: Rectangle {
                     color: staffButton.hovered || staffButton.activeFocus ? "#465565" : "#39414c"
@@ -309,7 +311,20 @@ Rectangle {
             readonly property string query: staffResults.query.trim()
             // The address a row put into the field: not searched again.
             property string picked: ""
-            readonly property real rowHeight: keypad.s(42)
+            // A row's height: the contact's name over the address, each on a line; a row whose name or address needs
+            // more lines is higher.
+            readonly property real rowPadding: keypad.s(4)
+            readonly property real rowHeight: Math.max(keypad.s(42), Math.ceil(nameMetrics.height)
+                                                       + Math.ceil(addressMetrics.height) + 2 * rowPadding)
+
+            FontMetrics {
+                id: nameMetrics
+                font.pixelSize: keypad.s(14)
+            }
+            FontMetrics {
+                id: addressMetrics
+                font.pixelSize: keypad.s(12)
+            }
 
             Layout.fillWidth: true
             Layout.preferredHeight: Math.min(contentHeight, 4 * rowHeight)
@@ -340,41 +355,78 @@ Rectangle {
                 // address has no row.
                 readonly property var addresses: contact && contact.allAddresses
                                                  ? contact.allAddresses.filter(entry => entry && entry.address) : []
+                // The rows made so far: each lies under the one before it, and these rows' heights are the
+                // contact's.
+                property int rowsMade: 0
                 width: contactResults.width
-                height: addresses.length * contactResults.rowHeight
+                height: {
+                    var total = 0
+                    for (var i = 0; i < rowsMade; ++i) {
+                        var row = addressRows.itemAt(i)
+                        total += row ? row.height : 0
+                    }
+                    return total
+                }
 
                 Repeater {
+                    id: addressRows
                     model: contactRows.addresses
+                    onItemAdded: ++contactRows.rowsMade
+                    onItemRemoved: --contactRows.rowsMade
                     delegate: Control.Button {
                         id: contactButton
                         objectName: "callContactAddress"
                         required property var modelData
                         required property int index
                         readonly property string address: modelData.address
-                        // The name, the address's label where the contact has several ("Mobile", "SIP address"),
-                        // the address.
-                        readonly property string rowText: {
-                            var parts = [contactRows.contact ? contactRows.contact.fullName : ""]
+                        readonly property string name: contactRows.contact ? contactRows.contact.fullName : ""
+                        // The address's label where the contact has several ("Mobile", "SIP address"), then the
+                        // address.
+                        readonly property string detail: {
+                            var parts = []
                             if (contactRows.addresses.length > 1 && modelData && modelData.label)
                                 parts.push(modelData.label)
                             parts.push(SettingsCpp.hideSipAddresses ? UtilsCpp.getUsername(address) : address)
                             return parts.filter(part => part.length > 0).join(" \u00B7 ")
                         }
-                        y: index * contactResults.rowHeight
+                        readonly property string rowText: [name, detail].filter(part => part.length > 0)
+                                                                        .join(" \u00B7 ")
+                        y: {
+                            var above = index > 0 && contactRows.rowsMade > 0 ? addressRows.itemAt(index - 1) : null
+                            return above ? above.y + above.height : 0
+                        }
                         width: contactRows.width
-                        height: contactResults.rowHeight
+                        height: Math.max(contactResults.rowHeight, implicitHeight)
+                        topPadding: contactResults.rowPadding
+                        bottomPadding: contactResults.rowPadding
                         Accessible.name: rowText
                         onClicked: {
                             contactResults.picked = address
                             keypad.takeDestination(address)
                         }
-                        contentItem: Text {
-                            text: contactButton.rowText
-                            color: "#ffffff"
-                            font.pixelSize: keypad.s(14)
-                            horizontalAlignment: Text.AlignLeft
-                            verticalAlignment: Text.AlignVCenter
-                            elide: Text.ElideRight
+                        // The name over the address, each whole: a name or an address longer than the row goes on
+                        // (an address is cut where it must, having no spaces).
+                        contentItem: Item {
+                            implicitHeight: rowName.height + rowDetail.height
+                            Text {
+                                id: rowName
+                                y: Math.max(0, (parent.height - parent.implicitHeight) / 2)
+                                width: parent.width
+                                height: text.length > 0 ? implicitHeight : 0
+                                text: contactButton.name
+                                color: "#ffffff"
+                                font.pixelSize: keypad.s(14)
+                                wrapMode: Text.Wrap
+                            }
+                            Text {
+                                id: rowDetail
+                                anchors.top: rowName.bottom
+                                width: parent.width
+                                text: contactButton.detail
+                                color: "#c3ccd6"
+                                font.pixelSize: keypad.s(12)
+                                wrapMode: Text.Wrap
+                            }
                         }
                         background: Rectangle {
                             color: contactButton.hovered || contactButton.activeFocus ? "#465565" : "#39414c"
