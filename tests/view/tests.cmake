@@ -79,11 +79,12 @@ brevane_test_apart(tst_calls_window_call tst_calls_window_attended_transfer
   FUNCTIONS attendedTransferToOtherPhonesFailsAfterTheConsultedCallEnds)
 # Its video call once more on a virtual X server with OpenGL, as the program draws video (the video surfaces' frame
 # buffers are drawn only there): the calls window grows and its surfaces draw the pictures; the side panel of a
-# video call in windows of a small screen's sizes, which the offscreen run's screen is too small for; and a still
-# conference, drawn with the tiles' glows of OpenGL's effects.
+# video call in windows of a small screen's sizes, which the offscreen run's screen is too small for; a still
+# conference, drawn with the tiles' glows of OpenGL's effects; and the transfer panel of a window at its narrowest, at
+# the scale of a user's screen (the offscreen run's is two thirds of it).
 add_test(NAME tst_calls_window_call_opengl
   COMMAND ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x1007x24" $<TARGET_FILE:tst_calls_window_call> videoCallWindow
-          sidePanelInASmallWindow stillConferenceDrawsNoFrame audioCardLaidOutWhole)
+          sidePanelInASmallWindow stillConferenceDrawsNoFrame audioCardLaidOutWhole transferPanelWholeInANarrowWindow)
 set_tests_properties(tst_calls_window_call_opengl PROPERTIES TIMEOUT 120
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;QSG_RHI_BACKEND=opengl;LC_ALL=C.UTF-8;LANGUAGE=;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 # The audio card laid out whole in the calls window on the same screen at a scale of 150 % (and at 100 % in the run

@@ -101,6 +101,34 @@ QStringList notices(QQuickWindow *window) {
     return shown;
 }
 
+// The texts shown under the root that are not whole: elided, wider than their own box, or drawn past the sides of
+// the item given.
+QStringList cutTexts(QQuickItem *root, QQuickItem *within) {
+    QStringList cut;
+    if (!root || !root->isVisible() || root->opacity() == 0) return cut;
+    const QString text = root->property("text").toString();
+    if (root->inherits("QQuickText") && !text.isEmpty()) {
+        const qreal contentWidth = root->property("contentWidth").toReal();
+        const int alignment = root->property("horizontalAlignment").toInt();
+        const qreal left = alignment == Qt::AlignRight     ? root->width() - contentWidth
+                           : alignment == Qt::AlignHCenter ? (root->width() - contentWidth) / 2
+                                                           : 0;
+        const QPointF drawn = root->mapToItem(within, QPointF(left, 0));
+        const bool truncated = root->property("truncated").toBool();
+        if (truncated || contentWidth > root->width() + 0.5 || drawn.x() < -0.5 ||
+            drawn.x() + contentWidth > within->width() + 0.5)
+            cut << QStringLiteral("\"%1\" %2 px wide at %3 in %4%5")
+                            .arg(text)
+                            .arg(contentWidth)
+                            .arg(drawn.x())
+                            .arg(within->width())
+                            .arg(truncated ? QStringLiteral(", elided") : QString());
+    }
+    for (auto child : root->childItems())
+        cut << cutTexts(child, within);
+    return cut;
+}
+
 // Saves a picture of the window under the name when the run asks for pictures (BREVANE_CALLS_WINDOW_SNAPSHOT_DIR),
 // once what it shows has settled.
 void snap(QQuickWindow *window, const char *name) {
@@ -2205,6 +2233,77 @@ private Q_SLOTS:
                             faults.join(QStringLiteral("; "))));
         click(window, end);
         QTRY_COMPARE(mPeerCore.core()->getCallsNb(), 0);
+        cleanUp.dismiss();
+        endCallsAndStopPattern(app);
+        QTest::qWait(200);
+        finishWindow(root, warnings, app);
+    }
+
+    // The transfer panel of a window at its narrowest, in English, French and German: the transfer form's field and
+    // the keypad's texts, and the rows of a contact's addresses a name typed in the keypad offers, stand whole.
+    void transferPanelWholeInANarrowWindow_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QString();
+        QTest::newRow("French") << QStringLiteral("fr");
+        QTest::newRow("German") << QStringLiteral("de");
+    }
+    void transferPanelWholeInANarrowWindow() {
+        QFETCH(QString, language);
+        QTranslator translator;
+        if (!language.isEmpty()) {
+            QVERIFY(translator.load(QStringLiteral(":/data/languages/%1.qm").arg(language)));
+            QCoreApplication::installTranslator(&translator);
+        }
+        const auto english = qScopeGuard([&]() { QCoreApplication::removeTranslator(&translator); });
+        std::shared_ptr<talvio::Friend> dave;
+        mSip.run([&]() {
+            auto core = mSip.core();
+            dave = core->createFriend();
+            dave->setName("Dave Lindqvist");
+            dave->addAddress(core->createAddress("sip:dave.lindqvist@127.0.0.1"));
+            dave->addPhoneNumber("+33612345678");
+            core->getDefaultFriendList()->addFriend(dave);
+            emit mSip.model()->friendCreated(dave);
+        });
+        const auto forget = qScopeGuard([&]() { mSip.run([&]() { dave->remove(); }); });
+        QStringList warnings;
+        QQmlEngine engine;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        auto cleanUp = qScopeGuard([&]() { endCallsAndStopPattern(app); });
+        std::unique_ptr<QObject> root;
+        QQuickWindow *window = nullptr;
+        std::shared_ptr<talvio::Call> peerCall;
+        auto core = answerOnTheCard(engine, root, window, peerCall);
+        QVERIFY(core);
+        auto tile = item(window, "transferTile");
+        QVERIFY(tile && settled(tile));
+        click(window, tile);
+        auto panel = item(window, "rightPanel");
+        QVERIFY(panel && item(window, "callTransferPanel"));
+        QTRY_VERIFY(window->minimumWidth() > 0);
+        window->resize(window->minimumWidth(), window->height());
+        QTRY_COMPARE(window->width(), window->minimumWidth());
+        auto keypad = item(window, "transferKeypad");
+        QVERIFY(keypad && settled(keypad));
+        auto field = keypad->findChild<QQuickItem *>(QStringLiteral("callKeypadDestination"));
+        QVERIFY(field && settled(field));
+        click(window, field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        for (const char typed : {'d', 'a', 'v'})
+            QTest::keyClick(window, typed);
+        QTRY_COMPARE(visibleItems(keypad, QStringLiteral("callContactAddress")).size(), 2);
+        QVERIFY(settled(keypad));
+        snap(window, qPrintable(QStringLiteral("transfer-panel-%1-%2x%3")
+                                        .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                        .arg(window->width())
+                                        .arg(window->height())));
+        const QStringList cut = cutTexts(panel, panel);
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("in a window of %1x%2, a keypad of %3: ")
+                                                   .arg(window->width())
+                                                   .arg(window->height())
+                                                   .arg(keypad->width()) +
+                                           cut.join(QStringLiteral("; "))));
         cleanUp.dismiss();
         endCallsAndStopPattern(app);
         QTest::qWait(200);

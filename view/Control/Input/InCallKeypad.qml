@@ -228,6 +228,9 @@ Rectangle {
                 objectName: "callKeypadErase"
                 Layout.preferredWidth: keypad.s(46)
                 Layout.preferredHeight: keypad.s(36)
+                // The glyph centred in the whole key: the style's paddings, the same at every scale, left it less
+                // room than its width in a smaller keypad.
+                padding: 0
                 enabled: keypad.digits.length > 0
                 opacity: enabled ? 1 : 0.45
                 Accessible.name: qsTr("Delete last digit")
