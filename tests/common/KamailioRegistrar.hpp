@@ -438,6 +438,8 @@ public:
 
     QString log() const { return wholeLog().right(3000); }
     QString wholeLog() const {
+        // Empty until start() named the log: a kamailio never started has none to read.
+        if (mLog.isEmpty()) return QString();
         QFile file(mLog);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
