@@ -372,6 +372,41 @@ private slots:
         core->stop();
     }
 
+    // Whether a credential is an account's, which a book is never sent nor takes, by the hosts the account names, or by
+    // none: a credential kept without a domain (a configuration may give one so, with the user name alone) is the one
+    // every look-up of the account finds, and so the account's, but only for the account's user name.
+    void accountsCredentialKnown_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("domain"); // of the credential
+        QTest::addColumn<bool>("accounts");
+        const QString user = "user";
+        QTest::newRow("the identity's domain") << user << QString("pbx.test") << true;
+        QTest::newRow("the registrar's host") << user << QString("127.0.0.1") << true;
+        QTest::newRow("a proxy of the route") << user << QString("proxy.test") << true;
+        QTest::newRow("no domain") << user << QString() << true;
+        QTest::newRow("no domain, another user") << QString("alice") << QString() << false;
+        QTest::newRow("another host") << user << QString("books.test") << false;
+    }
+    void accountsCredentialKnown() {
+        QFETCH(QString, user);
+        QFETCH(QString, domain);
+        QFETCH(bool, accounts);
+        auto core = newCore(QStringLiteral("radicale-known-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+        auto params = core->createAccountParams();
+        QCOMPARE(params->setIdentityAddress(Factory::get()->createAddress("sip:user@pbx.test")), 0);
+        QCOMPARE(params->setServerAddress(Factory::get()->createAddress("sip:127.0.0.1")), 0);
+        QCOMPARE(params->setRoutesAddresses({Factory::get()->createAddress("sip:proxy.test")}), 0);
+        params->enableRegister(false);
+        QCOMPARE(core->addAccount(core->createAccount(params)), 0);
+        const auto credential =
+                Factory::get()->createAuthInfo(user.toStdString(), "", "sip-secret", "", "", domain.toStdString());
+        QCOMPARE(isSipAccountCredential(*core, *credential), accounts);
+        // As the account's look-ups find it (those of another user find none).
+        core->addAuthInfo(credential);
+        if (domain.isEmpty()) QCOMPARE(bool(core->findAuthInfo("", "user", "pbx.test")), accounts);
+        core->stop();
+    }
+
     // A book's credential saved without a realm is read again at the next start, password and all (a server asking
     // Basic authentication needs the password itself): the book synchronises then too.
     void bookCredentialKeptForTheNextStart() {

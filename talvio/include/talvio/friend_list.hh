@@ -141,9 +141,10 @@ std::string cardDavCredentialsKey(const std::string &uri);
 /// The record of a credential: its user name, realm and domain, each percent-encoded as the key is, joined by spaces.
 std::string cardDavCredentialsRecord(const AuthInfo &info);
 /// Whether the credential is a SIP account's: the user name of an account's identity, at a host the account names
-/// (its identity's domain, its registrar's host, a proxy of its route). An earlier version kept a book's credential for
-/// the book's host, so that a book's record may name the credential of an account of the same user name there: such a
-/// credential is never sent to the book, nor taken or replaced with it.
+/// (its identity's domain, its registrar's host, a proxy of its route) or at none (kept without a domain, which the
+/// account's look-ups take for any). An earlier version kept a book's credential for the book's host, so that a book's
+/// record may name the credential of an account of the same user name there: such a credential is never sent to the
+/// book, nor taken or replaced with it.
 bool isSipAccountCredential(const Core &core, const AuthInfo &info);
 /// The credential a synchronisation of the book at this address sends, as told above: its recorded one, unless that is
 /// gone or a SIP account's; for a book with no record one of its host that no account nor other book owns. Null for a

@@ -732,6 +732,10 @@ bool isSipAccountCredential(const Core &core, const AuthInfo &info) {
         const auto params = account->getParams();
         const auto identity = params ? params->getIdentityAddress() : nullptr;
         if (!identity || identity->getUsername() != info.getUsername()) continue;
+        // A credential kept without a domain (a configuration's that names only its user name, and maybe a realm) is
+        // the one every look-up of the account finds: an empty domain stands for any (Core::findAuthInfo), so that
+        // the account registers and answers every challenge with it.
+        if (domain.empty()) return true;
         // Every host the account names: its identity's domain, its registrar's, and the proxies its requests go
         // through (a provisioned credential is often kept under the registrar's host rather than the domain).
         std::vector<std::shared_ptr<const Address>> hosts{identity, params->getServerAddress()};
