@@ -16,6 +16,9 @@ public:
         QFile::setPermissions(path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
+    bool isValid() const { return mDir.isValid(); }
+    // The folder of them all, for a later start on the same folders (apptest::AppSandbox of AppSandbox.hpp takes it).
+    QString root() const { return mDir.path(); }
     QString path(const char *sub) const { return mDir.path() + QLatin1Char('/') + QString::fromLatin1(sub); }
 
     QProcessEnvironment environment() const {

@@ -106,7 +106,7 @@ set_tests_properties(tst_app_applied_on_disk PROPERTIES ENVIRONMENT
 # registered at a kamailio on 127.0.0.1 calls a second SIP core there; the application object in a child process of
 # the test starts on the folders it left.
 brevane_add_test(tst_app_call_cut_off
-  SOURCES ${TEST_DIR}/tst_app_call_cut_off.cpp ${TEST_DIR}/AppSandbox.hpp
+  SOURCES ${TEST_DIR}/tst_app_call_cut_off.cpp ${TEST_DIR}/AppProcess.hpp ${TEST_DIR}/AppSandbox.hpp
   LIBS brevane_app talvio SQLite::SQLite3
   OWN_PROGRAM
   TIMEOUT 180)

@@ -5,6 +5,7 @@
 // calls tab as the user sees it: its row, to Bob, outgoing, at its start, "cut off" beside its time, and its details
 // "Outgoing call, cut off".
 #include "../view/SceneLookup.hpp"
+#include "AppProcess.hpp"
 #include "AppSandbox.hpp"
 #include "app/App.hpp"
 #include "common/KamailioRegistrar.hpp"
@@ -95,31 +96,12 @@ private Q_SLOTS:
 class CallCutOffTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir mFolder;
+    // The killed program's folders, which the next start takes.
+    AppSandbox mSandbox;
 
-    QString path(const char *sub) const { return mFolder.filePath(QString::fromLatin1(sub)); }
-
-    // The program's environment: the folders of the test's sandbox (those the child's application object takes).
-    QProcessEnvironment programEnvironment() const {
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), path("home"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), path("cache"));
-        env.insert(QStringLiteral("TMPDIR"), path("tmp"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        return env;
-    }
-    QProcess *program(const QStringList &arguments) {
-        auto process = new QProcess(this);
-        process->setProgram(QStringLiteral(BREVANE_PBX_BINARY));
-        process->setArguments(arguments + QStringList{QStringLiteral("--verbose")});
-        process->setProcessEnvironment(programEnvironment());
-        process->setProcessChannelMode(QProcess::MergedChannels);
-        return process;
+    QString path(const char *sub) const { return mSandbox.path(sub); }
+    std::unique_ptr<QProcess> program(const QStringList &arguments) const {
+        return std::unique_ptr<QProcess>(mSandbox.process(arguments));
     }
     static bool waitForText(QProcess *process, QByteArray &output, const QByteArray &text) {
         return QTest::qWaitFor(
@@ -153,10 +135,7 @@ class CallCutOffTest : public QObject {
 
 private Q_SLOTS:
     void shownCutOffAtTheNextStart() {
-        QVERIFY(mFolder.isValid());
-        for (const char *sub : {"home", "runtime", "config", "data", "cache", "tmp"})
-            QVERIFY(QDir(mFolder.path()).mkpath(QString::fromLatin1(sub)));
-        QFile::setPermissions(path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(mSandbox.isValid());
         kamailio::Registrar registrar;
         QString error;
         QVERIFY2(registrar.start(error), qPrintable(error));
@@ -177,7 +156,7 @@ private Q_SLOTS:
                         .arg(registrar.aor(QStringLiteral("alice")), QString::fromLatin1(kamailio::Registrar::Password))
                         .toUtf8());
         config.close();
-        std::unique_ptr<QProcess> killed(program({}));
+        auto killed = program({});
         killed->start();
         QVERIFY(killed->waitForStarted());
         QByteArray output;
@@ -185,7 +164,7 @@ private Q_SLOTS:
 
         // The call, asked as a link is (a second start hands it over), answered by the peer.
         const qint64 placed = QDateTime::currentSecsSinceEpoch();
-        std::unique_ptr<QProcess> link(program({registrar.aor(QStringLiteral("bob"))}));
+        auto link = program({registrar.aor(QStringLiteral("bob"))});
         link->start();
         QVERIFY(link->waitForFinished(brevane::test::WaitCeilingMs));
         auto call = peer.incoming();
@@ -205,7 +184,7 @@ private Q_SLOTS:
         // The next start.
         std::unique_ptr<QProcess> next(new QProcess);
         auto env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(FolderVariable), mFolder.path());
+        env.insert(QString::fromLatin1(FolderVariable), mSandbox.root());
         env.insert(QString::fromLatin1(PeerVariable), registrar.aor(QStringLiteral("bob")));
         env.insert(QString::fromLatin1(PlacedVariable), QString::number(placed));
         env.insert(QString::fromLatin1(ConnectedVariable), QString::number(connected));
