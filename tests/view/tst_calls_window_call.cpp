@@ -649,7 +649,41 @@ private Q_SLOTS:
         QVERIFY(texts(pauseRow->parentItem()).contains(QStringLiteral("Bob Peer")));
         QVERIFY(texts(pauseRow->parentItem()).contains(QStringLiteral("Ongoing Call")));
         QVERIFY(!item(window, "mergeCallsButton", 0));
-        item(window, "rightPanel")->setVisible(false);
+
+        // The card lights the tile of the panel that shows, and only it: another tile's panel, or the panel's close
+        // button, puts it out; the microphone's tile is lit as the microphone is.
+        const auto lit = [&]() {
+            QStringList names;
+            for (const char *tile : {"keypadTile", "transferTile", "addCallTile", "callsTile", "chatTile", "muteTile",
+                                     "videoTile", "moreTile"})
+                if (auto shown = item(window, tile, 0); shown && shown->property("checked").toBool())
+                    names << QLatin1String(tile);
+            return names;
+        };
+        QTRY_COMPARE(lit(), QStringList{QStringLiteral("callsTile")});
+        click(window, item(window, "transferTile"));
+        QVERIFY(item(window, "callTransferPanel"));
+        QTRY_COMPARE(lit(), QStringList{QStringLiteral("transferTile")});
+        click(window, item(window, "keypadTile"));
+        QVERIFY(item(window, "dialerPanel"));
+        QTRY_COMPARE(lit(), QStringList{QStringLiteral("keypadTile")});
+        snap(window, "keypad-after-transfer");
+        QPointer<QQuickItem> sidePanel = item(window, "rightPanel");
+        QVERIFY(sidePanel);
+        click(window, item(window, "closePanelButton"));
+        QTRY_VERIFY(!sidePanel->isVisible());
+        QTRY_COMPARE(lit(), QStringList());
+        click(window, item(window, "muteTile"));
+        QTRY_VERIFY(core->getMicrophoneMuted());
+        QTRY_COMPARE(lit(), QStringList{QStringLiteral("muteTile")});
+        click(window, item(window, "muteTile"));
+        QTRY_VERIFY(!core->getMicrophoneMuted());
+        QTRY_COMPARE(lit(), QStringList());
+        // Muted from elsewhere (the control bar, a headset), the tile follows.
+        emit core->lSetMicrophoneMuted(true);
+        QTRY_COMPARE(lit(), QStringList{QStringLiteral("muteTile")});
+        emit core->lSetMicrophoneMuted(false);
+        QTRY_COMPARE(lit(), QStringList());
 
         // Hold, then resume, from the same tile; the peer sees both.
         auto hold = item(window, "holdTile");

@@ -380,6 +380,8 @@ Item {
                     }
                     EnterpriseGridButton {
                         objectName: "muteTile"
+                        // Lit as the microphone is, never by the click itself.
+                        checkable: false
                         accessibleName: checked ? qsTranslate("CallsWindow", "call_activate_microphone") : qsTranslate("CallsWindow", "call_deactivate_microphone")
                         enabled: surface.callLive && !callsWindow.incomingPending
                         checked: !!(callsWindow.callCore && callsWindow.callCore.microphoneMuted)
@@ -390,6 +392,9 @@ Item {
                     }
                     EnterpriseGridButton {
                         objectName: "keypadTile"
+                        // Lit while its panel shows, never by the click itself: a panel closed or replaced puts it out.
+                        checkable: false
+                        checked: callsWindow.shownPanel === "dialerPanel"
                         accessibleName: qsTranslate("CallsWindow", "call_action_show_dialer")
                         enabled: surface.callLive && !callsWindow.incomingPending
                         actionText: qsTranslate("CallsWindow", "Keypad")
@@ -398,6 +403,9 @@ Item {
                     }
                     EnterpriseGridButton {
                         objectName: "transferTile"
+                        // Lit while its panel shows, never by the click itself: a panel closed or replaced puts it out.
+                        checkable: false
+                        checked: callsWindow.shownPanel === "callTransferPanel"
                         accessibleName: qsTranslate("CallsWindow", "call_action_transfer_call")
                         // As the control bar's and the transfer panel's: a connected call, or one held here.
                         enabled: surface.callConnected || (surface.callLive && callsWindow.callState === TalvioEnums.CallState.Paused)
@@ -407,6 +415,9 @@ Item {
                     }
                     EnterpriseGridButton {
                         objectName: "addCallTile"
+                        // Lit while its panel shows, never by the click itself: a panel closed or replaced puts it out.
+                        checkable: false
+                        checked: callsWindow.shownPanel === "addCallPanel"
                         accessibleName: qsTranslate("CallsWindow", "Call another person while the original caller stays on hold")
                         actionText: qsTranslate("CallsWindow", "Add Call")
                         tileIcon: AppIcons.newCall
@@ -415,6 +426,9 @@ Item {
                     }
                     EnterpriseGridButton {
                         objectName: "callsTile"
+                        // Lit while its panel shows, never by the click itself: a panel closed or replaced puts it out.
+                        checkable: false
+                        checked: callsWindow.shownPanel === "callListPanel"
                         accessibleName: qsTranslate("CallsWindow", "call_display_call_list_hint")
                         actionText: qsTranslate("CallsWindow", "Calls")
                         tileIcon: AppIcons.callList
@@ -422,6 +436,9 @@ Item {
                     }
                     EnterpriseGridButton {
                         objectName: "chatTile"
+                        // Lit while its panel shows, never by the click itself: a panel closed or replaced puts it out.
+                        checkable: false
+                        checked: callsWindow.shownPanel === "chatPanel"
                         accessibleName: qsTranslate("CallsWindow", "call_open_chat_hint")
                         actionText: qsTranslate("CallsWindow", "Chat")
                         tileIcon: AppIcons.chatTeardropText
@@ -430,6 +447,9 @@ Item {
                     }
                     EnterpriseGridButton {
                         objectName: "videoTile"
+                        // Lit as the camera is, never by the click itself.
+                        checkable: false
+                        checked: callsWindow.cameraEnabled
                         accessibleName: callsWindow.cameraEnabled ? qsTranslate("CallsWindow", "call_deactivate_video_hint") : qsTranslate("CallsWindow", "call_activate_video_hint")
                         // As the control bar's camera: a call's video changes once it is connected.
                         enabled: surface.callConnected
@@ -441,6 +461,7 @@ Item {
                     EnterpriseGridButton {
                         id: moreTile
                         objectName: "moreTile"
+                        checkable: false
                         accessibleName: moreOptionsButton.Accessible.name
                         // The menu of a connected call, as the control bar offers it.
                         enabled: surface.callLive && !callsWindow.startingCall

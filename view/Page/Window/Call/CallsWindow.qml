@@ -362,6 +362,8 @@ AbstractWindow {
     }
 
     // Side panel operations.
+    // The side panel showing, by its content's name ("" while it is closed): what the card's tiles light for.
+    readonly property string shownPanel: rightPanel.visible && rightPanel.contentLoader.item ? rightPanel.contentLoader.item.objectName : ""
     function showPanel(component, properties) {
         rightPanel.visible = true
         rightPanel.replace(component, properties)
