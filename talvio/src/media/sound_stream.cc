@@ -4,12 +4,14 @@
 #include "media/pulse_audio.hh"
 
 #include <alsa/asoundlib.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -137,13 +139,11 @@ class AlsaStream : public SoundStream {
 public:
     ~AlsaStream() override {
         if (mFeeder.joinable()) {
-            {
-                std::lock_guard lock(mWakeMutex);
-                mStop = true;
-            }
-            mWake.notify_one();
+            mStop = true;
+            wakeIn(std::chrono::nanoseconds(1));
             mFeeder.join();
         }
+        if (mLate >= 0) ::close(mLate);
         if (mPcm) {
             if (mPlayback) snd_pcm_drop(mPcm);
             snd_pcm_close(mPcm);
@@ -165,9 +165,11 @@ public:
         // sound server's plug-in without sound, which it then played as a gap and the call heard 20 ms later from
         // then on), and in periods of 10 ms, what a read of captured sound waits for at most. Through the sound
         // server's plug-in, playback waits about as long again in the server. A call's microphone (read at its
-        // stream's pace, never waited for) holds a second, in periods of 10 ms: a stream held up past 60 ms of it lost
-        // what came meanwhile, and everything after came that much earlier against the loudspeaker, which moved the
-        // echo against what the echo canceller set it against. Read as it comes, it holds no more than it did.
+        // stream's pace, never waited for) holds a second, in periods of 15 ms (those the device made of its 60 ms): a
+        // stream held up past 60 ms of it lost what came meanwhile, and everything after came that much earlier
+        // against the loudspeaker, which moved the echo against what the echo canceller set it against. Read as it
+        // comes, it holds no more than it did. (In periods of 10 ms, the sound server's plug-in woke the process half
+        // as often again to pass them on.)
         if (!playback && !blocking && keepsASecond(channels, rate))
             err = 0;
         else
@@ -180,7 +182,8 @@ public:
         mRate = rate;
         mChannels = channels;
         snd_pcm_uframes_t buffer = 0, period = 0;
-        if (playback && !blocking && snd_pcm_get_params(mPcm, &buffer, &period) >= 0) {
+        if (playback && !blocking && snd_pcm_get_params(mPcm, &buffer, &period) >= 0 &&
+            (mLate = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC)) >= 0) {
             mBuffer = static_cast<long>(buffer);
             mPeriod = static_cast<long>(period);
             mSilence.assign(static_cast<size_t>(mBuffer * mChannels), 0);
@@ -239,8 +242,8 @@ public:
                 snd_pcm_wait(mPcm, 100);
                 continue;
             }
-            if (put == -EPIPE && !mBlocking) {
-                if (!startAgain()) {
+            if (put == -EPIPE && mFeeder.joinable()) {
+                if (!startAgain(frames - done)) {
                     mSilenceBefore = silence;
                     return done > 0 ? done : -1;
                 }
@@ -261,6 +264,7 @@ public:
         mSilenceBefore = silence;
         if (!mBlocking && done > 0) {
             mWrittenAt = Clock::now();
+            if (mLate >= 0) wakeIn(StreamLate);
             noteDue();
         }
         return done;
@@ -268,14 +272,14 @@ public:
     long silenceBeforeWrite() const override { return mSilenceBefore; } // the writer's, asked after its write
 
 private:
-    // The format, periods of 10 ms and a buffer of a second (or as many periods as the device keeps), at the rate asked
+    // The format, periods of 15 ms and a buffer of a second (or as many periods as the device keeps), at the rate asked
     // (the sound system converts); false when the device takes none of it.
     bool keepsASecond(int channels, int rate) {
         snd_pcm_hw_params_t *hw = nullptr;
         snd_pcm_hw_params_alloca(&hw);
         snd_pcm_sw_params_t *sw = nullptr;
         snd_pcm_sw_params_alloca(&sw);
-        unsigned period = 10000, buffer = 1000000;
+        unsigned period = 15000, buffer = 1000000;
         return snd_pcm_hw_params_any(mPcm, hw) >= 0 && snd_pcm_hw_params_set_rate_resample(mPcm, hw, 1) >= 0 &&
                snd_pcm_hw_params_set_access(mPcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED) >= 0 &&
                snd_pcm_hw_params_set_format(mPcm, hw, SND_PCM_FORMAT_S16_LE) >= 0 &&
@@ -296,31 +300,25 @@ private:
         mDueKnown = true;
     }
     // While the stream is late (it writes every 20 ms) and the device holds no more than a period, a period of
-    // silence, told as what it played before what is written next: the device does not run dry.
+    // silence, told as what it played before what is written next: the device does not run dry. The thread sleeps
+    // on a timer that each write that moves sound sets StreamLate ahead: while the stream writes in time it never
+    // wakes (it woke at each write's time, 50 times a second, to find the stream in time), and the device (through
+    // the sound server's plug-in, a call into the server each time) is left alone until the stream is late.
     void feed() {
-        for (long queued = mBuffer; !mStop;) {
-            const auto low =
-                    Clock::now() + std::chrono::milliseconds(std::max(0L, (queued - mPeriod) * 1000 / mRate - 1));
-            {
-                std::unique_lock wake(mWakeMutex);
-                if (mWake.wait_until(wake,
-                                     std::min(std::max(low, mWrittenAt.load() + StreamLate),
-                                              Clock::now() + std::chrono::milliseconds(40)),
-                                     [this] { return mStop.load(); }))
-                    break;
-            }
-            // While the stream writes in time it feeds the device itself (and starts it again if it ran dry): the
-            // device (through the sound server's plug-in, a call into the server each time) is left alone until the
-            // stream is late, and looked at as soon as it is.
-            if (Clock::now() - mWrittenAt.load() < StreamLate) {
-                queued = 0;
+        while (!mStop) {
+            uint64_t expired = 0;
+            if (::read(mLate, &expired, sizeof expired) < 0 && errno != EINTR) break;
+            if (mStop) break;
+            const auto since = Clock::now() - mWrittenAt.load();
+            if (since < StreamLate) { // a write came as the timer ran out
+                wakeIn(StreamLate - since);
                 continue;
             }
             std::lock_guard lock(mMutex);
             const snd_pcm_state_t state = snd_pcm_state(mPcm);
             const snd_pcm_sframes_t room = snd_pcm_avail_update(mPcm);
             if (room < 0 || state == SND_PCM_STATE_XRUN) {
-                if (!startAgain()) break;
+                if (!startAgain(0)) break;
             } else if (state == SND_PCM_STATE_RUNNING && mBuffer - room <= mPeriod &&
                        Clock::now() - mWrittenAt.load() >= StreamLate) {
                 const snd_pcm_sframes_t put =
@@ -329,19 +327,36 @@ private:
                     mFilled += put;
                     noteDue();
                 }
+            } else if (state != SND_PCM_STATE_RUNNING) { // not started yet: nothing to keep from running dry
+                continue;
             }
+            // The stream still late, the device is looked at again when it holds a period.
             const snd_pcm_sframes_t left = snd_pcm_avail_update(mPcm);
-            queued = left < 0 ? 0 : mBuffer - left;
+            const long queued = left < 0 ? 0 : mBuffer - left;
+            wakeIn(std::chrono::microseconds(std::max(1000L, (queued - mPeriod) * 1000000 / mRate - 1000)));
         }
     }
-    // After an underrun: the device again, its buffer full of silence, so that it starts at once; as long as it stood
-    // (from when the sample written next was due) and that silence, as the device plays it, go before what is
-    // written next.
-    bool startAgain() {
+    // The thread's timer, to run out in the time given (each write that moves sound sets it StreamLate ahead).
+    void wakeIn(std::chrono::nanoseconds in) const {
+        itimerspec at{};
+        at.it_value.tv_sec = static_cast<time_t>(in.count() / 1000000000);
+        at.it_value.tv_nsec = static_cast<long>(in.count() % 1000000000);
+        ::timerfd_settime(mLate, 0, &at, nullptr);
+        if (mStop && in.count() > 1) wakeIn(std::chrono::nanoseconds(1)); // the stream closes: at once
+    }
+    // After an underrun: the device again with silence before the `waiting` frames the stream has for it, so much
+    // that with them it holds a buffer less a period (what the sound server's plug-in needs before it plays), and
+    // started at once; as long as it stood (from when the sample written next was due) and that silence, as the
+    // device plays it, go before what is written next. (A whole buffer of silence held what the stream had waiting
+    // behind it, a buffer more than the device had held, for the rest of the call: an underrun as the call's sound
+    // began, which the plug-in has in most calls, made its sound 10 to 30 ms later than before.)
+    bool startAgain(long waiting) {
         const Clock::time_point ranDry = mDue;
         if (snd_pcm_recover(mPcm, -EPIPE, 1) < 0) return false;
-        const snd_pcm_sframes_t filled = snd_pcm_writei(mPcm, mSilence.data(), static_cast<snd_pcm_uframes_t>(mBuffer));
+        const long fill = std::clamp(mBuffer - mPeriod - waiting, mPeriod, mBuffer);
+        const snd_pcm_sframes_t filled = snd_pcm_writei(mPcm, mSilence.data(), static_cast<snd_pcm_uframes_t>(fill));
         if (filled < 0) return snd_pcm_recover(mPcm, static_cast<int>(filled), 1) >= 0;
+        if (snd_pcm_state(mPcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(mPcm);
         snd_pcm_sframes_t delay = 0;
         if (snd_pcm_delay(mPcm, &delay) < 0) delay = filled;
         // The silence's first sample sounds after the device's own latency (what the delay has more than the fill).
@@ -362,8 +377,7 @@ private:
     static constexpr std::chrono::milliseconds StreamLate{30}; // no write for that long (it writes every 20 ms)
     std::mutex mMutex;                                         // the device's, between the stream and the thread
     std::thread mFeeder;
-    std::mutex mWakeMutex; // the thread's sleep, cut short when the stream closes
-    std::condition_variable mWake;
+    int mLate = -1; // the thread's timer: runs out when the stream is late, or the device is low while it is
     std::atomic<bool> mStop{false};
     std::vector<int16_t> mSilence; // a buffer's worth, made when the device opens
     long mBuffer = 0, mPeriod = 0; // the playback device's buffer and period
