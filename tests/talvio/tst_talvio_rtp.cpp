@@ -153,6 +153,8 @@ private slots:
     void echoKeptOutWhileTheUserSpeaks();
     void echoNeverComesBackLouder_data();
     void echoNeverComesBackLouder();
+    void echoStaysOutWhenTheFilterResetsItself_data();
+    void echoStaysOutWhenTheFilterResetsItself();
     void echoTakenOutWhateverTheMicrophonesBlocks_data();
     void echoTakenOutWhateverTheMicrophonesBlocks();
     void echoTakenOutOfALoudspeakerOfItsOwnClock_data();
@@ -1076,6 +1078,109 @@ void TalvioRtpTest::echoNeverComesBackLouder() {
         QVERIFY2(least > NearAmplitude * 0.63,
                  qPrintable(QStringLiteral("the user's tone down to %1 of %2").arg(least).arg(NearAmplitude)));
     QCOMPARE(resets, 0);
+}
+
+void TalvioRtpTest::echoStaysOutWhenTheFilterResetsItself_data() {
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<double>("echoGain"); // what comes back of what is played
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<double>("movedMs"); // how much later the echo comes from the burst on
+    QTest::newRow("narrowband, a loud echo, 0.5 ms later") << 8000 << 0.5 << 22 << 0.5;
+    QTest::newRow("narrowband, a loud echo, 2 ms later") << 8000 << 0.5 << 22 << 2.0;
+    QTest::newRow("wideband, 2 ms later") << 16000 << 0.178 << 45 << 2.0;
+    QTest::newRow("wideband, a loud echo, 0.5 ms later") << 16000 << 0.5 << 45 << 0.5;
+}
+
+void TalvioRtpTest::echoStaysOutWhenTheFilterResetsItself() {
+    // The far end says a voice with nothing near the tones and a tone at 1100 Hz in it (as the call test's peers do),
+    // and what the loudspeaker plays comes back later and weaker; the echo is learnt with the user silent (10 s), then
+    // the user speaks (a steady 700 Hz tone at -15 dBFS). At 15 s the far end gives 20 ms of a full-scale squeal at its
+    // highest pitch, which runs speex's figures out of bounds: it resets its filter at once, as it does after 50
+    // frames of seeming to add more than it takes out (which a loaded machine brought about in the call test: while
+    // the user spoke, the echo stopped for a second, then came a little later). From the burst on the echo comes a
+    // little later. The way stays: from the burst on, the far tone comes back above -40 dBFS in at most one block of
+    // 100 ms and never louder than the echo itself, and the user's tone goes out within 4 dB in every block (with the
+    // remains stage waiting to see what the reset filter leaves, the echo came back in 3 to 5 blocks: speex's filter
+    // learns slowly while the user speaks).
+    QFETCH(int, rate);
+    QFETCH(double, echoGain);
+    QFETCH(int, delayMs);
+    QFETCH(double, movedMs);
+    const int frame = rate / 50;
+    const size_t total = static_cast<size_t>(rate) * 25, speaking = static_cast<size_t>(rate) * 10,
+                 burst = static_cast<size_t>(rate) * 15, block = static_cast<size_t>(rate) / 10,
+                 delay = static_cast<size_t>(rate * delayMs / 1000),
+                 moved = static_cast<size_t>(std::lround(movedMs * rate / 1000));
+    const auto made = talvio_test::voiceLike(static_cast<size_t>(rate) * 42, 3, rate);
+    std::vector<double> voice(made.begin(), made.begin() + static_cast<long>(total));
+    for (double notched : {700.0, 1100.0, 1500.0})
+        for (int pass = 0; pass < 2; ++pass) {
+            // A notch (biquad, Q 4).
+            const double w = 2 * M_PI * notched / rate, alpha = std::sin(w) / 8, a0 = 1 + alpha;
+            double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+            for (double &v : voice) {
+                const double y = (v - 2 * std::cos(w) * x1 + x2 + 2 * std::cos(w) * y1 - (1 - alpha) * y2) / a0;
+                x2 = x1;
+                x1 = v;
+                y2 = y1;
+                y1 = y;
+                v = y;
+            }
+        }
+    std::vector<int16_t> played(total);
+    for (size_t i = 0; i < total; ++i)
+        played[i] = static_cast<int16_t>(
+                std::clamp(voice[i] + 0.25 * 32767 * std::sin(2 * M_PI * 1100 * static_cast<double>(i) / rate),
+                           -32767.0, 32767.0));
+    // The loudspeaker is a sound server's, which plays at 44.1 kHz (nothing of the squeal's pitch comes back).
+    const auto heard = resampled(resampled(played, rate, 44100), 44100, rate);
+    for (size_t i = burst; i < burst + static_cast<size_t>(frame); ++i)
+        played[i] = i % 2 ? 32767 : -32767;
+    constexpr double NearAmplitude = 6000.0 / 32768;
+    std::vector<int16_t> echo(total, 0), captured(total);
+    for (size_t i = delay + moved; i < total; ++i)
+        echo[i] = static_cast<int16_t>(std::lround(echoGain * heard[i - delay - (i >= burst ? moved : 0)]));
+    for (size_t i = 0; i < total; ++i) {
+        const double near =
+                i >= speaking ? NearAmplitude * 32768 * std::sin(2 * M_PI * 700 * static_cast<double>(i) / rate) : 0.0;
+        captured[i] = static_cast<int16_t>(std::clamp(std::lround(echo[i] + near), -32768L, 32767L));
+    }
+    EchoCanceller canceller(rate, frame);
+    std::vector<int16_t> out = captured;
+    coretest::StderrWatch console;
+    for (size_t at = 0; at + static_cast<size_t>(frame) <= total; at += static_cast<size_t>(frame)) {
+        canceller.process(out.data() + at, played.data() + at);
+        if (at + static_cast<size_t>(frame) == speaking) QVERIFY2(canceller.echoFound(), "no echo found");
+    }
+    QVERIFY2(console.count(coretest::EchoFilterReset) > 0, "speex never reset its filter");
+    const auto amplitude = [&](const std::vector<int16_t> &samples, size_t at, double f) {
+        return 2 * std::sqrt(std::max(0.0, talvio_test::powerAt(samples.data() + at, block, rate, f))) /
+               static_cast<double>(block);
+    };
+    // What goes out while an echo is taken out is two frames late; the burst's own block aside.
+    const size_t late = 2 * static_cast<size_t>(frame);
+    int over = 0, louder = 0;
+    double least = 1;
+    QString marks;
+    for (size_t at = burst + block; at + late + block <= total; at += block) {
+        const double back = amplitude(out, at + late, 1100), without = amplitude(echo, at, 1100);
+        if (back > without * 1.12) ++louder;
+        if (back > 0.01) ++over;
+        marks += back > without * 1.12 ? QLatin1Char('X') : back > 0.01 ? QLatin1Char('x') : QLatin1Char('.');
+        least = std::min(least, amplitude(out, at + late, 700));
+    }
+    for (size_t at = speaking + static_cast<size_t>(rate); at + late + block <= burst; at += block)
+        least = std::min(least, amplitude(out, at + late, 700));
+    qInfo("after speex reset its filter, the far tone back louder than the echo in %d blocks, over -40 dBFS in %d; "
+          "the user's tone at least %.1f dB: %s",
+          louder, over, 20 * std::log10(least / NearAmplitude), qPrintable(marks));
+    QVERIFY2(louder == 0 && over <= 1, qPrintable(QStringLiteral("the far tone back louder than the echo in %1 blocks, "
+                                                                 "over -40 dBFS in %2: %3")
+                                                          .arg(louder)
+                                                          .arg(over)
+                                                          .arg(marks)));
+    QVERIFY2(least > NearAmplitude * 0.63,
+             qPrintable(QStringLiteral("the user's tone down to %1 of %2").arg(least).arg(NearAmplitude)));
 }
 
 void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks_data() {

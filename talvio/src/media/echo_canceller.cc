@@ -246,6 +246,9 @@ struct EchoCanceller::Detector {
 //   late) nor far more than what the way makes of what was played at most frequencies: what the filter fitted of the
 //   user's voice stays in;
 // - what is still left that goes with what was played is taken down, to a tenth at most;
+// - after speex reset its filter by itself (it starts from nothing, and its estimate of what it leaves, which the
+//   suppressor goes by, is nothing), the way's estimate in the filter's place at once, and what the way makes of what
+//   was played taken down as the suppressor would, until the filter fits again: the way survives the reset;
 // - and no frequency goes out louder than it was captured.
 struct EchoCanceller::Remains {
     static constexpr double Learning = 0.01; // the weight of each new frame in the way's estimate (2 s or so)
@@ -280,6 +283,10 @@ struct EchoCanceller::Remains {
     // is taken down, to a tenth at most from 0.8 on (a voice against what was played, of nothing played, by chance
     // only: under 0.2 on average).
     static constexpr double Residing = 0.1, GoesLeast = 0.4, GoesMost = 0.8, Floor = 0.1;
+    // After speex reset its filter: what is left goes down to a hundredth at most where it is of the way's echo, until
+    // the filter took most of what was captured out again in 10 frames in a row (200 ms).
+    static constexpr double HeldFloor = 0.01;
+    static constexpr int HeldUntilFitting = 10;
 
     int frame;
     size_t size = 1;
@@ -290,6 +297,8 @@ struct EchoCanceller::Remains {
     std::vector<double> leftLately, residingPlayed;
     std::vector<Complex> shifts, scores;
     SpectrumTransform halfTransform{1};
+    bool held = false;           // speex reset its filter: the way's estimate stands for it until it fits again
+    int fitting = 0;             // the frames in a row since in which it fits
     double playedThen = 0;       // the power of what was played in the last frame, all frequencies together
     double moved = 0;            // how much later the echo came, as followed, that the filter is not told yet
     std::vector<Complex> recent; // the captured sound against what was played, over the last 60 ms or so
@@ -320,10 +329,22 @@ struct EchoCanceller::Remains {
         taken.assign(2 * f, 0);
         pending.assign(f, 0);
         playedThen = 0;
+        held = false;
+        fitting = 0;
         forget();
         for (auto *v : {&leftPower, &echoPower, &leftLately, &residingPlayed})
             v->assign(size / 2 + 1, 0);
         leftPlayed.assign(size / 2 + 1, 0);
+    }
+
+    // Speex reset its filter: it leaves all that is captured until it learnt the way again, so the way's estimate
+    // stands for its at once (waiting for the judgement of what it leaves to say so, the echo came back for 100 to
+    // 200 ms), and the frames are held until it fits again.
+    void filterReset() {
+        held = true;
+        fitting = 0;
+        for (size_t k = 0; k <= size / 2; ++k)
+            leftPower[k] = std::max(leftPower[k], recentCaptured[k]);
     }
 
     // What was learnt of the way goes (it was learnt against what was played at another time than the echo's).
@@ -527,8 +548,10 @@ struct EchoCanceller::Remains {
                                              ? std::norm(capturedPlayed[k]) / (capturedLately[k] * playedLately[k])
                                              : 0.0;
             Complex estimate = t; // what is taken out of what was captured
+            double echoNow = 0;   // the power of the way's echo in this frame
             if (playedPower[k] > 0) {
                 const Complex echo = times(way[k] / playedPower[k], p);
+                echoNow = learnt[k] >= 10 ? std::norm(echo) : 0.0;
                 if (explained) {
                     ownLeft[k] += learning * (std::norm(c - echo) - ownLeft[k]);
                     capturedPower[k] += learning * (std::norm(c) - capturedPower[k]);
@@ -540,7 +563,7 @@ struct EchoCanceller::Remains {
                     // of it out, and what the filter leaves now against the echo. The way's estimate takes over as far
                     // as the filter now leaves more than it would, and as far as it takes the echo out at all.
                     const double own = ownLeft[k] > 0 ? capturedPower[k] / ownLeft[k] : 0.0;
-                    const double share = Takes(leftPower[k] / echoPower[k] * own),
+                    const double share = held ? 1.0 : Takes(leftPower[k] / echoPower[k] * own),
                                  trust = learnt[k] >= 10 ? Trusted(own) : 0.0;
                     estimate += (weight * share * trust) * (echo - t);
                 }
@@ -558,6 +581,12 @@ struct EchoCanceller::Remains {
                 const double goes = std::norm(leftPlayed[k]) / (leftLately[k] * residingPlayed[k]);
                 o *= 1 - weight * std::clamp((goes - GoesLeast) / (GoesMost - GoesLeast), 0.0, 1.0) * (1 - Floor);
             }
+            // While the filter learns again after speex reset it, what the way makes of what was played stands for the
+            // suppressor's estimate of the echo's remains (speex's, which the suppressor goes by, is nothing then): a
+            // frequency goes out as far as what was captured there outweighs it, down to a hundredth (-40 dB, the
+            // suppressor's most); the user's voice, where it is, outweighs it and goes out as it came.
+            if (held && echoNow > 0 && std::norm(c) > 0)
+                o *= 1 - weight * (1 - std::max(HeldFloor, 1 - echoNow / std::norm(c)));
             if (!std::isfinite(o.real()) || !std::isfinite(o.imag())) {
                 // Nothing sound came of it (an overflow of what was learnt): the frequency learns anew.
                 o = l;
@@ -571,6 +600,11 @@ struct EchoCanceller::Remains {
             out[k] = o;
         }
         playedThen = playedNow;
+        if (held && filterFits()) {
+            if (++fitting >= HeldUntilFitting) held = false;
+        } else {
+            fitting = 0;
+        }
         realInverse(out, window);
         const auto at = [&](size_t n) { return n % 2 == 0 ? window[n / 2].real() : window[n / 2].imag(); };
         // The first half of this window completes the frame before it; the second half waits for the next window.
@@ -608,6 +642,10 @@ EchoCanceller::EchoCanceller(int rate, int frameSamples, int tailMs)
       mTaken(static_cast<size_t>(frameSamples), 0) {
     mEcho = speex_echo_state_init(frameSamples, rate * tailMs / 1000);
     speex_echo_ctl(mEcho, SPEEX_ECHO_SET_SAMPLING_RATE, &rate);
+    mNotchRadius = rate < 12000 ? 0.9 : rate < 24000 ? 0.982 : 0.992;
+    spx_int32_t impulse = 0;
+    speex_echo_ctl(mEcho, SPEEX_ECHO_GET_IMPULSE_RESPONSE_SIZE, &impulse);
+    mImpulse.assign(static_cast<size_t>(impulse), 0);
     while (mGateSize < static_cast<size_t>(frameSamples))
         mGateSize <<= 1;
     mGateTransform = std::make_unique<SpectrumTransform>(mGateSize);
@@ -620,12 +658,19 @@ EchoCanceller::~EchoCanceller() {
     if (mEcho) speex_echo_state_destroy(mEcho);
 }
 
+// The filter starts from nothing, and so does the following of its check.
+void EchoCanceller::resetFilter() {
+    speex_echo_state_reset(mEcho);
+    mNotch[0] = mNotch[1] = mLastInput = mLastOutput = 0;
+    mFilterAdding = 0;
+}
+
 // The filter and the suppressor start from nothing at the first sign of an echo (what a run before fitted is of
 // another time). The preprocessor only suppresses the echo's remains: its noise suppression is at 0 dB, for it takes
 // steady sounds for noise (tones, music, the steady parts of a voice came out weakened or cut). Its gains only apply
 // with its "denoise" stage on, so that stays on.
 void EchoCanceller::startFiltering() {
-    speex_echo_state_reset(mEcho);
+    resetFilter();
     if (mSuppressor) speex_preprocess_state_destroy(mSuppressor);
     mSuppressor = speex_preprocess_state_init(mFrame, mRate);
     mRemains->reset();
@@ -672,6 +717,44 @@ bool EchoCanceller::adds(const int16_t *captured, const int16_t *cleaned) {
         total += weight * bound;
     }
     return says > 0.5 * total;
+}
+
+// Speex resets its filter by itself (and says so on the console, "got slapped") when it seems to add more than it
+// takes out: its output, of its foreground fit, outweighs its input (both pre-emphasised, the input without its DC) by
+// more than a floor in 50 frames in a row, or at once when a figure runs out of bounds (it then gives a frame of
+// silence). Its filter then starts from nothing, and its estimate of what it leaves, which the suppressor goes by,
+// is nothing until it adapted again: the echo came back until it learnt the way again. The check is followed here
+// frame by frame as speex makes it (its filter's DC notch, of the radius it takes at this rate, and its pre-emphasis
+// of 0.9); once it may have reset, the filter's impulse response tells (all zero after a reset; reading it takes a
+// transform of each of the filter's blocks, so it is read only then).
+bool EchoCanceller::filterWasReset(const int16_t *captured, const int16_t *cleaned) {
+    constexpr double Emphasis = 0.9;
+    constexpr int FramesInARow = 50; // speex's
+    const double r = mNotchRadius, den2 = r * r + 0.7 * (1 - r) * (1 - r);
+    double input = 0, output = 0;
+    bool silent = true;
+    for (int i = 0; i < mFrame; ++i) {
+        const double vin = captured[i], vout = mNotch[0] + vin;
+        mNotch[0] = mNotch[1] + 2 * (-vin + r * vout);
+        mNotch[1] = vin - den2 * vout;
+        const double notched = r * vout, o = cleaned[i];
+        input += (notched - Emphasis * mLastInput) * (notched - Emphasis * mLastInput);
+        output += (o - Emphasis * mLastOutput) * (o - Emphasis * mLastOutput);
+        mLastInput = notched;
+        mLastOutput = o;
+        silent = silent && o == 0;
+    }
+    // A little looser than speex's own (its output rounded here), so that this count is never behind its.
+    const double floor = 2.0 * mFrame * 10000;
+    mFilterAdding = output > 0.9 * (input + floor) ? mFilterAdding + 1 : 0;
+    const bool outOfBounds = silent && input > floor;
+    if (!outOfBounds &&
+        (mFilterAdding < FramesInARow - 4 || (mFilterAdding > FramesInARow + 4 && mFilterAdding % FramesInARow != 0)))
+        return false;
+    speex_echo_ctl(mEcho, SPEEX_ECHO_GET_IMPULSE_RESPONSE, mImpulse.data());
+    if (std::any_of(mImpulse.begin(), mImpulse.end(), [](int32_t v) { return v != 0; })) return false;
+    mFilterAdding = 0;
+    return true;
 }
 
 bool EchoCanceller::echoFound() const { return mDetector->found; }
@@ -723,6 +806,9 @@ void EchoCanceller::process(int16_t *captured, const int16_t *reference, bool mu
     if (mFiltering)
         speex_echo_cancellation(mEcho, captured, mReferences.data() + mReferences.size() - mFrame - mFilterLag,
                                 cleaned.data());
+    const bool speexReset = mFiltering && filterWasReset(captured, cleaned.data());
+    // Speex reset its filter by itself: the remains stage holds the echo out until it learnt the way again.
+    if (speexReset) mRemains->filterReset();
     mDetector->add(captured, reference, mFrame);
     const float target = mDetector->found ? 1.0f : 0.0f;
     const float next = target > mWeight ? std::min(target, mWeight + 1.0f / RampInFrames)
@@ -759,7 +845,7 @@ void EchoCanceller::process(int16_t *captured, const int16_t *reference, bool mu
             // The filter began at the first sign of the echo, against the reference as late as that look's peak
             // said: an echo found elsewhere is learnt anew, against the reference as late as it comes.
             if (const int fit = filterLagFor(mDetectedDelay); std::abs(fit - mFilterLag) > mRate * LagMarginMs / 2000) {
-                speex_echo_state_reset(mEcho);
+                resetFilter();
                 mFilterLag = fit;
             }
         } else if (std::abs(mDetectedDelay - mRemainsDelay) <= mRate * CreepMs / 1000)

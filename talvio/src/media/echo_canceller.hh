@@ -56,11 +56,14 @@ private:
     struct Detector;
     struct Remains;
     void startFiltering();
+    void resetFilter();
     void echoMoved(int samples);
     /// How far the filter's reference lags the frames' for an echo that many samples late.
     int filterLagFor(int delay) const;
     /// Whether the filter's output (cleaned) adds sound to the captured frame rather than taking an echo out.
     bool adds(const int16_t *captured, const int16_t *cleaned);
+    /// Whether speex reset its filter in the frame it just cleaned (captured as it came, cleaned as it left).
+    bool filterWasReset(const int16_t *captured, const int16_t *cleaned);
 
     int mRate, mFrame;
     SpeexEchoState_ *mEcho = nullptr;
@@ -84,6 +87,11 @@ private:
     std::unique_ptr<SpectrumTransform> mGateTransform;
     std::vector<std::complex<double>> mGateSpectrum;
     std::vector<double> mGateTaper;
+    // Speex's check for a filter gone wrong, followed as it makes it: its input (the captured frame without its DC,
+    // pre-emphasised) against its output (pre-emphasised), and the frames in a row that the output outweighs it.
+    double mNotchRadius, mNotch[2] = {0, 0}, mLastInput = 0, mLastOutput = 0;
+    int mFilterAdding = 0;
+    std::vector<int32_t> mImpulse; // the filter's impulse response, read where it may have been reset
 };
 
 /// The tail of a call's echo canceller: 200 ms at least, more when calibration measured a longer delay (-1: never).
