@@ -673,7 +673,9 @@ void TalvioRequestPacingTest::largeBookAskedWhole_data() {
 // A book larger than the pace keeps subscribed at the grant of the presence server: every contact is asked once, the
 // log tells once how many stay subscribed, the first of them in the wave's order (favourites first, then by name) are
 // refreshed and the others never asked again. The grant of 130 s is refreshed by the core itself (the clock moved 20
-// times as fast); the one of 10 s by the stack if the core did not before it (in real time: the stack's clock).
+// times as fast); the one of 10 s by the stack if the core did not before it (in real time: the stack's clock). The
+// wave goes on beside the refreshes of its first subscriptions, which come due as fast as it accepted them, and none
+// of those kept is let lapse meanwhile.
 void TalvioRequestPacingTest::largeBookAskedWhole() {
     QFETCH(int, friends);
     QFETCH(int, granted);
@@ -713,14 +715,70 @@ void TalvioRequestPacingTest::largeBookAskedWhole() {
         const int n = user.mid(3).toInt();
         return n == 0 ? 0 : friends - n;
     };
+    const auto span = EventChannels::refreshSpan(granted, granted);
+    // The first SUBSCRIBE of each contact, in the order of the wave.
+    std::vector<double> first;
+    {
+        std::set<QString> seen;
+        for (const auto &r : w.subscribes())
+            if (seen.insert(r.to).second) first.push_back(r.at);
+    }
+    if (speed > 1) {
+        // The wave keeps its part of the share while the refreshes of its first subscriptions, accepted at the whole
+        // share's rate, come due as fast: in every 20 s of the core's clock from the first SUBSCRIBE to the last
+        // contact's, at least 10 contacts asked for the first time (its part alone carries 20).
+        const double span20 = 20.0 / speed;
+        int fewest = friends;
+        double fewestAt = 0;
+        for (size_t i = 0, j = 0; i < first.size() && first[i] + span20 <= first.back(); ++i) {
+            while (j < first.size() && first[j] < first[i] + span20)
+                ++j;
+            if (int(j - i) < fewest) {
+                fewest = int(j - i);
+                fewestAt = (first[i] - first.front()) * speed;
+            }
+        }
+        qInfo("at least %d contacts asked for the first time in 20 s of the core's clock (from %.0f s)", fewest,
+              fewestAt);
+        QVERIFY2(fewest >= 10, qPrintable(QStringLiteral("%1 contacts asked for the first time in the 20 s from %2 s "
+                                                         "of the core's clock")
+                                                  .arg(fewest)
+                                                  .arg(fewestAt, 0, 'f', 0)));
+    }
     // The ones kept are each refreshed (or asked again once the pace keeps them), within a refresh's span.
     auto keptRefreshed = [&] {
         const auto by = w.subscribesByUser();
         return std::all_of(by.begin(), by.end(), [&](const auto &u) { return rank(u.first) >= keep || u.second >= 2; });
     };
-    const int cycleMs = int(EventChannels::refreshSpan(granted, granted).by * 1000 / speed);
+    const int cycleMs = int(span.by * 1000 / speed);
     QVERIFY2(w.runFor(keptRefreshed, 2 * cycleMs + 20000), "the subscriptions kept were not refreshed");
     w.wait(cycleMs);
+    // Those kept while the wave went on were refreshed each time before the stack's time, the wave's time too: none
+    // let lapse (asked again), none waiting longer than its span between two SUBSCRIBEs (at the core's clock, a
+    // little more for the steps in which the test moves it).
+    {
+        const int keptInWave = EventChannels::keptAt(granted, true);
+        std::map<QString, double> last;
+        double longest = 0;
+        QString longestUser;
+        for (const auto &r : w.subscribes()) {
+            if (rank(r.to) >= keptInWave) continue;
+            if (auto it = last.find(r.to); it != last.end() && (r.at - it->second) * speed > longest) {
+                longest = (r.at - it->second) * speed;
+                longestUser = r.to;
+            }
+            last[r.to] = r.at;
+        }
+        qInfo("the subscriptions kept during the wave waited at most %.1f s of the core's clock for their refresh",
+              longest);
+        QVERIFY2(longest <= span.by + 1.5 * std::max(1.0, speed / 10),
+                 qPrintable(QStringLiteral("%1 waited %2 s for its refresh").arg(longestUser).arg(longest)));
+        std::lock_guard lock(logs->mutex);
+        const auto lapsed = std::find_if(logs->lines.begin(), logs->lines.end(), [](const std::string &line) {
+            return line.find("could not be refreshed in time") != std::string::npos;
+        });
+        QVERIFY2(lapsed == logs->lines.end(), lapsed->c_str());
+    }
     QStringList again;
     for (const auto &[user, sent] : w.subscribesByUser())
         if (rank(user) >= keep && sent != 1) again << QStringLiteral("%1 (%2)").arg(user).arg(sent);

@@ -85,10 +85,15 @@ int RequestPacing::recent(Clock::time_point now) {
 }
 
 bool RequestPacing::hasRoom(Kind kind, Clock::time_point now) {
+    return fits(ceilingOf(kind), kind == Kind::Call ? CallCost : 0, now);
+}
+
+bool RequestPacing::hasRoomWithin(int ceiling, Clock::time_point now) { return fits(ceiling, 0, now); }
+
+bool RequestPacing::fits(int ceiling, int cost, Clock::time_point now) {
     advance(now);
-    const int ceiling = ceilingOf(kind);
     // Every transmission of the window so far and to come: the retransmissions of what is unanswered as if no answer
-    // came, and the request's own (a call's CallCost at once; any other request with its retransmissions).
+    // came, and the request's own (a call's cost at once; any other request, cost 0, with its retransmissions).
     std::vector<Clock::time_point> at(mSent.begin(), mSent.end());
     auto retransmissions = [&at](Clock::time_point next, Clock::duration interval, Clock::time_point end) {
         for (; next < end; interval = nextInterval(interval), next += interval)
@@ -96,8 +101,8 @@ bool RequestPacing::hasRoom(Kind kind, Clock::time_point now) {
     };
     for (const auto &u : mUnanswered)
         retransmissions(u.next, u.interval, u.end);
-    if (kind == Kind::Call) {
-        at.insert(at.end(), CallCost, now);
+    if (cost > 0) {
+        at.insert(at.end(), cost, now);
     } else {
         at.push_back(now);
         retransmissions(now + FirstRetransmission, FirstRetransmission, now + TransactionLifetime);

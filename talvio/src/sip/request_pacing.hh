@@ -26,9 +26,10 @@
 //   invitations until their turn comes at a later iterate), sent in order while the window holds no more than
 //   BulkCeiling;
 // - background requests (the friends' presence SUBSCRIBEs) take what is left: they go while the window holds no more
-//   than BackgroundCeiling, and the refreshes of the subscriptions kept no more than RefreshCeiling while some friend
-//   was never asked, so that new subscriptions keep a part of the share (a refresh whose time runs short goes within
-//   BulkCeiling: features/events/friend_presence.cc).
+//   than BackgroundCeiling, a share split between the refreshes of the subscriptions kept and the new subscriptions
+//   while some friend was never asked: while both wait, the new subscriptions keep BackgroundCeiling - RefreshCeiling
+//   places of it and the refreshes the rest, each taking what the other leaves (a refresh whose time runs short lifts
+//   the share to BulkCeiling, the split kept: features/events/friend_presence.cc).
 //
 // A request sent again with credentials after a challenge is of its request's kind and waits as that kind does. So the
 // paced kinds never fill the window past CallCeiling, and the requests that never wait always find at least
@@ -99,6 +100,9 @@ public:
     /// Whether a request of the kind, sent now, keeps every 2 s from now on within the kind's ceiling (what waits in
     /// the queues aside).
     bool hasRoom(Kind kind, Clock::time_point now = Clock::now());
+    /// Whether a request that is no call, sent now, keeps every 2 s from now on within the ceiling given (a share the
+    /// caller splits between requests of one kind: the friends' presence).
+    bool hasRoomWithin(int ceiling, Clock::time_point now = Clock::now());
     /// Queues a request of the kind: send() is called, in order of the kind's queue, once the window has room for it;
     /// it sends the request, counts it (sent()) and returns whether one left (false when what it was for is gone: no
     /// room is taken). Sent at once when the window has room and nothing of the kind waits.
@@ -125,6 +129,7 @@ private:
         Clock::duration interval{};  // before that next one
     };
     static int ceilingOf(Kind kind);
+    bool fits(int ceiling, int cost, Clock::time_point now);
     // Counts the retransmissions due by now and forgets what left the window.
     void advance(Clock::time_point now);
     void count(Clock::time_point at);

@@ -60,6 +60,10 @@ struct EventChannel : HandleOwner {
     // refresh has no final answer; refreshQueued (an account's channel) while it waits in the accounts' queue of the
     // pace. granted: the seconds the notifier granted last (0: none yet).
     RequestPacing::Clock::time_point refreshAt{}, refreshBy{};
+    // FriendPresence: from when its refresh may take the bulk requests' share (the second half of the span before
+    // the stack's time), and the slot of the friends' refresh plan it holds (-1: none).
+    RequestPacing::Clock::time_point refreshLate{};
+    int64_t plannedSlot = -1;
     bool refreshing = false;
     bool refreshQueued = false;
     int granted = 0;
@@ -160,7 +164,16 @@ struct EventChannels {
         uint64_t version = 0;
         std::string state;
         bool made = false;
-        int unanswered = 0; // subscriptions whose SUBSCRIBE (a first one or a refresh) has no final answer yet
+        int unanswered = 0;          // subscriptions whose SUBSCRIBE (a first one or a refresh) has no final answer yet
+        int refreshesUnanswered = 0; // those of them whose SUBSCRIBE is a refresh
+        // The refreshes planned of the subscriptions kept, by slot of RefreshSlot (its index in the clock's time):
+        // no slot holds more than the refreshes' part carries, so that subscriptions accepted together (the wave's
+        // first ones) are not refreshed together.
+        std::map<int64_t, int> planned;
+        // The first SUBSCRIBEs sent within the last window while some address was never asked, and whether at the
+        // last pass a refresh due waited for room (in the second half of its span: late).
+        std::deque<Clock::time_point> newSent;
+        bool refreshWaiting = false, lateRefreshWaiting = false;
     };
     FriendPresence friends;
     /// At most this many SUBSCRIBEs, first ones and refreshes, unanswered at a time (a server that answers none gets
@@ -171,6 +184,14 @@ struct EventChannels {
     /// the background share; BackgroundCeiling once every one was) over the span from an acceptance to its refresh,
     /// three quarters of it (the rest for the other requests). The others are asked once, and let expire.
     static int keptAt(int granted, bool waveGoing);
+    /// The new subscriptions' part of the background share while some address was never asked: while refreshes wait
+    /// too, the new subscriptions keep this many of its places (the refreshes the other RequestPacing::RefreshCeiling).
+    static constexpr int NewSubscriptionsPart = RequestPacing::BackgroundCeiling - RequestPacing::RefreshCeiling;
+    /// The span of a slot of the refresh plan, and how many refreshes of subscriptions kept a slot holds: while the
+    /// wave goes on, three quarters of what the refreshes' part carries in it (as keptAt counts, the rest its
+    /// headroom); after it, what the whole share carries (a late refresh may still lift it).
+    static constexpr RequestPacing::Clock::duration RefreshSlot = 4 * RequestPacing::Window;
+    static int plannedPerSlot(bool waveGoing);
     /// When the core refreshes a subscription accepted for granted seconds: from at until by seconds after the
     /// answer (by a second before the stack would); by 0 when the grant is too short for it (the stack refreshes).
     struct RefreshSpan {
@@ -278,15 +299,24 @@ private:
     void makeFriendPresenceWanted(const std::shared_ptr<Account> &account, const std::string &state,
                                   const std::string &base);
     void openFriendPresence(const std::shared_ptr<Account> &account, const std::string &key);
-    // Whether the pace has room for a friend's request of the kind (Background, Refresh) now.
-    bool backgroundRoom(RequestPacing::Kind kind, Clock::time_point now);
+    // Whether the pace has room for a friend's request now within the ceiling given (the friends' requests sent
+    // again with credentials, waiting in the pace's queue, go first).
+    bool backgroundRoom(int ceiling, Clock::time_point now);
     // While the account's registration lapses: the subscriptions whose refresh time runs out are released, to be
     // asked again once it is registered.
     void holdRefreshes(Clock::time_point now);
-    // The accepted friends' subscriptions whose refresh came due, as far as the pace has room.
+    // The accepted friends' subscriptions whose refresh came due, as far as the pace has room (sets refreshWaiting).
     void refreshFriendPresence(Clock::time_point now);
-    // Sets when the core refreshes an accepted subscription: before the stack would, remaining seconds from now.
+    // Sets when the core refreshes an accepted subscription: before the stack would, remaining seconds from now. A
+    // subscription kept takes a place in the refresh plan: at its own time if that slot has room, else in the first
+    // slot with room from half the time before it on (else at its own time all the same); a slot holds what the
+    // refreshes' part carries while the wave goes on then (waveGoing), else what the whole share carries.
     void scheduleRefresh(const std::shared_ptr<EventChannel> &channel, int remaining);
+    void planRefresh(EventChannel &channel, Clock::time_point earliest, bool waveGoing);
+    // Gives back the channel's place in the refresh plan (its refresh left, or it was closed or scheduled again).
+    void unplanRefresh(EventChannel &channel);
+    // The first SUBSCRIBEs of the wave within the window ending now.
+    int newInWindow(Clock::time_point now);
     // Whether the pace keeps the accepted subscription refreshed (its address among the first keptAt of the wave).
     bool kept(const EventChannel &channel) const;
     // Releases an accepted subscription before the stack refreshes it: it expires at the notifier. again: asked again

@@ -7,9 +7,12 @@
 // background requests (sip/request_pacing.hh: what the requests of the user and the accounts leave of a window that
 // a proxy's stock anti-flood takes, every retransmission counted), favourites first, then by name (a list's first rows
 // first), a few unanswered at a time, first SUBSCRIBEs and refreshes together. An accepted one is refreshed by the
-// core once per expiry granted, in the last sixteenth of the time before the stack would do it on its own: while some
-// address was never asked, within the refreshes' part of the pace (new subscriptions keep the rest), then within the
-// whole background share; in the second half of that span within the bulk requests'. The pace keeps
+// core once per expiry granted, in the last sixteenth of the time before the stack would do it on its own, or earlier
+// where the refresh plan spreads those that would come due together (from half that time on: no slot of 8 s holds
+// more than the refreshes' part carries). While some address was never asked, the background share is split: while
+// both wait, the new subscriptions keep their part and the refreshes take the rest, each taking what the other leaves;
+// then the refreshes take the whole share; in the second half of that span a refresh may lift the share to the bulk
+// requests', the split kept. The pace keeps
 // subscribed as many as that part refreshes at the grant (keptAt), the first of the wave's order; the others are asked
 // once and released at their refresh time (they expire at the notifier; the log says once how many are kept), asked
 // again only once the pace keeps them (every address asked, the refreshes take the whole share). One the pace leaves
@@ -132,6 +135,7 @@ void EventChannels::syncFriendPresence() {
     // The subscriptions kept come first, within their part of the pace, then the new ones, as far as the pace has
     // room: a server is never sent a SUBSCRIBE for every friend at once.
     refreshFriendPresence(now);
+    const bool split = fp.waveGoing;
     const bool going = fp.asked.size() < fp.wanted.size();
     if (fp.waveGoing && !going && fp.granted > 0) {
         // Every address was asked once: the refreshes take the whole share from now on, which keeps more of them
@@ -156,11 +160,26 @@ void EventChannels::syncFriendPresence() {
         }
         // A server that refuses presence outright gets the others at a trickle.
         if (trickling(now) && now < fp.lastTrickled + std::chrono::seconds(TrickleIntervalS)) break;
-        if (!backgroundRoom(RequestPacing::Kind::Background, now)) break;
+        // While refreshes wait for room, the wave keeps to its part of the share; within it, it goes as far as the
+        // refreshes may (a late one lifts the share to the bulk requests').
+        const bool withinPart = split && fp.refreshWaiting;
+        const int inWindow = withinPart ? newInWindow(now) : 0;
+        if (withinPart && inWindow >= NewSubscriptionsPart) break;
+        const int ceiling =
+                withinPart && fp.lateRefreshWaiting ? RequestPacing::BulkCeiling : RequestPacing::BackgroundCeiling;
+        if (!backgroundRoom(ceiling, now)) break;
         fp.ready.erase(fp.ready.begin());
         if (trickling(now)) fp.lastTrickled = now;
+        if (split) fp.newSent.push_back(now);
         openFriendPresence(account, key);
     }
+}
+
+int EventChannels::newInWindow(Clock::time_point now) {
+    auto &sent = friends.newSent;
+    while (!sent.empty() && sent.front() <= now - RequestPacing::Window)
+        sent.pop_front();
+    return int(sent.size());
 }
 
 bool EventChannels::friendPresenceWaiting(Clock::time_point now) const {
@@ -175,7 +194,15 @@ void EventChannels::refreshFriendPresence(Clock::time_point now) {
     auto &fp = friends;
     // Every refresh that came due: sent while the pace has room; once it has none, the others still waiting are only
     // looked at for those the pace does not keep or has no room for before the stack would refresh them.
-    bool room = true, urgentRoom = true;
+    // While some address was never asked, the background share is split: while new subscriptions wait too, the
+    // refreshes leave them their part of it (those not in the window yet), and take the rest. The wave accepted its
+    // first subscriptions at the whole share's rate; the refresh plan spreads their refreshes to what the refreshes'
+    // part carries (planRefresh), so that the wave goes on beside them. A refresh in the second half of its span may
+    // lift the share to the bulk requests', the split kept: refreshes that came due together are not let lapse.
+    const bool newWaiting = fp.waveGoing && !fp.ready.empty() && !trickling(now);
+    const int reserve = newWaiting ? std::max(0, NewSubscriptionsPart - newInWindow(now)) : 0;
+    fp.refreshWaiting = fp.lateRefreshWaiting = false;
+    bool room = true, lateRoom = true;
     for (auto due = fp.refreshes.begin(); due != fp.refreshes.end() && due->first <= now;) {
         const auto [at, key] = *due;
         auto it = fp.channels.find(key);
@@ -194,27 +221,29 @@ void EventChannels::refreshFriendPresence(Clock::time_point now) {
             lapse(channel, true);
             continue;
         }
-        // While some address was never asked, the refreshes keep to their part of the share (the new subscriptions
-        // keep the rest); then they take the whole share, as many as keptAt counts on. In the second half of its span
-        // a refresh may take up to the bulk requests' share: refreshes that came due together (the wave accepted
-        // them at the background share's own rate) are not let lapse for the other requests' sake.
+        const bool late = now >= channel->refreshLate;
         bool go = false;
-        if (fp.unanswered < MaxUnansweredSubscribes) {
-            room = room &&
-                   backgroundRoom(fp.waveGoing ? RequestPacing::Kind::Refresh : RequestPacing::Kind::Background, now);
+        // While new subscriptions wait, the refreshes leave them one of the places for a SUBSCRIBE unanswered (a
+        // refresh challenged holds its place until its answer with credentials).
+        if (fp.unanswered < MaxUnansweredSubscribes &&
+            (!newWaiting || fp.refreshesUnanswered < MaxUnansweredSubscribes - 1)) {
+            room = room && backgroundRoom(RequestPacing::BackgroundCeiling - reserve, now);
             go = room;
-            if (!go && urgentRoom && now >= at + (channel->refreshBy - at) / 2)
-                go = urgentRoom = d.pacing.hasRoom(RequestPacing::Kind::Bulk, now);
+            if (!go && late && lateRoom) go = lateRoom = backgroundRoom(RequestPacing::BulkCeiling - reserve, now);
         }
         if (!go) {
+            fp.refreshWaiting = true;
+            if (late) fp.lateRefreshWaiting = true;
             ++due;
             continue;
         }
         due = fp.refreshes.erase(due);
+        unplanRefresh(*channel);
         channel->refreshAt = {};
         channel->refreshing = true;
         channel->unanswered = true;
         ++fp.unanswered;
+        ++fp.refreshesUnanswered;
         channel->refresh();
     }
 }
@@ -289,19 +318,64 @@ EventChannels::RefreshSpan EventChannels::refreshSpan(int granted, int remaining
 }
 
 void EventChannels::scheduleRefresh(const std::shared_ptr<EventChannel> &channel, int remaining) {
-    channel->refreshAt = channel->refreshBy = {};
+    unplanRefresh(*channel);
+    channel->refreshAt = channel->refreshBy = channel->refreshLate = {};
     if (remaining <= 0) return;
     const auto span = refreshSpan(channel->granted, remaining);
     if (span.by <= 0) return;
     const auto now = Clock::now();
     channel->refreshBy = now + std::chrono::seconds(span.by);
     channel->refreshAt = now + std::chrono::seconds(span.at);
+    channel->refreshLate = channel->refreshAt + (channel->refreshBy - channel->refreshAt) / 2;
+    if (kept(*channel)) {
+        // Split with the wave only if the wave still goes on when it comes due (every address asked by then at the
+        // whole share's rate: it has the whole share).
+        const auto unasked = friends.wanted.size() - std::min(friends.asked.size(), friends.wanted.size());
+        const bool waveThen =
+                friends.waveGoing && RequestPacing::Window * int64_t(unasked) / RequestPacing::BackgroundCeiling >=
+                                             std::chrono::seconds(span.at);
+        planRefresh(*channel, now + std::chrono::seconds(span.at) / 2, waveThen);
+    }
     friends.refreshes.emplace(channel->refreshAt, channel->key);
 }
 
-bool EventChannels::backgroundRoom(RequestPacing::Kind kind, Clock::time_point now) {
+int EventChannels::plannedPerSlot(bool waveGoing) {
+    const int perSlot = int(RefreshSlot / RequestPacing::Window);
+    return waveGoing ? RequestPacing::RefreshCeiling * perSlot * 3 / 4 : RequestPacing::BackgroundCeiling * perSlot;
+}
+
+void EventChannels::planRefresh(EventChannel &channel, Clock::time_point earliest, bool waveGoing) {
+    auto &planned = friends.planned;
+    const int most = plannedPerSlot(waveGoing);
+    auto count = [&](int64_t slot) {
+        const auto it = planned.find(slot);
+        return it == planned.end() ? 0 : it->second;
+    };
+    int64_t slot = channel.refreshAt.time_since_epoch() / RefreshSlot;
+    if (count(slot) >= most) {
+        // Its own slot is full: the first one from earliest on that has room, the refresh spread within it.
+        for (int64_t s = earliest.time_since_epoch() / RefreshSlot; s < slot; ++s) {
+            const int n = count(s);
+            if (n >= most) continue;
+            channel.refreshAt = std::max(earliest, Clock::time_point(s * RefreshSlot + n * RefreshSlot / most));
+            slot = s;
+            break;
+        }
+    }
+    ++planned[slot];
+    channel.plannedSlot = slot;
+}
+
+void EventChannels::unplanRefresh(EventChannel &channel) {
+    if (channel.plannedSlot < 0) return;
+    if (auto it = friends.planned.find(channel.plannedSlot); it != friends.planned.end() && --it->second <= 0)
+        friends.planned.erase(it);
+    channel.plannedSlot = -1;
+}
+
+bool EventChannels::backgroundRoom(int ceiling, Clock::time_point now) {
     // The friends' requests sent again with credentials, waiting in the pace's queue, go first.
-    return d.pacing.queued(RequestPacing::Kind::Background) == 0 && d.pacing.hasRoom(kind, now);
+    return d.pacing.queued(RequestPacing::Kind::Background) == 0 && d.pacing.hasRoomWithin(ceiling, now);
 }
 
 void EventChannels::makeFriendPresenceWanted(const std::shared_ptr<Account> &account, const std::string &state,
@@ -465,6 +539,7 @@ void EventChannels::onFriendPresenceAnswer(const std::shared_ptr<EventChannel> &
     if (channel->unanswered) {
         channel->unanswered = false;
         --fp.unanswered;
+        if (channel->refreshing) --fp.refreshesUnanswered;
     }
     channel->refreshing = false;
     if (status < 300) {

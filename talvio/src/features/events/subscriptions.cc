@@ -115,9 +115,11 @@ void EventChannels::close(const std::shared_ptr<EventChannel> &channel, bool pol
     if (channel->kind == EventChannel::Kind::FriendPresence) {
         if (auto it = friends.channels.find(channel->key); it != friends.channels.end() && it->second == channel)
             friends.channels.erase(it);
+        unplanRefresh(*channel);
         if (channel->unanswered) {
             channel->unanswered = false;
             --friends.unanswered;
+            if (channel->refreshing) --friends.refreshesUnanswered;
         }
     } else {
         open.remove(channel);
