@@ -52,7 +52,7 @@ brevane_add_test(talvio_rtp SOURCES ${TEST_DIR}/tst_talvio_rtp.cpp LIBS talvio T
 # allocations of the concealment (counted by the program's own allocation functions).
 brevane_add_test(talvio_playback SOURCES ${TEST_DIR}/tst_talvio_playback.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_baresip SOURCES ${TEST_DIR}/tst_talvio_baresip.cpp LIBS talvio TIMEOUT 120)
-brevane_add_test(talvio_pulse SOURCES ${TEST_DIR}/tst_talvio_pulse.cpp LIBS talvio TIMEOUT 120)
+brevane_add_test(talvio_pulse SOURCES ${TEST_DIR}/tst_talvio_pulse.cpp LIBS talvio TIMEOUT 180)
 brevane_add_test(talvio_transfers SOURCES ${TEST_DIR}/tst_talvio_transfers.cpp LIBS talvio TIMEOUT 120)
 brevane_add_test(talvio_sipp SOURCES ${TEST_DIR}/tst_talvio_sipp.cpp LIBS talvio TIMEOUT 150)
 # The interop suite: SIPp scenarios (written by the test) for the ways PBXes and carriers behave, directly and through a

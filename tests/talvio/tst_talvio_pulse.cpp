@@ -169,6 +169,7 @@ private slots:
     void narrowbandCallOpensDevicesAtFullRate_data();
     void narrowbandCallOpensDevicesAtFullRate();
     void endedCallsGiveTheirMediaBack();
+    void echoStaysOutThroughTheLoudspeakersUnderruns_data();
     void echoStaysOutThroughTheLoudspeakersUnderruns();
     void packetsNeverLeaveInPairs();
 
@@ -765,18 +766,50 @@ long residentKiB() {
 }
 } // namespace
 
+namespace {
+// A key exchange of the test whose poll, at every `every`th call, starves the call loudspeakers for `starveMs` (their
+// writes move nothing and their own thread sleeps, as on a machine too busy for either), the stream itself going on.
+class StarvingExchange : public talvio_test::HoldingExchange {
+public:
+    StarvingExchange(int starveMs, int every) : mStarveMs(starveMs), mEvery(every) {}
+    void poll() override {
+        if (++mPolls % mEvery == 0) {
+            talvio::testing::starveAlsaLoudspeakers(std::chrono::steady_clock::now() +
+                                                    std::chrono::milliseconds(mStarveMs));
+            ++holdUps;
+        }
+    }
+
+private:
+    int mStarveMs, mEvery, mPolls = 0;
+};
+} // namespace
+
+void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns_data() {
+    QTest::addColumn<bool>("starved"); // the loudspeaker starved, the stream going on; else the stream held up
+    QTest::newRow("stream held up") << false;
+    QTest::newRow("loudspeaker run dry") << true;
+}
+
 void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
     // A call's near end on ALSA devices (the sound server's plug-in) beside an echo path: what its loudspeaker (the
-    // sink "ear") plays comes back into its microphone (a pipe source the test writes, sample for sample as the ear's
-    // monitor gives them) 20 ms later and 15 dB down. The far end says a voice with a tone in it (1300 Hz); the near
-    // end's stream is held up for 150 ms every 2 s, so that its loudspeaker runs dry each time (its buffer holds 60 ms)
-    // and its microphone is not read. From 8 s on (the echo found), the far end hears its tone back in at most three
-    // blocks of 100 ms over -40 dBFS, and in none louder than the echo without a canceller: a loudspeaker that stood
-    // while it ran dry and played everything after later by as much moved the echo against what the canceller set it
-    // against, which then came back until the filter learnt the way again.
+    // sink "loudspeaker") plays comes back into its microphone (a pipe source the test writes, sample for sample as
+    // the loudspeaker's monitor gives them) 20 ms later and 15 dB down, with the near user's own voice (a tone of
+    // 500 Hz). The far end says a voice with a tone in it (1300 Hz). Every 2 s, 150 ms of trouble: either the near
+    // end's stream is held up (its loudspeaker's own thread plays silence meanwhile, and its microphone is not read),
+    // or the loudspeaker is starved, its thread too, so that it really runs dry and starts again (counted). From 8 s
+    // on (the echo found) the far end hears its tone back in none of the blocks of 100 ms louder than the echo and,
+    // the stream held up, in at most three over -40 dBFS (a loudspeaker that stood while it ran dry and played
+    // everything after later by as much moved the echo against what the canceller set it against, which came back
+    // until the filter learnt the way again); the near user's tone at its level, in every block; and the loudspeaker
+    // plays the far tone at its level in all blocks but two for each hold-up or underrun (played on with silence, or
+    // started again at once). Run dry for real, the loudspeaker's silence is told to the canceller by the clock, which
+    // through the plug-in is some samples off what it played: the far tone comes back over -40 dBFS in 10 to 60 blocks
+    // for a while after each underrun, which the test tells but does not judge (the README's limits).
+    QFETCH(bool, starved);
     QVERIFY(loadCallSinks());
-    constexpr int Rate = 16000, EchoDelayMs = 20, Seconds = 24, JudgedFrom = 8;
-    constexpr double EchoGain = 0.178, FarTone = 1300;
+    constexpr int Rate = 16000, EchoDelayMs = 20, Troubles = 8, JudgedFrom = 8;
+    constexpr double EchoGain = 0.178, FarTone = 1300, NearTone = 500, NearAmplitude = 0.1;
     const QString fifo = mDir.filePath(QStringLiteral("echoed.fifo"));
     // (A sink of its own: on the ear, the call after this test heard everything 500 to 850 ms late, before this mend
     // as after it.)
@@ -790,8 +823,8 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
                         QStringLiteral("sink_name=loudspeaker"), QStringLiteral("rate=48000"),
                         QStringLiteral("channels=1")});
     QVERIFY(loaded);
-    // What the far end says, and what it hears.
-    std::vector<int16_t> voice = talvio_test::voiceLike(8000 * (Seconds + 6), 3, 8000);
+    // What the far end says (a minute of it: more than the test waits), and what it hears.
+    std::vector<int16_t> voice = talvio_test::voiceLike(8000 * 60, 3, 8000);
     for (size_t i = 0; i < voice.size(); ++i)
         voice[i] = static_cast<int16_t>(
                 std::clamp(voice[i] + 0.25 * 32767 * std::sin(2 * M_PI * FarTone * static_cast<double>(i) / 8000),
@@ -804,8 +837,8 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
     }
     const QString heardPath = mDir.filePath("far-heard.wav");
     QFile::remove(heardPath);
-    // The echo path: the loudspeaker's monitor, 20 ms later and 15 dB down, into the near end's microphone; and how
-    // loud the far tone plays on the loudspeaker.
+    // The echo path: the loudspeaker's monitor, 20 ms later and 15 dB down, with the near tone, into the near end's
+    // microphone; and what the loudspeaker plays.
     std::atomic<bool> stop{false};
     std::vector<int16_t> played;
     std::thread echo([&] {
@@ -815,6 +848,7 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
         if (out >= 0) ::fcntl(out, F_SETPIPE_SZ, 1 << 18);
         std::deque<int16_t> delay(static_cast<size_t>(Rate * EchoDelayMs / 1000), 0);
         std::vector<int16_t> heard(Rate / 50), said;
+        long near = 0;
         while (monitor && out >= 0 && !stop) {
             const long n = monitor->read(heard.data(), static_cast<long>(heard.size()));
             if (n < 0) break;
@@ -823,9 +857,11 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
                 continue;
             }
             said.clear();
-            for (long i = 0; i < n; ++i) {
+            for (long i = 0; i < n; ++i, ++near) {
                 delay.push_back(heard[static_cast<size_t>(i)]);
-                said.push_back(static_cast<int16_t>(std::lround(EchoGain * delay.front())));
+                said.push_back(static_cast<int16_t>(std::lround(
+                        EchoGain * delay.front() +
+                        NearAmplitude * 32767 * std::sin(2 * M_PI * NearTone * static_cast<double>(near) / Rate))));
                 delay.pop_front();
             }
             played.insert(played.end(), heard.begin(), heard.begin() + n);
@@ -836,9 +872,13 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
     AudioSession far, near;
     QVERIFY(far.open("127.0.0.1"));
     QVERIFY(near.open("127.0.0.1"));
-    auto held = std::make_shared<talvio_test::HoldingExchange>(150, 100);
+    std::shared_ptr<talvio_test::HoldingExchange> trouble;
+    if (starved)
+        trouble = std::make_shared<StarvingExchange>(150, 100);
+    else
+        trouble = std::make_shared<talvio_test::HoldingExchange>(150, 100);
     far.setKeyExchange(std::make_shared<talvio_test::HoldingExchange>());
-    near.setKeyExchange(held);
+    near.setKeyExchange(trouble);
     StreamSettings toNear;
     toNear.remoteIp = "127.0.0.1";
     toNear.remotePort = near.localPort();
@@ -852,9 +892,14 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
     toFar.playbackCard = "ALSA: testloudspeaker";
     toFar.echoCancellation = true;
     std::string error;
+    const long underrunsBefore = talvio::testing::alsaLoudspeakerUnderruns();
     QVERIFY2(near.start(toFar, error), error.c_str());
     QVERIFY2(far.start(toNear, error), error.c_str());
-    QTest::qWait(Seconds * 1000);
+    // As many troubles as asked, and from the first of them on, as many underruns of the loudspeaker (once it started
+    // again, its stream writes again); 1 s more for the last to be heard.
+    const auto underruns = [&] { return talvio::testing::alsaLoudspeakerUnderruns() - underrunsBefore; };
+    QTRY_VERIFY_WITH_TIMEOUT(trouble->holdUps >= Troubles && (!starved || underruns() >= Troubles), 90000);
+    QTest::qWait(1000);
     far.stop();
     near.stop();
     stop = true;
@@ -862,38 +907,60 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
     PcmData heard;
     std::string why;
     QVERIFY2(readSoundFile(heardPath.toStdString(), heard, why), why.c_str());
-    QVERIFY(heard.rate == 8000 && heard.frames() > 8000 * (JudgedFrom + 10));
-    const auto amplitude = [&](const int16_t *at, size_t count, int rate) {
-        return 2 * std::sqrt(std::max(0.0, talvio_test::powerAt(at, count, rate, FarTone))) /
+    QVERIFY(heard.rate == 8000 && heard.frames() > 8000 * (JudgedFrom + 6));
+    const auto amplitude = [&](const int16_t *at, size_t count, int rate, double frequency) {
+        return 2 * std::sqrt(std::max(0.0, talvio_test::powerAt(at, count, rate, frequency))) /
                static_cast<double>(count);
     };
-    // The echo without a canceller: the far tone as the loudspeaker played it (its median over 100 ms blocks), 15 dB
-    // down.
+    // The far tone as the loudspeaker played it, in each 100 ms block: its median, 15 dB down, is the echo without
+    // a canceller; the blocks in which it played at its level.
     std::vector<double> loud;
     for (size_t at = Rate * JudgedFrom; at + Rate / 10 <= played.size(); at += Rate / 10)
-        loud.push_back(amplitude(played.data() + at, Rate / 10, Rate));
+        loud.push_back(amplitude(played.data() + at, Rate / 10, Rate, FarTone));
     QVERIFY(loud.size() > 50);
-    std::nth_element(loud.begin(), loud.begin() + static_cast<long>(loud.size() / 2), loud.end());
-    const double uncancelled = EchoGain * loud[loud.size() / 2];
-    int over = 0, louder = 0;
-    double most = 0;
-    QString marks;
-    for (size_t at = 8000 * JudgedFrom; at + 800 <= static_cast<size_t>(heard.frames()); at += 800) {
-        const double back = amplitude(heard.samples.data() + at, 800, 8000);
+    std::vector<double> sorted = loud;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+    const double playedTone = sorted[sorted.size() / 2];
+    const double uncancelled = EchoGain * playedTone;
+    const long playedAtLevel = std::count_if(loud.begin(), loud.end(), [&](double a) { return a > playedTone / 2; });
+    int over = 0, louder = 0, nearLow = 0;
+    double most = 0, nearSum = 0;
+    QString marks, nearMarks;
+    long blocks = 0;
+    for (size_t at = 8000 * JudgedFrom; at + 800 <= static_cast<size_t>(heard.frames()); at += 800, ++blocks) {
+        const double back = amplitude(heard.samples.data() + at, 800, 8000, FarTone);
+        const double own = amplitude(heard.samples.data() + at, 800, 8000, NearTone);
         most = std::max(most, back);
+        nearSum += own;
         if (back > 0.01) ++over;
         if (back > uncancelled * 1.12) ++louder;
+        if (own < NearAmplitude / 2) ++nearLow; // 6 dB down
         marks += back > uncancelled * 1.12 ? QLatin1Char('X') : back > 0.01 ? QLatin1Char('x') : QLatin1Char('.');
+        nearMarks += own < NearAmplitude / 2 ? QLatin1Char('_') : QLatin1Char('.');
     }
-    qInfo("%d hold-ups; the far tone back at most %.1f dB against the echo (%.4f), over -40 dBFS in %d blocks: %s",
-          held->holdUps.load(), 20 * std::log10(std::max(most, 1e-6) / uncancelled), uncancelled, over,
-          qPrintable(marks));
-    QVERIFY2(held->holdUps >= Seconds / 2 - 2, qPrintable(QString::number(held->holdUps)));
-    QVERIFY2(louder == 0 && over <= 3, qPrintable(QStringLiteral("the far tone back over -40 dBFS in %1 blocks, "
-                                                                 "louder than the echo in %2: %3")
-                                                          .arg(over)
-                                                          .arg(louder)
-                                                          .arg(marks)));
+    const double nearMean = blocks > 0 ? nearSum / static_cast<double>(blocks) : 0;
+    qInfo("%d troubles, %ld underruns; the far tone back at most %.1f dB against the echo (%.4f), over -40 dBFS in %d "
+          "blocks: %s; the near tone at %.1f dB against what was said, 6 dB down in %d blocks: %s; the far tone played "
+          "at its level in %ld of %zu blocks",
+          trouble->holdUps.load(), underruns(), 20 * std::log10(std::max(most, 1e-6) / uncancelled), uncancelled, over,
+          qPrintable(marks), 20 * std::log10(std::max(nearMean, 1e-6) / NearAmplitude), nearLow, qPrintable(nearMarks),
+          playedAtLevel, loud.size());
+    QVERIFY2(louder == 0 && (starved || over <= 3),
+             qPrintable(QStringLiteral("the far tone back over -40 dBFS in %1 blocks, "
+                                       "louder than the echo in %2: %3")
+                                .arg(over)
+                                .arg(louder)
+                                .arg(marks)));
+    QVERIFY2(std::abs(20 * std::log10(std::max(nearMean, 1e-6) / NearAmplitude)) < 3,
+             qPrintable(QStringLiteral("the near tone at %1 of %2").arg(nearMean).arg(NearAmplitude)));
+    QVERIFY2(nearLow == 0, qPrintable(QStringLiteral("the near tone 6 dB down in %1 "
+                                                     "blocks: %2")
+                                              .arg(nearLow)
+                                              .arg(nearMarks)));
+    QVERIFY2(static_cast<size_t>(playedAtLevel) + 2 * Troubles >= loud.size(),
+             qPrintable(QStringLiteral("the far tone played at its level in %1 of %2 blocks")
+                                .arg(playedAtLevel)
+                                .arg(loud.size())));
 }
 
 void TalvioPulseTest::endedCallsGiveTheirMediaBack() {

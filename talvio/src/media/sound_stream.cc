@@ -26,6 +26,11 @@ using Clock = std::chrono::steady_clock;
 
 void silentAlsaErrors(const char *, int, const char *, int, const char *, ...) {}
 
+// The media tests' starving of the call loudspeakers, and the underruns they had.
+std::atomic<Clock::rep> gStarvedUntil{0};
+std::atomic<long> gUnderruns{0};
+bool starved() { return Clock::now().time_since_epoch().count() < gStarvedUntil.load(std::memory_order_relaxed); }
+
 // Moves frames at real time: the frames due are those the elapsed time allows since the first transfer.
 class PacedStream : public SoundStream {
 public:
@@ -227,7 +232,7 @@ public:
     long write(const int16_t *samples, long frames) override {
         if (!mPlayback) return -1;
         std::unique_lock lock(mMutex, std::defer_lock);
-        if (mFeeder.joinable() && !lock.try_lock()) {
+        if (mFeeder.joinable() && (starved() || !lock.try_lock())) {
             mSilenceBefore = 0;
             return 0;
         }
@@ -309,6 +314,7 @@ private:
             uint64_t expired = 0;
             if (::read(mLate, &expired, sizeof expired) < 0 && errno != EINTR) break;
             if (mStop) break;
+            if (starved()) std::this_thread::sleep_until(Clock::time_point(Clock::duration(gStarvedUntil.load())));
             const auto since = Clock::now() - mWrittenAt.load();
             if (since < StreamLate) { // a write came as the timer ran out
                 wakeIn(StreamLate - since);
@@ -353,6 +359,7 @@ private:
     bool startAgain(long waiting) {
         const Clock::time_point ranDry = mDue;
         if (snd_pcm_recover(mPcm, -EPIPE, 1) < 0) return false;
+        ++gUnderruns;
         const long fill = std::clamp(mBuffer - mPeriod - waiting, mPeriod, mBuffer);
         const snd_pcm_sframes_t filled = snd_pcm_writei(mPcm, mSilence.data(), static_cast<snd_pcm_uframes_t>(fill));
         if (filled < 0) return snd_pcm_recover(mPcm, static_cast<int>(filled), 1) >= 0;
@@ -389,6 +396,12 @@ private:
 };
 
 } // namespace
+
+void testing::starveAlsaLoudspeakers(std::chrono::steady_clock::time_point until) {
+    gStarvedUntil = until.time_since_epoch().count();
+}
+
+long testing::alsaLoudspeakerUnderruns() { return gUnderruns.load(); }
 
 std::string soundCardDriver(const std::string &cardId) {
     const auto colon = cardId.find(": ");
