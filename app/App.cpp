@@ -1302,22 +1302,54 @@ void App::markAllAsRead() {
 // Authentication prompts and provisioning results
 // -----------------------------------------------------------------------------
 
+namespace {
+// The credential that the password typed for the request makes: the one the request's look-up finds (the one the
+// refused password came from, maybe without a domain or realm, or of another algorithm) takes it in its place, so
+// that no older credential is found before it; without one, or for one whose password another part of the program
+// keeps, the request's own. It gets the challenge's realm where it had none, so that the core keeps the password's
+// digest alone.
+std::shared_ptr<talvio::AuthInfo> typedCredential(const std::shared_ptr<talvio::Core> &core,
+                                                  const std::shared_ptr<const talvio::AuthInfo> &request,
+                                                  const std::string &password) {
+    std::shared_ptr<talvio::AuthInfo> typed;
+    auto inUse = core->findAuthInfo(request->getRealm(), request->getUsername(), request->getDomain());
+    if (inUse && !inUse->isPasswordKeptElsewhere()) {
+        typed = inUse->clone();
+        typed->setHa1("");
+        if (typed->getRealm().empty()) typed->setRealm(request->getRealm());
+    } else {
+        typed = request->clone();
+    }
+    typed->setPassword(password);
+    return typed;
+}
+} // namespace
+
 void App::onAuthenticationRequested(const std::shared_ptr<talvio::Core> &core,
                                     const std::shared_ptr<talvio::AuthInfo> &authInfo, talvio::AuthMethod method) {
     if (!authInfo || !core) return;
     bool found = false;
     for (const auto &account : core->getAccountList()) {
         if (!account) continue;
+        auto params = account->getParams();
+        auto identity = params ? params->getIdentityAddress() : nullptr;
         auto accountAuthInfo = account->findAuthInfo();
         if (!accountAuthInfo) {
-            auto params = account->getParams();
-            auto identity = params ? params->getIdentityAddress() : nullptr;
             if (identity && identity->getUsername() == authInfo->getUsername() &&
                 identity->getDomain() == authInfo->getDomain()) {
                 found = true;
                 break;
             }
-        } else if (authInfo->isEqualButAlgorithms(accountAuthInfo)) {
+            continue;
+        }
+        // A credential without a domain serves any (the account's look-up found it by its user name): it is the
+        // account's for its identity's domain, which the request carries.
+        if (accountAuthInfo->getDomain().empty() && identity) {
+            auto ofIdentity = accountAuthInfo->clone();
+            ofIdentity->setDomain(identity->getDomain());
+            accountAuthInfo = ofIdentity;
+        }
+        if (authInfo->isEqualButAlgorithms(accountAuthInfo)) {
             found = true;
             break;
         }
@@ -1355,8 +1387,7 @@ void App::onAuthenticationRequested(const std::shared_ptr<talvio::Core> &core,
                         }
                         qDebug().noquote() << log().arg("Reset password for %1")
                                                       .arg(Utils::fromCoreString(authInfo->getUsername()));
-                        authInfo->setPassword(Utils::toCoreString(pass));
-                        core->addAuthInfo(authInfo);
+                        core->addAuthInfo(typedCredential(core, authInfo, Utils::toCoreString(pass)));
                         // On disk before the account registers with it: an abnormal end does not ask again.
                         if (auto model = CoreModel::getInstance()) model->saveAppliedConfiguration();
                         core->refreshRegisters();

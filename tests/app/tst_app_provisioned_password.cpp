@@ -1,7 +1,8 @@
 // A password that the setup link's configuration gives wrong, corrected by the user in the main window's
 // "Authentication required" dialog, stays in use at the next start, which fetches the same configuration again over
-// https; a configuration that comes with another password replaces it. The program runs in child processes of the
-// test, one start each, in one folder (a kamailio and the setup link's https server of the test on 127.0.0.1).
+// https; a configuration that comes with another password replaces it. So for a credential of the account's domain and
+// for one without a domain (which serves any). The program runs in child processes of the test, one start each, in one
+// folder per case (a kamailio and the setup link's https server of the test on 127.0.0.1).
 #include "../view/SceneLookup.hpp"
 #include "AppSandbox.hpp"
 #include "app/App.hpp"
@@ -89,6 +90,18 @@ private Q_SLOTS:
             QTest::keyClick(window(), c.toLatin1());
         clickWhenSettled(connect);
         QTRY_COMPARE(state(), talvio::RegistrationState::Ok);
+        // The typed password took the refused one's place, kept on disk only as its digest.
+        int credentials = 0;
+        runOnSipThread([&]() {
+            for (const auto &info : CoreModel::getInstance()->getCore()->getAuthInfoList())
+                credentials += info->getUsername() == User;
+        });
+        QCOMPARE(credentials, 1);
+        QFile file(Paths::getConfigFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        QVERIFY(!saved.contains(kamailio::Registrar::Password));
+        QVERIFY(!saved.contains("wrong-from-setup"));
     }
 
     // Started again, on the same configuration fetched anew: the account registers, and nothing asks.
@@ -116,7 +129,7 @@ class ProvisionedPasswordTest : public QObject {
     kamailio::Registrar mRegistrar;
     pbxtest::FakePbx mServer;
 
-    QByteArray setupDocument(const QByteArray &password) const {
+    QByteArray setupDocument(const QByteArray &password, bool withDomain) const {
         const QByteArray identity = mRegistrar.aor(QString::fromLatin1(User)).toUtf8();
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config xmlns=\"" +
                QByteArray(talvio::Config::XmlNamespace) +
@@ -126,16 +139,17 @@ class ProvisionedPasswordTest : public QObject {
                "</entry><entry name=\"reg_expires\" overwrite=\"true\">60</entry>"
                "<entry name=\"reg_sendregister\" overwrite=\"true\">1</entry></section>\n"
                "<section name=\"auth_info_0\"><entry name=\"username\" overwrite=\"true\">" +
-               User + "</entry><entry name=\"passwd\" overwrite=\"true\">" + password +
-               "</entry><entry name=\"domain\" overwrite=\"true\">127.0.0.1</entry></section>\n</config>\n";
+               User + "</entry><entry name=\"passwd\" overwrite=\"true\">" + password + "</entry>" +
+               (withDomain ? "<entry name=\"domain\" overwrite=\"true\">127.0.0.1</entry>" : "") +
+               "</section>\n</config>\n";
     }
 
     // Runs the start to its end; it checks what it is named after.
-    void start(const QString &step) {
+    void start(const QString &step, const QString &folder) {
         QProcess process;
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(StepVariable), step);
-        env.insert(QString::fromLatin1(FolderVariable), mFolder.filePath(QStringLiteral("program")));
+        env.insert(QString::fromLatin1(FolderVariable), mFolder.filePath(folder));
         env.insert(QString::fromLatin1(SetupLinkVariable), mServer.base() + QStringLiteral("/setup.xml"));
         env.insert(QString::fromLatin1(AuthorityVariable), mFolder.filePath(QStringLiteral("tls/pbx-ca.pem")));
         process.setProcessEnvironment(env);
@@ -161,19 +175,31 @@ private Q_SLOTS:
         QVERIFY2(mRegistrar.start(error), qPrintable(error));
         QVERIFY(QDir(mFolder.path()).mkpath(QStringLiteral("tls")));
         QVERIFY(mServer.start(mFolder.filePath(QStringLiteral("tls"))));
-        mServer.setAnswer("/setup.xml", pbxtest::Answer{200, "application/xml", setupDocument("wrong-from-setup")});
     }
 
+    void correctionOutlivesTheNextFetch_data() {
+        QTest::addColumn<bool>("withDomain");
+        QTest::newRow("domain") << true;
+        QTest::newRow("no domain") << false;
+    }
     void correctionOutlivesTheNextFetch() {
-        start(QStringLiteral("correctedInTheDialog"));
+        QFETCH(bool, withDomain);
+        const QString folder = QStringLiteral("program-%1").arg(withDomain ? "domain" : "any");
+        const auto fetched = [this, before = mServer.requests("/setup.xml").size()]() {
+            return mServer.requests("/setup.xml").size() - before;
+        };
+        mServer.setAnswer("/setup.xml",
+                          pbxtest::Answer{200, "application/xml", setupDocument("wrong-from-setup", withDomain)});
+        start(QStringLiteral("correctedInTheDialog"), folder);
         if (QTest::currentTestFailed()) return;
-        QCOMPARE(mServer.requests("/setup.xml").size(), 1);
-        start(QStringLiteral("registersWithTheCorrection"));
+        QCOMPARE(fetched(), 1);
+        start(QStringLiteral("registersWithTheCorrection"), folder);
         if (QTest::currentTestFailed()) return;
-        QCOMPARE(mServer.requests("/setup.xml").size(), 2);
-        mServer.setAnswer("/setup.xml", pbxtest::Answer{200, "application/xml", setupDocument("changed-by-provider")});
-        start(QStringLiteral("changedPasswordReplacesIt"));
-        QCOMPARE(mServer.requests("/setup.xml").size(), 3);
+        QCOMPARE(fetched(), 2);
+        mServer.setAnswer("/setup.xml",
+                          pbxtest::Answer{200, "application/xml", setupDocument("changed-by-provider", withDomain)});
+        start(QStringLiteral("changedPasswordReplacesIt"), folder);
+        QCOMPARE(fetched(), 3);
     }
 };
 
