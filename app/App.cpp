@@ -1313,7 +1313,20 @@ std::shared_ptr<talvio::AuthInfo> typedCredential(const std::shared_ptr<talvio::
                                                   const std::string &password) {
     std::shared_ptr<talvio::AuthInfo> typed;
     auto inUse = core->findAuthInfo(request->getRealm(), request->getUsername(), request->getDomain());
-    if (inUse && !inUse->isPasswordKeptElsewhere()) {
+    // A credential without a domain serves every account of its user name: while another account of that user name
+    // on another domain has it too, the password typed for this one goes beside it, not in its place.
+    bool shared = false;
+    if (inUse && inUse->getDomain().empty()) {
+        for (const auto &account : core->getAccountList()) {
+            auto params = account ? account->getParams() : nullptr;
+            auto identity = params ? params->getIdentityAddress() : nullptr;
+            if (identity && identity->getUsername() == request->getUsername() &&
+                identity->getDomain() != request->getDomain())
+                shared = true;
+        }
+    }
+    if (inUse && !inUse->isPasswordKeptElsewhere() && !shared &&
+        (inUse->getDomain().empty() || inUse->getDomain() == request->getDomain())) {
         typed = inUse->clone();
         typed->setHa1("");
         if (typed->getRealm().empty()) typed->setRealm(request->getRealm());

@@ -777,7 +777,7 @@ void TalvioRequestPacingTest::largeBookAskedWhole() {
         const auto lapsed = std::find_if(logs->lines.begin(), logs->lines.end(), [](const std::string &line) {
             return line.find("could not be refreshed in time") != std::string::npos;
         });
-        QVERIFY2(lapsed == logs->lines.end(), lapsed->c_str());
+        QVERIFY2(lapsed == logs->lines.end(), lapsed == logs->lines.end() ? "" : lapsed->c_str());
     }
     QStringList again;
     for (const auto &[user, sent] : w.subscribesByUser())
