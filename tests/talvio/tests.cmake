@@ -53,10 +53,6 @@ brevane_add_test(talvio_rtp SOURCES ${TEST_DIR}/tst_talvio_rtp.cpp LIBS talvio T
 brevane_add_test(talvio_playback SOURCES ${TEST_DIR}/tst_talvio_playback.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_baresip SOURCES ${TEST_DIR}/tst_talvio_baresip.cpp LIBS talvio TIMEOUT 120)
 brevane_add_test(talvio_pulse SOURCES ${TEST_DIR}/tst_talvio_pulse.cpp LIBS talvio TIMEOUT 180)
-# It judges its packets' times to 5 ms: it runs alone, where the tests beside it on a small machine's processors (the
-# sanitizer build's, six at once on two) made its senders late (95 % of each stream's packets within 3.3-5.6 ms of
-# their time, where it reads about 1 ms alone beside a busy process).
-set_tests_properties(talvio_pulse PROPERTIES RUN_SERIAL TRUE)
 brevane_add_test(talvio_transfers SOURCES ${TEST_DIR}/tst_talvio_transfers.cpp LIBS talvio TIMEOUT 120)
 brevane_add_test(talvio_sipp SOURCES ${TEST_DIR}/tst_talvio_sipp.cpp LIBS talvio TIMEOUT 150)
 # The interop suite: SIPp scenarios (written by the test) for the ways PBXes and carriers behave, directly and through a

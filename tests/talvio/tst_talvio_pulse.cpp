@@ -1024,7 +1024,8 @@ void TalvioPulseTest::packetsNeverLeaveInPairs() {
     // at others, and a frame that is not there at its turn must not go at the next one with that turn's own (two
     // packets at once, then 40 ms without). 20 streams on that microphone, each started a millisecond after the one
     // before, so that their turns fall all over the blocks' period; over 5 s of their packets at a receiver of the
-    // test, each stream's packets come 20 ms apart: none with the one before it, 95 % within 5 ms of their time.
+    // test, each stream's packets come 20 ms apart: none with the one before it, half within 2 ms of their time and 95
+    // % within 8 ms.
     constexpr int Streams = 20, Rate = 48000, BlockSamples = Rate / 50;
     const QString fifo = mDir.filePath(QStringLiteral("paced.fifo"));
     QVERIFY(pactl({QStringLiteral("load-module"), QStringLiteral("module-pipe-source"),
@@ -1097,14 +1098,25 @@ void TalvioPulseTest::packetsNeverLeaveInPairs() {
                                *std::min_element(fromTurn.begin() + static_cast<std::ptrdiff_t>(i), ahead));
         }
         std::sort(lateness.begin(), lateness.end());
-        const double p95 = lateness.empty() ? 0 : lateness[lateness.size() * 95 / 100];
-        qInfo("stream %08x: %zu packets, %d with the one before, 95 %% within %.2f ms of their time", source,
-              packets.size(), together, p95);
-        if (packets.size() < 240 || together > 0 || p95 > 5)
-            uneven += QStringLiteral(" %1 (%2 packets, %3 with the one before, %4 ms)")
+        const auto share = [&](int percent) {
+            return lateness.empty() ? 0 : lateness[lateness.size() * static_cast<size_t>(percent) / 100];
+        };
+        const double median = share(50), p95 = share(95);
+        qInfo("stream %08x: %zu packets, %d with the one before, half within %.2f ms of their time, 95 %% within "
+              "%.2f ms",
+              source, packets.size(), together, median, p95);
+        // A stream that passes the device's jitter on (its send offset never moved) sends half its packets 2 to 4.3
+        // ms late and 95 % within 5 to 8.2 ms (most streams: their blocks come up to 8 ms late); one that keeps its
+        // turns sends half of them within 0.5 to 0.9 ms, on a quiet machine as on a busy one. The tail is the
+        // machine's: a sender woken on a processor that another program holds waits for that program's slice (95 %
+        // within 3 to 5.2 ms beside a busy process on each processor, about 1 ms on a quiet one), which a bound at the
+        // device's own 8 ms leaves to it, while a packet held to the next turn (20 ms late) still fails.
+        if (packets.size() < 240 || together > 0 || median > 2 || p95 > 8)
+            uneven += QStringLiteral(" %1 (%2 packets, %3 with the one before, half within %4 ms, 95 % within %5 ms)")
                               .arg(source, 8, 16, QLatin1Char('0'))
                               .arg(packets.size())
                               .arg(together)
+                              .arg(median, 0, 'f', 2)
                               .arg(p95, 0, 'f', 2);
     }
     QVERIFY2(uneven.isEmpty(), qPrintable(QStringLiteral("streams whose packets went unevenly:") + uneven));
