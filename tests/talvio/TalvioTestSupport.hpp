@@ -11,6 +11,7 @@
 #include <QString>
 #include <QThread>
 #include <arpa/inet.h>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -238,6 +239,21 @@ struct LogCollector : talvio::LoggingServiceListener {
         lines.push_back(message);
     }
 };
+
+// With TALVIO_TEST_LOG set, everything the SIP core logs goes to standard error (for looking into a failure); whether
+// it was set.
+inline bool logToStandardErrorWhenAsked() {
+    struct StandardErrorLog : talvio::LoggingServiceListener {
+        void onLogMessageWritten(const std::shared_ptr<talvio::LoggingService> &, const std::string &domain,
+                                 talvio::LogLevel, const std::string &message) override {
+            std::fprintf(stderr, "[%s] %s\n", domain.c_str(), message.c_str());
+        }
+    };
+    if (!qEnvironmentVariableIsSet("TALVIO_TEST_LOG")) return false;
+    talvio::LoggingService::get()->setLogLevelMask(0x3f);
+    talvio::LoggingService::get()->addListener(std::make_shared<StandardErrorLog>());
+    return true;
+}
 
 // What the SIP core logs (its messages and warnings, whatever levels are set) while the function runs, in order.
 inline std::vector<std::string> loggedWhile(const std::function<void()> &run) {

@@ -106,13 +106,6 @@ struct HeadsetRecorder : CallListener {
     }
 };
 
-struct StderrLog : LoggingServiceListener {
-    void onLogMessageWritten(const std::shared_ptr<LoggingService> &, const std::string &domain, LogLevel,
-                             const std::string &message) override {
-        std::fprintf(stderr, "[%s] %s\n", domain.c_str(), message.c_str());
-    }
-};
-
 using talvio_test::iterateUntil;
 
 // How long the calling thread has waited for a processor while it could have run, in nanoseconds (the second field
@@ -277,10 +270,7 @@ private:
 
 void TalvioCallsTest::initTestCase() {
     QVERIFY(mDir.isValid());
-    if (qEnvironmentVariableIsSet("TALVIO_TEST_LOG")) {
-        LoggingService::get()->setLogLevelMask(0x3f);
-        LoggingService::get()->addListener(std::make_shared<StderrLog>());
-    }
+    talvio_test::logToStandardErrorWhenAsked();
     Factory::get()->setDataDir(mDir.filePath("data").toStdString());
     QFile factory(mDir.filePath("talviorc-factory"));
     QVERIFY(factory.open(QIODevice::WriteOnly));

@@ -116,20 +116,9 @@ private:
     std::string mPeer;
 };
 
-// With TALVIO_TEST_LOG set, the library's log goes to standard error (for looking into a failure).
-struct StderrLog : LoggingServiceListener {
-    void onLogMessageWritten(const std::shared_ptr<LoggingService> &, const std::string &domain, LogLevel,
-                             const std::string &message) override {
-        std::fprintf(stderr, "[%s] %s\n", domain.c_str(), message.c_str());
-    }
-};
-
 void TalvioReachabilityTest::initTestCase() {
     QVERIFY(mDir.isValid());
-    if (qEnvironmentVariableIsSet("TALVIO_TEST_LOG")) {
-        LoggingService::get()->setLogLevelMask(0x3f);
-        LoggingService::get()->addListener(std::make_shared<StderrLog>());
-    }
+    talvio_test::logToStandardErrorWhenAsked();
     mFactory = talvio_test::writeLoopbackFactory(mDir.path());
     QVERIFY(!mFactory.isEmpty());
     QVERIFY(mNotifier.start());

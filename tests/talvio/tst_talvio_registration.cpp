@@ -62,6 +62,24 @@ std::vector<std::string> stopLogged(const std::shared_ptr<Core> &core) {
     return talvio_test::loggedWhile([&] { core->stop(); });
 }
 
+// A UDP socket on the loopback address at the port given (any port for 0, which `bound` then tells), taking the
+// datagrams sent there and never answering them; -1 when the port cannot be had.
+int silentSocket(int port, int *bound = nullptr) {
+    const int sink = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (sink < 0 || ::bind(sink, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
+        ::getsockname(sink, reinterpret_cast<sockaddr *>(&a), &len) != 0) {
+        if (sink >= 0) ::close(sink);
+        return -1;
+    }
+    if (bound) *bound = ntohs(a.sin_port);
+    return sink;
+}
+
 QString joined(const std::vector<std::string> &lines) {
     QStringList all;
     for (const auto &line : lines)
@@ -109,6 +127,9 @@ private:
                              const std::function<void(AccountParams &)> &adjust = {});
     std::shared_ptr<Account> addAccount(const std::shared_ptr<Core> &core, const QString &user, const QString &server,
                                         int expires = 60);
+    // The core started with the user's password and an account of that user at the registrar on the port given,
+    // registered there; null if it did not register.
+    std::shared_ptr<Account> registeredAt(const std::shared_ptr<Core> &core, const QString &user, int port);
     QString aor(const QString &user) const {
         return QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(mRegistrar.port);
     }
@@ -117,20 +138,9 @@ private:
     Registrar mRegistrar;
 };
 
-// With TALVIO_TEST_LOG set, the library's log goes to standard error (for looking into a failure).
-struct StderrLog : LoggingServiceListener {
-    void onLogMessageWritten(const std::shared_ptr<LoggingService> &, const std::string &domain, LogLevel,
-                             const std::string &message) override {
-        std::fprintf(stderr, "[%s] %s\n", domain.c_str(), message.c_str());
-    }
-};
-
 void TalvioRegistrationTest::initTestCase() {
     QVERIFY(mDir.isValid());
-    if (qEnvironmentVariableIsSet("TALVIO_TEST_LOG")) {
-        LoggingService::get()->setLogLevelMask(0x3f);
-        LoggingService::get()->addListener(std::make_shared<StderrLog>());
-    }
+    talvio_test::logToStandardErrorWhenAsked();
     Factory::get()->setDataDir(mDir.filePath("data").toStdString());
     QFile factory(mDir.filePath("talviorc-factory"));
     QVERIFY(factory.open(QIODevice::WriteOnly));
@@ -182,6 +192,21 @@ void TalvioRegistrationTest::startDigestOnlyPair(DigestOnlyPair &pair, const QSt
     QCOMPARE(pair.sender->addAccount(pair.account), 0);
     pair.sender->setDefaultAccount(pair.account);
     QVERIFY(iterateUntil({pair.receiver, pair.sender}, [&] { return mona->getState() == RegistrationState::Ok; }));
+}
+
+std::shared_ptr<Account> TalvioRegistrationTest::registeredAt(const std::shared_ptr<Core> &core, const QString &user,
+                                                              int port) {
+    core->addAuthInfo(Factory::get()->createAuthInfo(user.toStdString(), "", Registrar::Password, "", "", "127.0.0.1"));
+    if (core->start() != 0) return nullptr;
+    auto params = core->createAccountParams();
+    params->setIdentityAddress(
+            core->createAddress(QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(port).toStdString()));
+    params->setServerAddress(core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(port).toStdString()));
+    auto account = core->createAccount(params);
+    if (core->addAccount(account) != 0 ||
+        !iterateUntil({core}, [&] { return account->getState() == RegistrationState::Ok; }))
+        return nullptr;
+    return account;
 }
 
 std::shared_ptr<Account> TalvioRegistrationTest::addAccount(const std::shared_ptr<Core> &core, const QString &user,
@@ -537,23 +562,12 @@ void TalvioRegistrationTest::stopWaitsBoundedlyForSilentRegistrar() {
     QString error;
     QVERIFY2(registrar.start(error), qPrintable(error));
     auto core = makeCore("rc-silent");
-    core->addAuthInfo(Factory::get()->createAuthInfo("ivan", "", Registrar::Password, "", "", "127.0.0.1"));
-    QCOMPARE(core->start(), 0);
-    auto params = core->createAccountParams();
-    params->setIdentityAddress(
-            core->createAddress(QStringLiteral("sip:ivan@127.0.0.1:%1").arg(registrar.port).toStdString()));
-    params->setServerAddress(core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(registrar.port).toStdString()));
-    auto account = core->createAccount(params);
-    QCOMPARE(core->addAccount(account), 0);
-    QVERIFY(iterateUntil({core}, [&] { return account->getState() == RegistrationState::Ok; }));
+    auto account = registeredAt(core, "ivan", registrar.port);
+    QVERIFY(account);
     registrar.stop();
     // A socket that takes the datagrams and never answers: the un-REGISTER gets no answer at all.
-    const int sink = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(registrar.port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    QCOMPARE(::bind(sink, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    const int sink = silentSocket(registrar.port);
+    QVERIFY(sink >= 0);
     const std::vector<std::string> logged = stopLogged(core);
     ::close(sink);
     QCOMPARE(core->getGlobalState(), GlobalState::Off);
@@ -576,15 +590,8 @@ void TalvioRegistrationTest::stopWaitsOnceForSilentRegistrarAndPeer() {
     QString error;
     QVERIFY2(registrar.start(error), qPrintable(error));
     auto core = makeCore("rc-silent-call");
-    core->addAuthInfo(Factory::get()->createAuthInfo("kim", "", Registrar::Password, "", "", "127.0.0.1"));
-    QCOMPARE(core->start(), 0);
-    auto params = core->createAccountParams();
-    params->setIdentityAddress(
-            core->createAddress(QStringLiteral("sip:kim@127.0.0.1:%1").arg(registrar.port).toStdString()));
-    params->setServerAddress(core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(registrar.port).toStdString()));
-    auto account = core->createAccount(params);
-    QCOMPARE(core->addAccount(account), 0);
-    QVERIFY(iterateUntil({core}, [&] { return account->getState() == RegistrationState::Ok; }));
+    auto account = registeredAt(core, "kim", registrar.port);
+    QVERIFY(account);
     handsip::Peer peer(core->getListeningPort(TransportType::Udp), "kim");
     QVERIFY(peer.ready());
     const auto iterate = [&] { core->iterate(); };
@@ -597,12 +604,8 @@ void TalvioRegistrationTest::stopWaitsOnceForSilentRegistrarAndPeer() {
     peer.ack(answer);
     QVERIFY(iterateUntil({core}, [&] { return call->getState() == Call::State::StreamsRunning; }));
     registrar.stop();
-    const int sink = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(registrar.port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    QCOMPARE(::bind(sink, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    const int sink = silentSocket(registrar.port);
+    QVERIFY(sink >= 0);
     auto closeSink = qScopeGuard([&] { ::close(sink); });
 
     // The BYE and the un-REGISTER go together and are waited for together: the stop waits for the longer of the two
@@ -628,19 +631,14 @@ void TalvioRegistrationTest::stopWaitsOnceForSilentRegistrarAndPeer() {
 
 void TalvioRegistrationTest::stopDuringAttempt() {
     // A registrar address that takes the REGISTER and never answers.
-    const int sink = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    QCOMPARE(::bind(sink, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-    ::getsockname(sink, reinterpret_cast<sockaddr *>(&a), &len);
+    int port = 0;
+    const int sink = silentSocket(0, &port);
+    QVERIFY(sink >= 0);
     auto core = makeCore("rc-attempt");
     QCOMPARE(core->start(), 0);
     auto params = core->createAccountParams();
     params->setIdentityAddress(core->createAddress("sip:judy@127.0.0.1"));
-    params->setServerAddress(
-            core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(ntohs(a.sin_port)).toStdString()));
+    params->setServerAddress(core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(port).toStdString()));
     auto account = core->createAccount(params);
     QCOMPARE(core->addAccount(account), 0);
     char buffer[2048];

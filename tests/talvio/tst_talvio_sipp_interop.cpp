@@ -143,14 +143,6 @@ QString answerKept(const QString &prefix, const QString &statusLine, const QStri
                 sdp, false);
 }
 
-// With TALVIO_TEST_LOG set, the core's log goes to standard error.
-struct StderrLog : LoggingServiceListener {
-    void onLogMessageWritten(const std::shared_ptr<LoggingService> &, const std::string &domain, LogLevel,
-                             const std::string &message) override {
-        std::fprintf(stderr, "[%s] %s\n", domain.c_str(), message.c_str());
-    }
-};
-
 // ------------------------------------------------------------------------------------------------------------
 // A row
 
@@ -1181,11 +1173,9 @@ void TalvioSippInteropTest::initTestCase() {
     QVERIFY2(QFileInfo(sipp::Binary).isExecutable(), "sipp is not installed (scripts/setup installs sip-tester)");
     QVERIFY2(QFileInfo(kamailio::KamailioBinary).isExecutable(), "kamailio is not installed");
     QVERIFY(mDir.isValid());
-    if (qEnvironmentVariableIsSet("TALVIO_TEST_LOG")) {
+    if (talvio_test::logToStandardErrorWhenAsked()) {
         mDir.setAutoRemove(false);
         qInfo() << "the test's files stay in" << mDir.path();
-        LoggingService::get()->setLogLevelMask(0x3f);
-        LoggingService::get()->addListener(std::make_shared<StderrLog>());
     }
     QVERIFY(!talvio_test::writeLoopbackFactory(mDir.path()).isEmpty());
     QVERIFY(testcerts::makeAuthority(mDir.path(), QStringLiteral("proxy")));

@@ -25,13 +25,6 @@ struct AccountRecorder : AccountListener {
     RegistrationState last() const { return states.empty() ? RegistrationState::None : states.back(); }
 };
 
-struct StderrLog : LoggingServiceListener {
-    void onLogMessageWritten(const std::shared_ptr<LoggingService> &, const std::string &domain, LogLevel,
-                             const std::string &message) override {
-        std::fprintf(stderr, "[%s] %s\n", domain.c_str(), message.c_str());
-    }
-};
-
 // kamailio listening on UDP (for the test's probes) and TLS, with digest authentication against Password.
 class TlsRegistrar {
 public:
@@ -123,10 +116,7 @@ std::shared_ptr<Account> TalvioTlsRegistrationTest::addAccount(const std::shared
 void TalvioTlsRegistrationTest::initTestCase() {
     QVERIFY(mDir.isValid());
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty(), "the openssl command is missing");
-    if (qEnvironmentVariableIsSet("TALVIO_TEST_LOG")) {
-        LoggingService::get()->setLogLevelMask(0x3f);
-        LoggingService::get()->addListener(std::make_shared<StderrLog>());
-    }
+    talvio_test::logToStandardErrorWhenAsked();
     Factory::get()->setDataDir(mDir.filePath("data").toStdString());
     QVERIFY(testcerts::makeAuthority(mDir.path(), QStringLiteral("good")));
     QVERIFY(testcerts::makeAuthority(mDir.path(), QStringLiteral("other")));
