@@ -23,14 +23,14 @@ add_dependencies(${TEST_TARGET} BrevanePBX)
 # The program's data folder after a call with ZRTP (the program registered at a kamailio on 127.0.0.1, a second SIP
 # core as the peer): its folders and files are the user's alone, what it held before the start too.
 brevane_add_test(tst_app_data_folder
-  SOURCES ${TEST_DIR}/tst_app_data_folder.cpp ${TEST_DIR}/AppProcess.hpp
+  SOURCES ${TEST_DIR}/tst_app_data_folder.cpp ${TEST_DIR}/AppProcess.hpp ${TEST_DIR}/PbxCallScene.hpp
   LIBS talvio Qt6::Core
   TIMEOUT 180)
 
 # The presence that a call implies, in the program registered at a kamailio on 127.0.0.1 (a second SIP core as the
 # peer): set, and the configuration written, once for each change.
 brevane_add_test(tst_app_call_presence
-  SOURCES ${TEST_DIR}/tst_app_call_presence.cpp ${TEST_DIR}/AppProcess.hpp
+  SOURCES ${TEST_DIR}/tst_app_call_presence.cpp ${TEST_DIR}/AppProcess.hpp ${TEST_DIR}/PbxCallScene.hpp
   LIBS talvio Qt6::Core
   TIMEOUT 180)
 
@@ -107,6 +107,7 @@ set_tests_properties(tst_app_applied_on_disk PROPERTIES ENVIRONMENT
 # the test starts on the folders it left.
 brevane_add_test(tst_app_call_cut_off
   SOURCES ${TEST_DIR}/tst_app_call_cut_off.cpp ${TEST_DIR}/AppProcess.hpp ${TEST_DIR}/AppSandbox.hpp
+          ${TEST_DIR}/PbxCallScene.hpp
   LIBS brevane_app talvio SQLite::SQLite3
   OWN_PROGRAM
   TIMEOUT 180)

@@ -7,9 +7,8 @@
 #include "../view/SceneLookup.hpp"
 #include "AppProcess.hpp"
 #include "AppSandbox.hpp"
+#include "PbxCallScene.hpp"
 #include "app/App.hpp"
-#include "common/KamailioRegistrar.hpp"
-#include "common/PeerCore.hpp"
 
 #include "talvio/talvio.hh"
 
@@ -103,15 +102,6 @@ class CallCutOffTest : public QObject {
     std::unique_ptr<QProcess> program(const QStringList &arguments) const {
         return std::unique_ptr<QProcess>(mSandbox.process(arguments));
     }
-    static bool waitForText(QProcess *process, QByteArray &output, const QByteArray &text) {
-        return QTest::qWaitFor(
-                       [&]() {
-                           output += process->readAll();
-                           return output.contains(text) || process->state() == QProcess::NotRunning;
-                       },
-                       brevane::test::WaitCeilingMs) &&
-               output.contains(text);
-    }
     // The status and "ongoing" mark of each row of the program's call history, as its database holds them now.
     QList<QPair<int, int>> storedRows() const {
         QList<QPair<int, int>> rows;
@@ -136,31 +126,18 @@ class CallCutOffTest : public QObject {
 private Q_SLOTS:
     void shownCutOffAtTheNextStart() {
         QVERIFY(mSandbox.isValid());
-        kamailio::Registrar registrar;
+        apptest::PbxCallScene pbx;
         QString error;
-        QVERIFY2(registrar.start(error), qPrintable(error));
-        QTemporaryDir peerFolder;
-        coretest::PeerCore peer;
-        QVERIFY(peer.start(peerFolder));
-        auto bob = registrar.addAccount(peer.core(), QStringLiteral("bob"));
-        QVERIFY(bob);
-        QTRY_VERIFY(bob->getState() == talvio::RegistrationState::Ok);
+        QVERIFY2(pbx.start(error), qPrintable(error));
+        auto &registrar = pbx.registrar;
+        auto &peer = pbx.peer;
 
-        QVERIFY(QDir().mkpath(path("config") + QStringLiteral("/BrevanePBX")));
-        QFile config(path("config") + QStringLiteral("/BrevanePBX/talviorc"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write(
-                QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n"
-                               "[proxy_0]\nreg_identity=%1\nreg_expires=60\nreg_sendregister=1\n"
-                               "[auth_info_0]\nusername=alice\npasswd=%2\ndomain=127.0.0.1\n")
-                        .arg(registrar.aor(QStringLiteral("alice")), QString::fromLatin1(kamailio::Registrar::Password))
-                        .toUtf8());
-        config.close();
+        QVERIFY(pbx.writeConfiguration(path("config")));
         auto killed = program({});
         killed->start();
         QVERIFY(killed->waitForStarted());
         QByteArray output;
-        QVERIFY2(waitForText(killed.get(), output, "registration state Ok"), output.right(3000).constData());
+        QVERIFY2(pbx.waitForText(killed.get(), output, "registration state Ok"), output.right(3000).constData());
 
         // The call, asked as a link is (a second start hands it over), answered by the peer.
         const qint64 placed = QDateTime::currentSecsSinceEpoch();

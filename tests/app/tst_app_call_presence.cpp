@@ -3,8 +3,7 @@
 // account is busy while the call lasts and available again after it; the configuration file, watched by inotify, is
 // written once for each of these changes, not at every state of the call.
 #include "AppProcess.hpp"
-#include "common/KamailioRegistrar.hpp"
-#include "common/PeerCore.hpp"
+#include "PbxCallScene.hpp"
 
 #include "talvio/talvio.hh"
 
@@ -51,15 +50,6 @@ private:
 class TestAppCallPresence : public QObject {
     Q_OBJECT
 
-    static bool waitForText(QProcess *process, QByteArray &output, const QByteArray &text) {
-        return QTest::qWaitFor(
-                       [&]() {
-                           output += process->readAll();
-                           return output.contains(text) || process->state() == QProcess::NotRunning;
-                       },
-                       brevane::test::WaitCeilingMs) &&
-               output.contains(text);
-    }
     // The presence requests that reached the account's model so far (its log lines), for that presence.
     static int presenceRequests(QProcess *program, QByteArray &output, const QByteArray &presence) {
         output += program->readAll();
@@ -68,28 +58,15 @@ class TestAppCallPresence : public QObject {
 
 private Q_SLOTS:
     void writtenOncePerChange() {
-        kamailio::Registrar registrar;
+        apptest::PbxCallScene pbx;
         QString error;
-        QVERIFY2(registrar.start(error), qPrintable(error));
-        QTemporaryDir peerFolder;
-        coretest::PeerCore peer;
-        QVERIFY(peer.start(peerFolder));
-        auto bob = registrar.addAccount(peer.core(), QStringLiteral("bob"));
-        QVERIFY(bob);
-        QTRY_VERIFY(bob->getState() == talvio::RegistrationState::Ok);
+        QVERIFY2(pbx.start(error), qPrintable(error));
+        auto &registrar = pbx.registrar;
+        auto &peer = pbx.peer;
 
         AppSandbox sandbox;
         const QString folder = sandbox.path("config") + QStringLiteral("/BrevanePBX");
-        QVERIFY(QDir().mkpath(folder));
-        QFile config(folder + QStringLiteral("/talviorc"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write(
-                QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n"
-                               "[proxy_0]\nreg_identity=%1\nreg_expires=60\nreg_sendregister=1\npublish=1\n"
-                               "[auth_info_0]\nusername=alice\npasswd=%2\ndomain=127.0.0.1\n")
-                        .arg(registrar.aor(QStringLiteral("alice")), QString::fromLatin1(kamailio::Registrar::Password))
-                        .toUtf8());
-        config.close();
+        QVERIFY(pbx.writeConfiguration(sandbox.path("config"), {}, QStringLiteral("publish=1\n")));
         QScopedPointer<QProcess> program(sandbox.process({}));
         const auto stop = qScopeGuard([&]() {
             if (program->state() == QProcess::NotRunning) return;
@@ -99,7 +76,7 @@ private Q_SLOTS:
         program->start();
         QVERIFY(program->waitForStarted());
         QByteArray output;
-        QVERIFY2(waitForText(program.get(), output, "registration state Ok"), output.constData());
+        QVERIFY2(pbx.waitForText(program.get(), output, "registration state Ok"), output.constData());
 
         WrittenFile written(folder, QStringLiteral("talviorc"));
         QVERIFY(written.watching());

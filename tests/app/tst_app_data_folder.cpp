@@ -4,8 +4,7 @@
 // database of calls and conversations, the ZRTP cache with the secret retained from the call, the logs, and what the
 // folder held before the start (a folder and files readable by everyone, tightened at the start).
 #include "AppProcess.hpp"
-#include "common/KamailioRegistrar.hpp"
-#include "common/PeerCore.hpp"
+#include "PbxCallScene.hpp"
 
 #include "talvio/talvio.hh"
 
@@ -16,16 +15,6 @@
 
 class TestAppDataFolder : public QObject {
     Q_OBJECT
-
-    static bool waitForText(QProcess *process, QByteArray &output, const QByteArray &text) {
-        return QTest::qWaitFor(
-                       [&]() {
-                           output += process->readAll();
-                           return output.contains(text) || process->state() == QProcess::NotRunning;
-                       },
-                       30000) &&
-               output.contains(text);
-    }
 
     static mode_t modeOf(const QString &path) {
         struct stat status {};
@@ -40,15 +29,11 @@ class TestAppDataFolder : public QObject {
 
 private Q_SLOTS:
     void onlyItsUserReadsIt() {
-        kamailio::Registrar registrar;
+        apptest::PbxCallScene pbx;
         QString error;
-        QVERIFY2(registrar.start(error), qPrintable(error));
-        QTemporaryDir peerFolder;
-        coretest::PeerCore peer;
-        QVERIFY(peer.start(peerFolder));
-        auto bob = registrar.addAccount(peer.core(), QStringLiteral("bob"));
-        QVERIFY(bob);
-        QTRY_VERIFY(bob->getState() == talvio::RegistrationState::Ok);
+        QVERIFY2(pbx.start(error), qPrintable(error));
+        auto &registrar = pbx.registrar;
+        auto &peer = pbx.peer;
 
         AppSandbox sandbox;
         // The folder as an earlier version left it, in a home that others may enter: readable by everyone.
@@ -63,23 +48,13 @@ private Q_SLOTS:
         QVERIFY(writeFile(data + QStringLiteral("/files/received.txt"), "received before\n", everyone));
         QVERIFY(writeFile(data + QStringLiteral("/notes.txt"), "kept\n", everyone));
 
-        QVERIFY(QDir().mkpath(sandbox.path("config") + QStringLiteral("/BrevanePBX")));
-        QFile config(sandbox.path("config") + QStringLiteral("/BrevanePBX/talviorc"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write(
-                QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n"
-                               "media_encryption=zrtp\n"
-                               "[ui]\nlogs_enabled=1\n"
-                               "[proxy_0]\nreg_identity=%1\nreg_expires=60\nreg_sendregister=1\n"
-                               "[auth_info_0]\nusername=alice\npasswd=%2\ndomain=127.0.0.1\n")
-                        .arg(registrar.aor(QStringLiteral("alice")), QString::fromLatin1(kamailio::Registrar::Password))
-                        .toUtf8());
-        config.close();
+        QVERIFY(pbx.writeConfiguration(sandbox.path("config"), QStringLiteral("media_encryption=zrtp\n"), {},
+                                       QStringLiteral("[ui]\nlogs_enabled=1\n")));
         QScopedPointer<QProcess> program(sandbox.process({}));
         program->start();
         QVERIFY(program->waitForStarted());
         QByteArray output;
-        QVERIFY2(waitForText(program.get(), output, "registration state Ok"), output.constData());
+        QVERIFY2(pbx.waitForText(program.get(), output, "registration state Ok"), output.constData());
 
         // The call, asked as a link is (a second start hands it over), answered by the peer.
         QScopedPointer<QProcess> link(sandbox.process({registrar.aor(QStringLiteral("bob"))}));
