@@ -112,6 +112,23 @@ class TestChatLists : public QObject {
         return identifiers;
     }
 
+    // A room of alice's with the peer made on the SIP-core thread and announced as created there, as a new peer's
+    // first message makes one; whether it was made.
+    bool announceNewRoom(const QString &peer) {
+        bool made = false;
+        mFixture.onSip([&]() {
+            auto core = mFixture.mSip.core();
+            auto params = core->createConferenceParams(nullptr);
+            params->enableChat(true);
+            params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
+            auto room = core->createChatRoom(params, {talvio::Address::parse(peer.toStdString())});
+            if (!room) return;
+            made = true;
+            Q_EMIT CoreModel::getInstance()->chatRoomStateChanged(core, room, talvio::ChatRoom::State::Created);
+        });
+        return made;
+    }
+
     static void waitSettled(ChatList *list) {
         QTRY_VERIFY(!list->property("isUpdating").toBool());
         QTest::qWait(100);
@@ -422,15 +439,7 @@ private Q_SLOTS:
         QObject context;
         connect(list.get(), &QAbstractItemModel::rowsInserted, &context, look);
         connect(list.get(), &QAbstractItemModel::modelReset, &context, look);
-        mFixture.onSip([&]() {
-            auto core = mFixture.mSip.core();
-            auto params = core->createConferenceParams(nullptr);
-            params->enableChat(true);
-            params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
-            auto room = core->createChatRoom(params, {talvio::Address::parse(peer.toStdString())});
-            QVERIFY(room);
-            Q_EMIT CoreModel::getInstance()->chatRoomStateChanged(core, room, talvio::ChatRoom::State::Created);
-        });
+        QVERIFY(announceNewRoom(peer));
         Q_EMIT list->lUpdate();
         // The refresh's step on the SIP-core thread has run, and the GUI thread has not listed the room yet.
         mFixture.onSip([]() {});
@@ -456,15 +465,7 @@ private Q_SLOTS:
         Q_EMIT list->lUpdate();
         // After the refresh's first step on the SIP-core thread (the list of rooms, the first page), before its
         // next one.
-        mFixture.onSip([&]() {
-            auto core = mFixture.mSip.core();
-            auto params = core->createConferenceParams(nullptr);
-            params->enableChat(true);
-            params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
-            auto room = core->createChatRoom(params, {talvio::Address::parse(peer.toStdString())});
-            QVERIFY(room);
-            Q_EMIT CoreModel::getInstance()->chatRoomStateChanged(core, room, talvio::ChatRoom::State::Created);
-        });
+        QVERIFY(announceNewRoom(peer));
         QTRY_VERIFY(resets.count() > 0);
         waitSettled(list.get());
         QStringList peers;
