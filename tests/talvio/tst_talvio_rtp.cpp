@@ -1084,33 +1084,48 @@ void TalvioRtpTest::echoStaysOutWhenTheFilterResetsItself_data() {
     QTest::addColumn<int>("rate");
     QTest::addColumn<double>("echoGain"); // what comes back of what is played
     QTest::addColumn<int>("delayMs");
-    QTest::addColumn<double>("movedMs"); // how much later the echo comes from the burst on
-    QTest::newRow("narrowband, a loud echo, 0.5 ms later") << 8000 << 0.5 << 22 << 0.5;
-    QTest::newRow("narrowband, a loud echo, 2 ms later") << 8000 << 0.5 << 22 << 2.0;
-    QTest::newRow("wideband, 2 ms later") << 16000 << 0.178 << 45 << 2.0;
-    QTest::newRow("wideband, a loud echo, 0.5 ms later") << 16000 << 0.5 << 45 << 0.5;
+    QTest::addColumn<double>("movedMs"); // how much later the echo comes from the trouble on
+    QTest::addColumn<bool>("squeal");    // the trouble: a squeal, else the echo gone for a while
+    QTest::newRow("narrowband, a loud echo, 0.5 ms later") << 8000 << 0.5 << 22 << 0.5 << true;
+    QTest::newRow("narrowband, a loud echo, 2 ms later") << 8000 << 0.5 << 22 << 2.0 << true;
+    QTest::newRow("wideband, 2 ms later") << 16000 << 0.178 << 45 << 2.0 << true;
+    QTest::newRow("wideband, a loud echo, 0.5 ms later") << 16000 << 0.5 << 45 << 0.5 << true;
+    QTest::newRow("narrowband, the echo gone a while after the user spoke alone, 3 ms later")
+            << 8000 << 0.1 << 22 << 3.0 << false;
+    QTest::newRow("wideband, the echo gone a while after the user spoke alone, 3 ms later")
+            << 16000 << 0.1 << 45 << 3.0 << false;
 }
 
 void TalvioRtpTest::echoStaysOutWhenTheFilterResetsItself() {
     // The far end says a voice with nothing near the tones and a tone at 1100 Hz in it (as the call test's peers do),
     // and what the loudspeaker plays comes back later and weaker; the echo is learnt with the user silent (10 s), then
-    // the user speaks (a steady 700 Hz tone at -15 dBFS). At 15 s the far end gives 20 ms of a full-scale squeal at its
-    // highest pitch, which runs speex's figures out of bounds: it resets its filter at once, as it does after 50
-    // frames of seeming to add more than it takes out (which a loaded machine brought about in the call test: while
-    // the user spoke, the echo stopped for a second, then came a little later). From the burst on the echo comes a
-    // little later. The way stays: from the burst on, the far tone comes back above -40 dBFS in at most one block of
-    // 100 ms and never louder than the echo itself, and the user's tone goes out within 4 dB in every block (with the
-    // remains stage waiting to see what the reset filter leaves, the echo came back in 3 to 5 blocks: speex's filter
-    // learns slowly while the user speaks).
+    // the user speaks (a steady 700 Hz tone at -15 dBFS). The trouble, at 15 s:
+    // - the far end gives 20 ms of a full-scale squeal at its highest pitch, which runs speex's figures out of bounds:
+    //   it resets its filter at once;
+    // - or the user speaks alone for 2.3 s (the far end silent), then the far end speaks again with the echo gone for
+    //   0.8 s, and the echo comes back 3 ms later: the filter's estimate adds what is not there, both speaking, and
+    //   speex resets its filter after 50 frames of that in a row (as a loaded machine brought about in the call test),
+    //   a little after the echo's return. The user's voice has a second tone then (900 Hz, among the far end's own
+    //   frequencies), the echo is weak (the user 20 dB over it: speex does not take its other fit).
+    // From then on the echo comes a little later. The way stays: from the echo's return on, the far tone comes back
+    // above -40 dBFS in at most one block of 100 ms and never louder than the echo itself, and the user's tones go out
+    // within 4 dB in every block (the one among the far end's frequencies from a second after the echo's return on).
+    // With the remains stage waiting to see what the reset filter leaves, the echo came back in 3 to 5 blocks after the
+    // squeal (speex's filter learns slowly while the user speaks). After the reset that follows the user's speaking
+    // alone, the far tone stays 20 dB under the echo from 1.2 s after its return on (10 and 18 dB under it where the
+    // reset went unseen: its check's count had gone on through the user's speaking alone).
     QFETCH(int, rate);
     QFETCH(double, echoGain);
     QFETCH(int, delayMs);
     QFETCH(double, movedMs);
+    QFETCH(bool, squeal);
     const int frame = rate / 50;
     const size_t total = static_cast<size_t>(rate) * 25, speaking = static_cast<size_t>(rate) * 10,
                  burst = static_cast<size_t>(rate) * 15, block = static_cast<size_t>(rate) / 10,
                  delay = static_cast<size_t>(rate * delayMs / 1000),
-                 moved = static_cast<size_t>(std::lround(movedMs * rate / 1000));
+                 moved = static_cast<size_t>(std::lround(movedMs * rate / 1000)),
+                 alone = burst - static_cast<size_t>(rate) * 23 / 10, back = burst + static_cast<size_t>(rate) * 8 / 10,
+                 returns = squeal ? burst : back;
     const auto made = talvio_test::voiceLike(static_cast<size_t>(rate) * 42, 3, rate);
     std::vector<double> voice(made.begin(), made.begin() + static_cast<long>(total));
     for (double notched : {700.0, 1100.0, 1500.0})
@@ -1129,20 +1144,27 @@ void TalvioRtpTest::echoStaysOutWhenTheFilterResetsItself() {
         }
     std::vector<int16_t> played(total);
     for (size_t i = 0; i < total; ++i)
-        played[i] = static_cast<int16_t>(
-                std::clamp(voice[i] + 0.25 * 32767 * std::sin(2 * M_PI * 1100 * static_cast<double>(i) / rate),
-                           -32767.0, 32767.0));
+        played[i] =
+                !squeal && i >= alone && i < burst
+                        ? int16_t{0}
+                        : static_cast<int16_t>(std::clamp(
+                                  voice[i] + 0.25 * 32767 * std::sin(2 * M_PI * 1100 * static_cast<double>(i) / rate),
+                                  -32767.0, 32767.0));
     // The loudspeaker is a sound server's, which plays at 44.1 kHz (nothing of the squeal's pitch comes back).
     const auto heard = resampled(resampled(played, rate, 44100), 44100, rate);
-    for (size_t i = burst; i < burst + static_cast<size_t>(frame); ++i)
-        played[i] = i % 2 ? 32767 : -32767;
+    if (squeal)
+        for (size_t i = burst; i < burst + static_cast<size_t>(frame); ++i)
+            played[i] = i % 2 ? 32767 : -32767;
     constexpr double NearAmplitude = 6000.0 / 32768;
     std::vector<int16_t> echo(total, 0), captured(total);
     for (size_t i = delay + moved; i < total; ++i)
-        echo[i] = static_cast<int16_t>(std::lround(echoGain * heard[i - delay - (i >= burst ? moved : 0)]));
+        if (i < burst || i >= returns)
+            echo[i] = static_cast<int16_t>(std::lround(echoGain * heard[i - delay - (i >= burst ? moved : 0)]));
+    const bool second = !squeal; // the user's tone among the far end's frequencies
     for (size_t i = 0; i < total; ++i) {
-        const double near =
-                i >= speaking ? NearAmplitude * 32768 * std::sin(2 * M_PI * 700 * static_cast<double>(i) / rate) : 0.0;
+        const double t = static_cast<double>(i) / rate;
+        double near = i >= speaking ? NearAmplitude * 32768 * std::sin(2 * M_PI * 700 * t) : 0.0;
+        if (second && i >= speaking) near += NearAmplitude * 32768 * std::sin(2 * M_PI * 900 * t);
         captured[i] = static_cast<int16_t>(std::clamp(std::lround(echo[i] + near), -32768L, 32767L));
     }
     EchoCanceller canceller(rate, frame);
@@ -1159,21 +1181,35 @@ void TalvioRtpTest::echoStaysOutWhenTheFilterResetsItself() {
     };
     // What goes out while an echo is taken out is two frames late; the burst's own block aside.
     const size_t late = 2 * static_cast<size_t>(frame);
-    int over = 0, louder = 0;
-    double least = 1;
-    QString marks;
-    for (size_t at = burst + block; at + late + block <= total; at += block) {
-        const double back = amplitude(out, at + late, 1100), without = amplitude(echo, at, 1100);
-        if (back > without * 1.12) ++louder;
-        if (back > 0.01) ++over;
-        marks += back > without * 1.12 ? QLatin1Char('X') : back > 0.01 ? QLatin1Char('x') : QLatin1Char('.');
+    int over = 0, louder = 0, cut = 0;
+    double worstSettled = 0, least = 1, leastAmong = 1;
+    QString marks, among;
+    for (size_t at = returns + block; at + late + block <= total; at += block) {
+        const double again = amplitude(out, at + late, 1100), without = amplitude(echo, at, 1100);
+        if (again > without * 1.12) ++louder;
+        if (again > 0.01) ++over;
+        // The echo having come back 3 ms later, the filter fits again by 1.2 s after its return (speex reset it
+        // on the way, a little after the echo's return): from then on the far tone stays 20 dB under the echo.
+        if (at >= returns + static_cast<size_t>(rate) * 12 / 10) worstSettled = std::max(worstSettled, again / without);
+        marks += again > without * 1.12 ? QLatin1Char('X') : again > 0.01 ? QLatin1Char('x') : QLatin1Char('.');
         least = std::min(least, amplitude(out, at + late, 700));
+        if (second) {
+            const double level = amplitude(out, at + late, 900);
+            if (level < NearAmplitude * 0.63) ++cut;
+            among += level < NearAmplitude * 0.63 ? QLatin1Char('v') : QLatin1Char('.');
+            if (at >= returns + static_cast<size_t>(rate)) leastAmong = std::min(leastAmong, level);
+        }
     }
     for (size_t at = speaking + static_cast<size_t>(rate); at + late + block <= burst; at += block)
         least = std::min(least, amplitude(out, at + late, 700));
     qInfo("after speex reset its filter, the far tone back louder than the echo in %d blocks, over -40 dBFS in %d; "
           "the user's tone at least %.1f dB: %s",
           louder, over, 20 * std::log10(least / NearAmplitude), qPrintable(marks));
+    if (second)
+        qInfo("the far tone from 1.2 s after the echo's return on %.1f dB under the echo at least; the user's tone "
+              "among the far end's frequencies over 4 dB down in %d blocks, a second after the echo's return on at "
+              "least %.1f dB: %s",
+              -20 * std::log10(worstSettled), cut, 20 * std::log10(leastAmong / NearAmplitude), qPrintable(among));
     QVERIFY2(louder == 0 && over <= 1, qPrintable(QStringLiteral("the far tone back louder than the echo in %1 blocks, "
                                                                  "over -40 dBFS in %2: %3")
                                                           .arg(louder)
@@ -1181,6 +1217,16 @@ void TalvioRtpTest::echoStaysOutWhenTheFilterResetsItself() {
                                                           .arg(marks)));
     QVERIFY2(least > NearAmplitude * 0.63,
              qPrintable(QStringLiteral("the user's tone down to %1 of %2").arg(least).arg(NearAmplitude)));
+    if (second)
+        QVERIFY2(worstSettled < 0.1,
+                 qPrintable(
+                         QStringLiteral("the far tone back %1 dB under the echo").arg(-20 * std::log10(worstSettled))));
+    if (second)
+        QVERIFY2(leastAmong > NearAmplitude * 0.63,
+                 qPrintable(QStringLiteral("the user's tone among the far end's frequencies down to %1 of %2: %3")
+                                    .arg(leastAmong)
+                                    .arg(NearAmplitude)
+                                    .arg(among)));
 }
 
 void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks_data() {

@@ -661,6 +661,11 @@ EchoCanceller::~EchoCanceller() {
 // The filter starts from nothing, and so does the following of its check.
 void EchoCanceller::resetFilter() {
     speex_echo_state_reset(mEcho);
+    forgetFilterCheck();
+}
+
+// Speex's reset clears its DC notch's and pre-emphasis' memories and its count: so does the following of its check.
+void EchoCanceller::forgetFilterCheck() {
     mNotch[0] = mNotch[1] = mLastInput = mLastOutput = 0;
     mFilterAdding = 0;
 }
@@ -726,7 +731,10 @@ bool EchoCanceller::adds(const int16_t *captured, const int16_t *cleaned) {
 // is nothing until it adapted again: the echo came back until it learnt the way again. The check is followed here
 // frame by frame as speex makes it (its filter's DC notch, of the radius it takes at this rate, and its pre-emphasis
 // of 0.9); once it may have reset, the filter's impulse response tells (all zero after a reset; reading it takes a
-// transform of each of the filter's blocks, so it is read only then).
+// transform of each of the filter's blocks, so it is read only then): in every frame from 46 in a row on. This count
+// runs ahead of speex's, which starts again at any frame that adds no more than its floor: read only at 46 to 54 and
+// at multiples of 50 (as if the two counts went together), a reset that came while this count was ahead (the user
+// had spoken alone, whose frames the filter leaves as they are) went unseen and the echo's remains unheld.
 bool EchoCanceller::filterWasReset(const int16_t *captured, const int16_t *cleaned) {
     constexpr double Emphasis = 0.9;
     constexpr int FramesInARow = 50; // speex's
@@ -744,16 +752,15 @@ bool EchoCanceller::filterWasReset(const int16_t *captured, const int16_t *clean
         mLastOutput = o;
         silent = silent && o == 0;
     }
-    // A little looser than speex's own (its output rounded here), so that this count is never behind its.
+    // A little looser than speex's own (its output rounded here), so that this count is not behind its (but where
+    // speex took its other fit in that frame).
     const double floor = 2.0 * mFrame * 10000;
     mFilterAdding = output > 0.9 * (input + floor) ? mFilterAdding + 1 : 0;
     const bool outOfBounds = silent && input > floor;
-    if (!outOfBounds &&
-        (mFilterAdding < FramesInARow - 4 || (mFilterAdding > FramesInARow + 4 && mFilterAdding % FramesInARow != 0)))
-        return false;
+    if (!outOfBounds && mFilterAdding < FramesInARow - 4) return false;
     speex_echo_ctl(mEcho, SPEEX_ECHO_GET_IMPULSE_RESPONSE, mImpulse.data());
     if (std::any_of(mImpulse.begin(), mImpulse.end(), [](int32_t v) { return v != 0; })) return false;
-    mFilterAdding = 0;
+    forgetFilterCheck();
     return true;
 }
 

@@ -57,6 +57,7 @@ private:
     struct Remains;
     void startFiltering();
     void resetFilter();
+    void forgetFilterCheck();
     void echoMoved(int samples);
     /// How far the filter's reference lags the frames' for an echo that many samples late.
     int filterLagFor(int delay) const;
