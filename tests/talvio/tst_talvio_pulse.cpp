@@ -804,8 +804,10 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
     // until the filter learnt the way again); the near user's tone at its level, in every block; and the loudspeaker
     // plays the far tone at its level in all blocks but two for each hold-up or underrun (played on with silence, or
     // started again at once). Run dry for real, the loudspeaker's silence is told to the canceller by the clock, which
-    // through the plug-in is some samples off what it played: the far tone comes back over -40 dBFS in 10 to 60 blocks
-    // for a while after each underrun, which the test tells but does not judge (the README's limits).
+    // through the plug-in is some samples off what it played: the canceller holds the echo's remains down from the
+    // underrun's echo on as after a reset of its filter, following the echo's moves for a second as far as half a frame
+    // (it came 3 to 4 ms later against the reference at each underrun), and the far tone comes back over -40 dBFS in
+    // at most 9 blocks (0 to 8 in 18 runs, 4 of them beside a busy loop on each CPU; 10 to 14 in 5 runs without).
     QFETCH(bool, starved);
     QVERIFY(loadCallSinks());
     constexpr int Rate = 16000, EchoDelayMs = 20, Troubles = 8, JudgedFrom = 8;
@@ -945,7 +947,7 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
           trouble->holdUps.load(), underruns(), 20 * std::log10(std::max(most, 1e-6) / uncancelled), uncancelled, over,
           qPrintable(marks), 20 * std::log10(std::max(nearMean, 1e-6) / NearAmplitude), nearLow, qPrintable(nearMarks),
           playedAtLevel, loud.size());
-    QVERIFY2(louder == 0 && (starved || over <= 3),
+    QVERIFY2(louder == 0 && over <= (starved ? 9 : 3),
              qPrintable(QStringLiteral("the far tone back over -40 dBFS in %1 blocks, "
                                        "louder than the echo in %2: %3")
                                 .arg(over)

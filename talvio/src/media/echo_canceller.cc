@@ -287,6 +287,7 @@ struct EchoCanceller::Remains {
     // the filter took most of what was captured out again in 10 frames in a row (200 ms).
     static constexpr double HeldFloor = 0.01;
     static constexpr int HeldUntilFitting = 10;
+    static constexpr int WidelyFrames = 50;
 
     int frame;
     size_t size = 1;
@@ -298,6 +299,7 @@ struct EchoCanceller::Remains {
     std::vector<Complex> shifts, scores;
     SpectrumTransform halfTransform{1};
     bool held = false;           // speex reset its filter: the way's estimate stands for it until it fits again
+    int widely = 0;              // the frames for which the echo's moves are followed up to half a frame
     int fitting = 0;             // the frames in a row since in which it fits
     double playedThen = 0;       // the power of what was played in the last frame, all frequencies together
     double moved = 0;            // how much later the echo came, as followed, that the filter is not told yet
@@ -331,6 +333,7 @@ struct EchoCanceller::Remains {
         playedThen = 0;
         held = false;
         fitting = 0;
+        widely = 0;
         forget();
         for (auto *v : {&leftPower, &echoPower, &leftLately, &residingPlayed})
             v->assign(size / 2 + 1, 0);
@@ -345,6 +348,16 @@ struct EchoCanceller::Remains {
         fitting = 0;
         for (size_t k = 0; k <= size / 2; ++k)
             leftPower[k] = std::max(leftPower[k], recentCaptured[k]);
+    }
+
+    // A loudspeaker ran dry and started again: what it played from then on is set against the reference as closely as
+    // the device told when it stood (through the sound server's plug-in the echo came 2 to 4 ms later against it at
+    // each underrun, the way's estimate that much off until the detector found the echo's delay anew, a second later,
+    // and the far tone came back over -40 dBFS in 8 to 18 blocks of 100 ms in a run of 8 underruns): the way's
+    // estimate is held as after a reset, and for a second the echo's moves are followed up to half a frame (10 ms).
+    void ranDry() {
+        filterReset();
+        widely = WidelyFrames;
     }
 
     // What was learnt of the way goes (it was learnt against what was played at another time than the echo's).
@@ -409,7 +422,8 @@ struct EchoCanceller::Remains {
         // The score of each delay: the real part of the shifts' inverse transform, half that of the spectrum that
         // mirrors them.
         realInverse(shifts, scores);
-        const long most = std::max(1L, static_cast<long>(frame) / 10); // a tenth of a frame
+        // A tenth of a frame; half a frame for a while after a loudspeaker ran dry.
+        const long most = std::max(1L, static_cast<long>(frame) / (widely > 0 ? 2 : 10));
         const auto score = [&](long d) {
             const auto n = static_cast<size_t>((d + static_cast<long>(size)) % static_cast<long>(size));
             return 0.5 * (n % 2 == 0 ? scores[n / 2].real() : scores[n / 2].imag());
@@ -508,6 +522,7 @@ struct EchoCanceller::Remains {
                                                Complex((u.imag() - mirror.imag()) / 2, (mirror.real() - u.real()) / 2));
         };
         follow();
+        if (widely > 0) --widely;
         // How much of what is played comes back, as the way's estimate tells it at most frequencies (the median of
         // the frequencies that carry what is played): a frequency whose estimate says far more is not of the echo.
         gains.clear();
@@ -768,6 +783,11 @@ bool EchoCanceller::echoFound() const { return mDetector->found; }
 
 int EchoCanceller::echoDelayMs() const { return mDetector->delay; }
 
+void EchoCanceller::loudspeakerRanDry(int at) {
+    if (!mFiltering || !mDetector->found) return;
+    mRanDryIn = std::max(0L, static_cast<long>((at + mRemainsDelay) / mFrame));
+}
+
 void EchoCanceller::referenceMoved(int samples) {
     mRemainsDelay = std::max(0, mRemainsDelay + samples);
     echoMoved(samples);
@@ -814,8 +834,15 @@ void EchoCanceller::process(int16_t *captured, const int16_t *reference, bool mu
         speex_echo_cancellation(mEcho, captured, mReferences.data() + mReferences.size() - mFrame - mFilterLag,
                                 cleaned.data());
     const bool speexReset = mFiltering && filterWasReset(captured, cleaned.data());
-    // Speex reset its filter by itself: the remains stage holds the echo out until it learnt the way again.
-    if (speexReset) mRemains->filterReset();
+    // Speex reset its filter by itself, or what the loudspeaker played after it ran dry comes back (set against the
+    // reference some samples off, as closely as the device told when it stood: its filter no longer fits): the
+    // remains stage holds the echo out until the filter learnt the way again.
+    const bool ranDry = mRanDryIn == 0;
+    if (mRanDryIn >= 0) --mRanDryIn;
+    if (ranDry && mFiltering)
+        mRemains->ranDry();
+    else if (speexReset)
+        mRemains->filterReset();
     mDetector->add(captured, reference, mFrame);
     const float target = mDetector->found ? 1.0f : 0.0f;
     const float next = target > mWeight ? std::min(target, mWeight + 1.0f / RampInFrames)
@@ -942,6 +969,7 @@ void StreamEchoCanceller::restart() {
     mPlayedTimes.clear();
     mCapturedCount = mPlayedCount = 0;
     mNextPlayed = -1;
+    mRanDryAt = -1;
     mPlayed.clear();
     mPending.clear();
     mPendingMuted.clear();
@@ -962,6 +990,9 @@ void StreamEchoCanceller::played(const PlayQueue &queue, Clock::time_point at) {
     if (mQueueRate->from() != queue.rate() || mQueueRate->to() != mRate) mQueueRate->setRates(queue.rate(), mRate);
     mFromQueue.clear();
     mQueueRate->process(queue.taken().data(), queue.taken().size(), mFromQueue);
+    // The loudspeaker ran dry: from the silence it played on, what it plays is set against the reference some samples
+    // off (as closely as the device tells when it stood).
+    if (queue.ranDry() && mRanDryAt < 0) mRanDryAt = mPlayedCount;
     played(mFromQueue.data(), mFromQueue.size(), at);
 }
 
@@ -1000,6 +1031,10 @@ void StreamEchoCanceller::clean(std::vector<int16_t> &out, size_t frames) {
                 if (k >= kept && k < mPlayedCount) mReference[i] = mPlayed[static_cast<size_t>(k - kept)];
             }
             mNextPlayed = played + static_cast<int64_t>(frame);
+            if (mRanDryAt >= 0 && played + static_cast<int64_t>(frame) > mRanDryAt) {
+                mCanceller->loudspeakerRanDry(static_cast<int>(std::max(mRanDryAt - played, -int64_t{mRate})));
+                mRanDryAt = -1;
+            }
         }
         const auto mutedFrom = mPendingMuted.begin() + static_cast<long>(at);
         mCanceller->process(mPending.data() + at, mReference.data(),

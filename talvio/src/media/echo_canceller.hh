@@ -51,6 +51,11 @@ public:
     /// The reference frames go on that many samples further on in what was played than the ones before them went
     /// (the frames were set anew against what was played): an echo found comes that much later against them.
     void referenceMoved(int samples);
+    /// The reference is of a loudspeaker that ran dry and started again from its sample `at` of this frame on (at the
+    /// frame's start or before it: 0 or less): what it played from then on is set against what it was given only as
+    /// closely as the device tells when it stood, some samples off. From when its echo comes, the echo's remains are
+    /// held down as after a reset of the filter, until the filter has learnt the way again.
+    void loudspeakerRanDry(int at);
 
 private:
     struct Detector;
@@ -93,6 +98,7 @@ private:
     double mNotchRadius, mNotch[2] = {0, 0}, mLastInput = 0, mLastOutput = 0;
     int mFilterAdding = 0;
     std::vector<int32_t> mImpulse; // the filter's impulse response, read where it may have been reset
+    long mRanDryIn = -1;           // the frames until the echo of what a loudspeaker played after it ran dry comes
 };
 
 /// The tail of a call's echo canceller: 200 ms at least, more when calibration measured a longer delay (-1: never).
@@ -168,7 +174,8 @@ private:
     std::vector<int16_t> mPending, mReference, mFromQueue;
     std::vector<uint8_t> mPendingMuted;    // for each sample that waits, whether it was captured muted
     std::unique_ptr<Resampler> mQueueRate; // from a queue's rate to the canceller's
-    bool mEchoFound = false;               // what was last logged
+    int64_t mRanDryAt = -1;  // the played sample from which the loudspeaker started again after it ran dry
+    bool mEchoFound = false; // what was last logged
 };
 
 } // namespace talvio

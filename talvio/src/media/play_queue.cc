@@ -48,6 +48,13 @@ long PlayQueue::play(SoundStream &device) {
     mTaken.assign(static_cast<size_t>(std::max(0L, device.silenceBeforeWrite())), 0);
     mTaken.insert(mTaken.end(), mSamples.begin(),
                   mSamples.begin() + std::min(written, static_cast<long>(mSamples.size())));
+    // An underrun is told with the first sound the device took after it (its silence, what followed it).
+    if (&device != mDevice) {
+        mDevice = &device;
+        mUnderruns = device.underruns();
+    }
+    mRanDry = !mTaken.empty() && device.underruns() != mUnderruns;
+    if (!mTaken.empty()) mUnderruns = device.underruns();
     mSamples.erase(mSamples.begin(), mSamples.begin() + std::min(written, static_cast<long>(mSamples.size())));
     mLeast = std::min(mLeast, mSamples.size());
     if (++mTicks >= 50) {

@@ -32,6 +32,9 @@ public:
     /// What the last play() gave the device, as it gave it (past the cuts, with their crossfades), after the silence
     /// the device played of its own before it (it ran dry): an echo canceller's reference is what the device plays.
     const std::vector<int16_t> &taken() const { return mTaken; }
+    /// Whether the device ran dry before what the last play() gave it: what it played from then on is set against what
+    /// it was given only as closely as the device tells when it stood.
+    bool ranDry() const { return mRanDry; }
     /// The length of a cut's crossfade.
     size_t fadeSamples() const { return static_cast<size_t>(mRate / 200); }
 
@@ -42,6 +45,9 @@ private:
     std::vector<int16_t> mSamples;
     std::vector<int16_t> mFading; // the sound a cut fades out (reused)
     std::vector<int16_t> mTaken;
+    bool mRanDry = false;
+    const SoundStream *mDevice = nullptr; // the device of the last play
+    long mUnderruns = 0;                  // and its count of its underruns then
     int mRate = 8000;
     int mTicks = 0;           // frames' times in the current second
     size_t mLeast = SIZE_MAX; // the fewest samples that waited after the device took its share

@@ -275,6 +275,7 @@ public:
         return done;
     }
     long silenceBeforeWrite() const override { return mSilenceBefore; } // the writer's, asked after its write
+    long underruns() const override { return mUnderruns.load(); }
 
 private:
     // The format, periods of 15 ms and a buffer of a second (or as many periods as the device keeps), at the rate asked
@@ -360,6 +361,7 @@ private:
         const Clock::time_point ranDry = mDue;
         if (snd_pcm_recover(mPcm, -EPIPE, 1) < 0) return false;
         ++gUnderruns;
+        ++mUnderruns;
         const long fill = std::clamp(mBuffer - mPeriod - waiting, mPeriod, mBuffer);
         const snd_pcm_sframes_t filled = snd_pcm_writei(mPcm, mSilence.data(), static_cast<snd_pcm_uframes_t>(fill));
         if (filled < 0) return snd_pcm_recover(mPcm, static_cast<int>(filled), 1) >= 0;
@@ -393,6 +395,8 @@ private:
     std::atomic<Clock::time_point> mWrittenAt{Clock::now()};
     bool mDueKnown = false; // when the sample written next sounds, if the device plays on
     Clock::time_point mDue;
+
+    std::atomic<long> mUnderruns{0}; // the times it ran dry and started again
 };
 
 } // namespace

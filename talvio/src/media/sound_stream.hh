@@ -44,6 +44,9 @@ public:
     /// The silence the device played of its own before what the last write gave it (playback): a call's loudspeaker
     /// that ran dry plays on with silence, and what it plays is what an echo canceller sets the echo against.
     virtual long silenceBeforeWrite() const { return 0; }
+    /// How many times the device ran dry and started again (playback): the silence it then played is told only as
+    /// closely as the device tells when it stood, some samples off what it played.
+    virtual long underruns() const { return 0; }
 
 protected:
     int mRate = 0;
