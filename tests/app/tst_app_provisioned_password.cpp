@@ -1,8 +1,9 @@
 // A password that the setup link's configuration gives wrong, corrected by the user in the main window's
 // "Authentication required" dialog, stays in use at the next start, which fetches the same configuration again over
 // https; a configuration that comes with another password replaces it. So for a credential of the account's domain and
-// for one without a domain (which serves any). The program runs in child processes of the test, one start each, in one
-// folder per case (a kamailio and the setup link's https server of the test on 127.0.0.1).
+// for one without a domain (which serves any); and for a credential without a domain that two accounts of the user on
+// two domains share, refused by one of their registrars only. The program runs in child processes of the test, one
+// start each, in one folder per case (kamailios and the setup link's https server of the test on 127.0.0.1).
 #include "../view/SceneLookup.hpp"
 #include "AppSandbox.hpp"
 #include "app/App.hpp"
@@ -31,6 +32,9 @@ constexpr char FolderVariable[] = "BREVANE_PROVISIONED_FOLDER";
 constexpr char SetupLinkVariable[] = "BREVANE_PROVISIONED_LINK";
 constexpr char AuthorityVariable[] = "BREVANE_PROVISIONED_AUTHORITY";
 constexpr char User[] = "alice";
+// The second domain's registrar takes this password of the user, not the one the first one takes.
+constexpr char OtherDomain[] = "localhost";
+constexpr char OtherPassword[] = "pw-for-the-other-domain";
 
 QString environment(const char *name) { return qEnvironmentVariable(name); }
 } // namespace
@@ -45,13 +49,27 @@ class ProvisionedStart : public QObject {
     static void runOnSipThread(const std::function<void()> &function) {
         QMetaObject::invokeMethod(CoreModel::getInstance().get(), function, Qt::BlockingQueuedConnection);
     }
-    static talvio::RegistrationState state() {
+    // The state of the user's account (at that domain when one is given).
+    static talvio::RegistrationState state(const char *domain = nullptr) {
         auto state = talvio::RegistrationState::None;
         runOnSipThread([&]() {
-            for (const auto &account : CoreModel::getInstance()->getCore()->getAccountList())
-                if (account->getParams()->getIdentityAddress()->getUsername() == User) state = account->getState();
+            for (const auto &account : CoreModel::getInstance()->getCore()->getAccountList()) {
+                const auto identity = account->getParams()->getIdentityAddress();
+                if (identity->getUsername() == User && (!domain || identity->getDomain() == domain))
+                    state = account->getState();
+            }
         });
         return state;
+    }
+    // The domains of the user's credentials, sorted ("" for one without a domain).
+    static QStringList credentialDomains() {
+        QStringList domains;
+        runOnSipThread([&]() {
+            for (const auto &info : CoreModel::getInstance()->getCore()->getAuthInfoList())
+                if (info->getUsername() == User) domains << QString::fromStdString(info->getDomain());
+        });
+        domains.sort();
+        return domains;
     }
     static QObject *dialog() {
         return window() ? window()->property("authenticationDialog").value<QObject *>() : nullptr;
@@ -69,6 +87,29 @@ class ProvisionedStart : public QObject {
         QVERIFY(settled(target));
         click(window(), target);
     }
+    // The password typed with the keys in the dialog that shows, and its button clicked.
+    static void typeInTheDialog(const char *password) {
+        auto field = dialog()->findChild<QQuickItem *>(QStringLiteral("passwordEdit"));
+        auto connect = dialog()->findChild<QQuickItem *>(QStringLiteral("connectButton"));
+        QVERIFY(field && connect);
+        clickWhenSettled(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        for (const QChar c : QString::fromLatin1(password))
+            QTest::keyClick(window(), c.toLatin1());
+        clickWhenSettled(connect);
+    }
+    // Every account of the user is registered.
+    static bool registered() {
+        bool all = true, any = false;
+        runOnSipThread([&]() {
+            for (const auto &account : CoreModel::getInstance()->getCore()->getAccountList())
+                if (account->getParams()->getIdentityAddress()->getUsername() == User) {
+                    any = true;
+                    all = all && account->getState() == talvio::RegistrationState::Ok;
+                }
+        });
+        return any && all;
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -81,22 +122,11 @@ private Q_SLOTS:
         QTRY_VERIFY(dialog());
         snapshot();
         QVERIFY(state() != talvio::RegistrationState::Ok);
-        auto field = dialog()->findChild<QQuickItem *>(QStringLiteral("passwordEdit"));
-        auto connect = dialog()->findChild<QQuickItem *>(QStringLiteral("connectButton"));
-        QVERIFY(field && connect);
-        clickWhenSettled(field);
-        QTRY_VERIFY(field->hasActiveFocus());
-        for (const QChar c : QString::fromLatin1(kamailio::Registrar::Password))
-            QTest::keyClick(window(), c.toLatin1());
-        clickWhenSettled(connect);
+        typeInTheDialog(kamailio::Registrar::Password);
+        if (QTest::currentTestFailed()) return;
         QTRY_COMPARE(state(), talvio::RegistrationState::Ok);
         // The typed password took the refused one's place, kept on disk only as its digest.
-        int credentials = 0;
-        runOnSipThread([&]() {
-            for (const auto &info : CoreModel::getInstance()->getCore()->getAuthInfoList())
-                credentials += info->getUsername() == User;
-        });
-        QCOMPARE(credentials, 1);
+        QCOMPARE(credentialDomains().size(), 1);
         QFile file(Paths::getConfigFilePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray saved = file.readAll();
@@ -104,13 +134,29 @@ private Q_SLOTS:
         QVERIFY(!saved.contains("wrong-from-setup"));
     }
 
-    // Started again, on the same configuration fetched anew: the account registers, and nothing asks.
+    // Two accounts of the user, at 127.0.0.1 and at localhost, share the configuration's credential without a
+    // domain, which the second one's registrar refuses: the window asks for that one alone, and the password typed
+    // there goes beside the shared credential (in its place, it would be the first account's too, refused there).
+    void typedBesideTheSharedCredential() {
+        QTRY_VERIFY(dialog());
+        snapshot();
+        QCOMPARE(dialog()->property("domain").toString(), QString::fromLatin1(OtherDomain));
+        QTRY_COMPARE(state("127.0.0.1"), talvio::RegistrationState::Ok);
+        QVERIFY(state(OtherDomain) != talvio::RegistrationState::Ok);
+        typeInTheDialog(OtherPassword);
+        if (QTest::currentTestFailed()) return;
+        QTRY_COMPARE(state(OtherDomain), talvio::RegistrationState::Ok);
+        QCOMPARE(credentialDomains(), (QStringList{QString(), QString::fromLatin1(OtherDomain)}));
+        QTRY_VERIFY(!dialog());
+        QVERIFY(registered());
+    }
+
+    // Started again, on the same configuration fetched anew: the user's accounts register, and nothing asks.
     void registersWithTheCorrection() {
         // Whichever comes: the picture shows it.
-        QVERIFY(QTest::qWaitFor([]() { return dialog() || state() == talvio::RegistrationState::Ok; },
-                                brevane::test::WaitCeilingMs));
+        QVERIFY(QTest::qWaitFor([]() { return dialog() || registered(); }, brevane::test::WaitCeilingMs));
         snapshot();
-        QTRY_COMPARE(state(), talvio::RegistrationState::Ok);
+        QTRY_VERIFY(registered());
         QVERIFY(!dialog());
     }
 
@@ -127,19 +173,34 @@ class ProvisionedPasswordTest : public QObject {
 
     QTemporaryDir mFolder;
     kamailio::Registrar mRegistrar;
+    kamailio::Registrar mOtherRegistrar; // of the second domain's account
     pbxtest::FakePbx mServer;
 
-    QByteArray setupDocument(const QByteArray &password, bool withDomain) const {
-        const QByteArray identity = mRegistrar.aor(QString::fromLatin1(User)).toUtf8();
+    // The user's account at the registrar (and at the second domain's, with secondDomain), and one credential.
+    QByteArray setupDocument(const QByteArray &password, bool withDomain, bool secondDomain = false) const {
+        const auto proxy = [](int index, const QString &identity, const QString &server) {
+            return QStringLiteral("<section name=\"proxy_%1\"><entry name=\"reg_identity\" overwrite=\"true\">%2"
+                                  "</entry>%3<entry name=\"reg_expires\" overwrite=\"true\">60</entry>"
+                                  "<entry name=\"reg_sendregister\" overwrite=\"true\">1</entry></section>\n")
+                    .arg(index)
+                    .arg(identity, server.isEmpty()
+                                           ? QString()
+                                           : QStringLiteral("<entry name=\"reg_proxy\" overwrite=\"true\">%1</entry>")
+                                                     .arg(server))
+                    .toUtf8();
+        };
+        QByteArray accounts = proxy(0, mRegistrar.aor(QString::fromLatin1(User)), QString());
+        // Registered at its registrar on 127.0.0.1, whatever localhost may stand for.
+        if (secondDomain)
+            accounts += proxy(1,
+                              QStringLiteral("sip:%1@%2:%3")
+                                      .arg(QString::fromLatin1(User), QString::fromLatin1(OtherDomain))
+                                      .arg(mOtherRegistrar.port),
+                              QStringLiteral("sip:127.0.0.1:%1").arg(mOtherRegistrar.port));
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config xmlns=\"" +
-               QByteArray(talvio::Config::XmlNamespace) +
-               "\">\n<section name=\"proxy_0\">"
-               "<entry name=\"reg_identity\" overwrite=\"true\">" +
-               identity +
-               "</entry><entry name=\"reg_expires\" overwrite=\"true\">60</entry>"
-               "<entry name=\"reg_sendregister\" overwrite=\"true\">1</entry></section>\n"
-               "<section name=\"auth_info_0\"><entry name=\"username\" overwrite=\"true\">" +
-               User + "</entry><entry name=\"passwd\" overwrite=\"true\">" + password + "</entry>" +
+               QByteArray(talvio::Config::XmlNamespace) + "\">\n" + accounts +
+               "<section name=\"auth_info_0\"><entry name=\"username\" overwrite=\"true\">" + User +
+               "</entry><entry name=\"passwd\" overwrite=\"true\">" + password + "</entry>" +
                (withDomain ? "<entry name=\"domain\" overwrite=\"true\">127.0.0.1</entry>" : "") +
                "</section>\n</config>\n";
     }
@@ -173,6 +234,11 @@ private Q_SLOTS:
         QVERIFY(mFolder.isValid());
         QString error;
         QVERIFY2(mRegistrar.start(error), qPrintable(error));
+        // Its challenges name the first one's realm, as two domains of one server do: the shared credential, whose
+        // realm the first account's registration learns, answers both.
+        mOtherRegistrar.realm = QStringLiteral("127.0.0.1");
+        mOtherRegistrar.password = QString::fromLatin1(OtherPassword);
+        QVERIFY2(mOtherRegistrar.start(error), qPrintable(error));
         QVERIFY(QDir(mFolder.path()).mkpath(QStringLiteral("tls")));
         QVERIFY(mServer.start(mFolder.filePath(QStringLiteral("tls"))));
     }
@@ -201,6 +267,17 @@ private Q_SLOTS:
         start(QStringLiteral("changedPasswordReplacesIt"), folder);
         QCOMPARE(fetched(), 3);
     }
+
+    // A credential without a domain that the user's accounts on two domains share, refused by the second one's
+    // registrar: corrected in the dialog for that one, both accounts stay registered, at the next start too.
+    void sharedCredentialOfTwoDomains() {
+        const QString folder = QStringLiteral("program-two-domains");
+        mServer.setAnswer("/setup.xml", pbxtest::Answer{200, "application/xml",
+                                                        setupDocument(kamailio::Registrar::Password, false, true)});
+        start(QStringLiteral("typedBesideTheSharedCredential"), folder);
+        if (QTest::currentTestFailed()) return;
+        start(QStringLiteral("registersWithTheCorrection"), folder);
+    }
 };
 
 int main(int argc, char *argv[]) {
@@ -212,7 +289,8 @@ int main(int argc, char *argv[]) {
     }
     apptest::AppSandbox sandbox(argc, argv, "tst_app_provisioned_password", environment(FolderVariable), false);
     // The first start finds the setup link stored (as the sign-in leaves it); the others the file it left.
-    const bool first = step == QLatin1String("correctedInTheDialog");
+    const bool first =
+            step == QLatin1String("correctedInTheDialog") || step == QLatin1String("typedBesideTheSharedCredential");
     sandbox.startCore("root_ca=" + environment(AuthorityVariable).toUtf8() +
                               "\n[misc]\nconfig-uri=" + environment(SetupLinkVariable).toUtf8() + "\n",
                       !first);

@@ -124,6 +124,7 @@ struct RegistrarConfig {
     int tlsPort = 0;
     QString tlsConfig;
     QString password;
+    QString realm;                   // of the REGISTER challenges ("" for the To domain, as the stock configuration)
     int nonceExpiry = 0;             // lifetime of the nonces in seconds (0: kamailio's default)
     bool logRegisters = false;       // a log line for each REGISTER (transport, source, contact, Expires)
     bool authenticateCalls = false;  // new INVITE requests are challenged too (407, realm of the From domain)
@@ -302,10 +303,10 @@ inline QString registrarConfig(const RegistrarConfig &c) {
 @FIRST@    if (!mf_process_maxfwd_header("10")) { sl_send_reply("483", "Too Many Hops"); exit; }
     if (!sanity_check("1511", "7")) { exit; }
     if (is_method("REGISTER")) {
-%2        pv_www_authenticate("$td", "%3", "0");
+%2        pv_www_authenticate("@REALM@", "%3", "0");
         $var(rc) = $rc;
         if ($var(rc) == -2) { sl_send_reply("403", "Wrong password"); exit; }
-        if ($var(rc) < 0) { www_challenge("$td", "0"); exit; }
+        if ($var(rc) < 0) { www_challenge("@REALM@", "0"); exit; }
         if (!save("location")) { sl_reply_error(); exit; }
 %4        exit;
     }
@@ -323,6 +324,7 @@ inline QString registrarConfig(const RegistrarConfig &c) {
                         c.logBindings ? QStringLiteral("        xlog(\"L_NOTICE\", \"bound $tU at $TV(Sn)\\n\");\n")
                                       : QString())
                    .replace("@FIRST@", first)
+                   .replace("@REALM@", c.realm.isEmpty() ? QStringLiteral("$td") : c.realm)
                    .replace("@SUBSCRIBES@",
                             c.logSubscribes ? QStringLiteral("    if (is_method(\"SUBSCRIBE\")) { xlog(\"L_NOTICE\", "
                                                              "\"SUBSCRIBE to $rU at $TV(Sn)\\n\"); }\n")
@@ -466,6 +468,12 @@ class Registrar {
 public:
     static constexpr const char *Password = "pw-for-tests";
 
+    /// The password it takes of every user (Password unless set before start).
+    QString password = QString::fromLatin1(Password);
+    /// The realm of its REGISTER challenges ("" for the request's To domain), as a server's own name that several
+    /// domains share.
+    QString realm;
+
     /// Lifetime of the registrar's nonces in seconds (0: kamailio's default).
     int nonceExpiry = 0;
     /// New INVITE requests are challenged too.
@@ -577,12 +585,12 @@ public:
     /// The address of record of a user at this registrar.
     QString aor(const QString &user) const { return QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(port); }
 
-    /// Adds to the core an account of the user at this registrar, with the test password, as its default account;
+    /// Adds to the core an account of the user at this registrar, with its password, as its default account;
     /// with a conference factory address, the account books its meetings there.
     std::shared_ptr<talvio::Account> addAccount(const std::shared_ptr<talvio::Core> &core, const QString &user,
                                                 const std::string &conferenceFactory = {}) const {
-        core->addAuthInfo(
-                talvio::Factory::get()->createAuthInfo(user.toStdString(), "", Password, "", "", "127.0.0.1"));
+        core->addAuthInfo(talvio::Factory::get()->createAuthInfo(user.toStdString(), "", password.toStdString(), "", "",
+                                                                 "127.0.0.1"));
         auto params = core->createAccountParams();
         params->setIdentityAddress(core->createAddress(aor(user).toStdString()));
         params->setServerAddress(core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(port).toStdString()));
@@ -604,7 +612,8 @@ private:
         port = fixedPort > 0 ? fixedPort : reservation.port();
         RegistrarConfig config;
         config.udpPort = port;
-        config.password = Password;
+        config.password = password;
+        config.realm = realm;
         config.nonceExpiry = nonceExpiry;
         config.authenticateCalls = authenticateCalls;
         config.digestAlgorithm = digestAlgorithm;

@@ -224,6 +224,18 @@ void TalvioCoreTest::credentialsAndSettings() {
         // HA1 = MD5("alice:example.org:secret2")
         QCOMPARE(found->getHa1(), std::string("233d1dbb9bf506563dd2b7b66fe93225"));
         QVERIFY(!core->findAuthInfo("", "carol", ""));
+        // A credential without a domain serves every domain; one of the domain kept after it serves that domain.
+        core->addAuthInfo(f->createAuthInfo("erin", "", "any", "", "", ""));
+        core->addAuthInfo(f->createAuthInfo("erin", "", "ours", "", "", "example.org"));
+        QCOMPARE(core->findAuthInfo("pbx", "erin", "example.org")->getPassword(), std::string("ours"));
+        QCOMPARE(core->findAuthInfo("pbx", "erin", "example.net")->getPassword(), std::string("any"));
+        // The domain named counts before the realm named.
+        core->addAuthInfo(f->createAuthInfo("frank", "", "first", "", "", "example.org"));
+        core->addAuthInfo(f->createAuthInfo("frank", "", "realm", "", "pbx", ""));
+        QCOMPARE(core->findAuthInfo("pbx", "frank", "example.net")->getPassword(), std::string("realm"));
+        QCOMPARE(core->findAuthInfo("pbx", "frank", "example.org")->getPassword(), std::string("first"));
+        for (const auto &info : core->getAuthInfoList())
+            if (info->getUsername() == "erin" || info->getUsername() == "frank") core->removeAuthInfo(info);
 
         QCOMPARE(core->setProvisioningUri("ftp://x"), -1);
         QCOMPARE(core->setProvisioningUri("https://prov.example.org/cfg"), 0);

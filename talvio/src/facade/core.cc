@@ -411,15 +411,26 @@ std::list<std::shared_ptr<AuthInfo>> Core::getAuthInfoList() const {
     return out;
 }
 
+// An empty realm or domain, asked or kept, stands for any. Of the credentials that fit, the one that names the domain
+// asked comes before one that names none (which serves every domain), then the one that names the realm asked: a
+// password kept for one account beside a credential of its user name without a domain answers for that account.
+// Among equals, the one kept first.
 std::shared_ptr<const AuthInfo> Core::findAuthInfo(const std::string &realm, const std::string &username,
                                                    const std::string &domain) const {
+    std::shared_ptr<const AuthInfo> best;
+    int bestFit = -1;
     for (const auto &info : d->authInfos) {
         if (info->getUsername() != username) continue;
         if (!realm.empty() && !info->getRealm().empty() && info->getRealm() != realm) continue;
         if (!domain.empty() && !info->getDomain().empty() && info->getDomain() != domain) continue;
-        return info->clone();
+        const int fit = (!domain.empty() && info->getDomain() == domain ? 2 : 0) +
+                        (!realm.empty() && info->getRealm() == realm ? 1 : 0);
+        if (fit > bestFit) {
+            best = info;
+            bestFit = fit;
+        }
     }
-    return nullptr;
+    return best ? best->clone() : nullptr;
 }
 
 void Core::enableFriendListSubscription(bool enable) { d->friendListSubscription = enable; }
