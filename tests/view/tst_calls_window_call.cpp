@@ -651,7 +651,7 @@ private Q_SLOTS:
         QVERIFY(!item(window, "mergeCallsButton", 0));
 
         // The card lights the tile of the panel that shows, and only it: another tile's panel, or the panel's close
-        // button, puts it out; the microphone's tile is lit as the microphone is.
+        // button, puts it out; the camera's tile is lit as the camera is, the microphone's as the microphone is.
         const auto lit = [&]() {
             QStringList names;
             for (const char *tile : {"keypadTile", "transferTile", "addCallTile", "callsTile", "chatTile", "muteTile",
@@ -661,13 +661,31 @@ private Q_SLOTS:
             return names;
         };
         QTRY_COMPARE(lit(), QStringList{QStringLiteral("callsTile")});
-        click(window, item(window, "transferTile"));
-        QVERIFY(item(window, "callTransferPanel"));
-        QTRY_COMPARE(lit(), QStringList{QStringLiteral("transferTile")});
-        click(window, item(window, "keypadTile"));
-        QVERIFY(item(window, "dialerPanel"));
-        QTRY_COMPARE(lit(), QStringList{QStringLiteral("keypadTile")});
+        const std::pair<const char *, const char *> panels[] = {{"transferTile", "callTransferPanel"},
+                                                                {"addCallTile", "addCallPanel"},
+                                                                {"chatTile", "chatPanel"},
+                                                                {"callsTile", "callListPanel"},
+                                                                {"keypadTile", "dialerPanel"}};
+        for (const auto &[tile, panel] : panels) {
+            auto clicked = item(window, tile);
+            QVERIFY2(clicked && settled(clicked), tile);
+            click(window, clicked);
+            QVERIFY2(item(window, panel), panel);
+            QTRY_COMPARE(lit(), QStringList{QLatin1String(tile)});
+        }
         snap(window, "keypad-after-transfer");
+        // The camera on from its tile: the call shows its video, no card; off from the control bar: the card again,
+        // its camera's tile out and the keypad's still lit.
+        auto camera = item(window, "videoTile");
+        QVERIFY(camera && settled(camera));
+        click(window, camera);
+        QTRY_VERIFY(core->getCameraEnabled());
+        auto cameraButton = item(window, "videoCameraButton");
+        QVERIFY(cameraButton && settled(cameraButton));
+        click(window, cameraButton);
+        QTRY_VERIFY(!core->getCameraEnabled());
+        QTRY_COMPARE(lit(), QStringList{QStringLiteral("keypadTile")});
+        QVERIFY(item(window, "dialerPanel"));
         QPointer<QQuickItem> sidePanel = item(window, "rightPanel");
         QVERIFY(sidePanel);
         click(window, item(window, "closePanelButton"));
