@@ -285,6 +285,42 @@ class CallsWindowCallTest : public QObject {
         return core;
     }
 
+    // A call of the peer answered on the card of a calls window, in an engine of its own (answerTheCardAndClick):
+    // however the test ends, the calls end and this core's camera shows the static picture again.
+    struct CardCall {
+        std::function<void()> endCalls;
+        QStringList warnings; // of the engine's documents
+        QQmlEngine engine;
+        TestApp *app = nullptr;
+        std::unique_ptr<QObject> root;
+        QQuickWindow *window = nullptr;
+        std::shared_ptr<talvio::Call> peerCall;
+        QSharedPointer<CallCore> core;
+        ~CardCall() {
+            if (endCalls) endCalls();
+        }
+    };
+    // The call answered on the card (the window given to the context as the application's calls window), then a tile
+    // of the card clicked once it has settled; the step that failed is told.
+    void answerTheCardAndClick(CardCall &call, const char *tile, CallsWindowContext *context = nullptr) {
+        call.app = prepareEngine(call.engine, call.warnings);
+        QVERIFY(call.app);
+        call.endCalls = [this, app = call.app]() { endCallsAndStopPattern(app); };
+        call.core = answerOnTheCard(call.engine, call.root, call.window, call.peerCall);
+        QVERIFY(call.core);
+        if (context) context->window = call.window;
+        auto clicked = item(call.window, tile);
+        QVERIFY2(clicked && settled(clicked), tile);
+        click(call.window, clicked);
+    }
+    // The end of such a test: the calls end, and the window goes having warned of nothing.
+    void finishCardCall(CardCall &call) {
+        call.endCalls = nullptr;
+        endCallsAndStopPattern(call.app);
+        QTest::qWait(200);
+        finishWindow(call.root, call.warnings, call.app);
+    }
+
     // This core calls that user at the peer's address: the peer's side of the call once it rings there, or null.
     std::shared_ptr<talvio::Call> callThePeer(const QString &user) {
         mSip.run([&]() {
@@ -1726,20 +1762,11 @@ private Q_SLOTS:
             if (!wayland.isEmpty()) qputenv("WAYLAND_DISPLAY", wayland);
         });
         InstalledCallsWindowContext context;
-        QStringList warnings;
-        QQmlEngine engine;
-        auto app = prepareEngine(engine, warnings);
-        QVERIFY(app);
-        auto cleanUp = qScopeGuard([&]() { endCallsAndStopPattern(app); });
-        std::unique_ptr<QObject> root;
-        QQuickWindow *window = nullptr;
-        std::shared_ptr<talvio::Call> peerCall;
-        auto core = answerOnTheCard(engine, root, window, peerCall);
-        QVERIFY(core);
-        context.window = window;
-        auto video = item(window, "videoTile");
-        QVERIFY(video && settled(video));
-        click(window, video);
+        CardCall call;
+        answerTheCardAndClick(call, "videoTile", &context);
+        if (QTest::currentTestFailed()) return;
+        const auto window = call.window;
+        const auto &core = call.core;
         QTRY_VERIFY(core->getCameraEnabled());
         QVERIFY(pickTheFirstScreen(window));
         auto button = item(window, "shareButton");
@@ -1753,14 +1780,11 @@ private Q_SLOTS:
         snap(window, "share-refused");
         QVERIFY(!core->isScreenSharing());
         QCOMPARE(core->getLastErrorMessage(), QString());
-        QCOMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
-        peerCall->terminate();
+        QCOMPARE(call.peerCall->getState(), talvio::Call::State::StreamsRunning);
+        call.peerCall->terminate();
         QTRY_COMPARE(mList->getCount(), 0);
         QCOMPARE(core->getLastErrorMessage(), QString());
-        cleanUp.dismiss();
-        endCallsAndStopPattern(app);
-        root.reset();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        finishCardCall(call);
     }
 
     // In a conference a server hosts, held from the window, the share panel's Share cannot start a share (the held
@@ -2318,19 +2342,10 @@ private Q_SLOTS:
             emit mSip.model()->friendCreated(dave);
         });
         const auto forget = qScopeGuard([&]() { mSip.run([&]() { dave->remove(); }); });
-        QStringList warnings;
-        QQmlEngine engine;
-        auto app = prepareEngine(engine, warnings);
-        QVERIFY(app);
-        auto cleanUp = qScopeGuard([&]() { endCallsAndStopPattern(app); });
-        std::unique_ptr<QObject> root;
-        QQuickWindow *window = nullptr;
-        std::shared_ptr<talvio::Call> peerCall;
-        auto core = answerOnTheCard(engine, root, window, peerCall);
-        QVERIFY(core);
-        auto tile = item(window, "transferTile");
-        QVERIFY(tile && settled(tile));
-        click(window, tile);
+        CardCall call;
+        answerTheCardAndClick(call, "transferTile");
+        if (QTest::currentTestFailed()) return;
+        const auto window = call.window;
         auto panel = item(window, "rightPanel");
         QVERIFY(panel && item(window, "callTransferPanel"));
         QTRY_VERIFY(window->minimumWidth() > 0);
@@ -2356,10 +2371,7 @@ private Q_SLOTS:
                                                    .arg(window->height())
                                                    .arg(keypad->width()) +
                                            cut.join(QStringLiteral("; "))));
-        cleanUp.dismiss();
-        endCallsAndStopPattern(app);
-        QTest::qWait(200);
-        finishWindow(root, warnings, app);
+        finishCardCall(call);
     }
 
     // An outgoing call on the card while it rings: the card says so, and hold, transfer, video and the menu wait
