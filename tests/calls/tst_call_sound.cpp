@@ -13,6 +13,7 @@
 #include "common/BaresipPeer.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/LoopbackSoundServer.hpp"
+#include "common/NotchedVoice.hpp"
 #include "common/SipCoreThread.hpp"
 #include "common/StderrWatch.hpp"
 #include "common/ToneBlocks.hpp"
@@ -441,27 +442,8 @@ private Q_SLOTS:
         // any of the tones (it would read as a tone, one peer's voice as another's tone), and their tone.
         for (const auto &[tone, name, seed] :
              {std::tuple{BobTone, "bob", 3u}, std::tuple{CharlieTone, "charlie", 5u}}) {
-            const auto made = talvio_test::voiceLike(8000 * 120, seed, 8000);
-            std::vector<double> voice(made.begin(), made.end());
-            for (double notched : {UserTone, BobTone, CharlieTone})
-                for (int pass = 0; pass < 2; ++pass) {
-                    // A notch (biquad, Q 4).
-                    const double w = 2 * M_PI * notched / 8000, alpha = std::sin(w) / 8, a0 = 1 + alpha;
-                    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-                    for (double &v : voice) {
-                        const double y = (v - 2 * std::cos(w) * x1 + x2 + 2 * std::cos(w) * y1 - (1 - alpha) * y2) / a0;
-                        x2 = x1;
-                        x1 = v;
-                        y2 = y1;
-                        y1 = y;
-                        v = y;
-                    }
-                }
-            std::vector<int16_t> said(voice.size());
-            for (size_t i = 0; i < said.size(); ++i)
-                said[i] = static_cast<int16_t>(
-                        std::clamp(voice[i] + 0.25 * 32767 * std::sin(2 * M_PI * tone * static_cast<double>(i) / 8000),
-                                   -32767.0, 32767.0));
+            const auto said = coretest::notchedVoiceWithTone(talvio_test::voiceLike(8000 * 120, seed, 8000), 8000,
+                                                             {UserTone, BobTone, CharlieTone}, tone);
             talvio::SoundFileWriter writer;
             QVERIFY(writer.open(mDir.filePath(QStringLiteral("%1-voice.wav").arg(name)).toStdString(),
                                 talvio::SoundFileWriter::Format::Wav, 8000, 1));

@@ -1,6 +1,7 @@
 // The audio stream between two sessions on 127.0.0.1 through a relay of the test that drops and reorders packets,
 // hostile streams (malformed packets, a flood from another source), and the RTP/RTCP readers.
 #include "../../talvio/bench/multitone.hh"
+#include "common/NotchedVoice.hpp"
 #include "common/StderrWatch.hpp"
 #include "media/audio_codec.hh"
 #include "media/audio_session.hh"
@@ -1126,30 +1127,11 @@ void TalvioRtpTest::echoStaysOutWhenTheFilterResetsItself() {
                  moved = static_cast<size_t>(std::lround(movedMs * rate / 1000)),
                  alone = burst - static_cast<size_t>(rate) * 23 / 10, back = burst + static_cast<size_t>(rate) * 8 / 10,
                  returns = squeal ? burst : back;
-    const auto made = talvio_test::voiceLike(static_cast<size_t>(rate) * 42, 3, rate);
-    std::vector<double> voice(made.begin(), made.begin() + static_cast<long>(total));
-    for (double notched : {700.0, 1100.0, 1500.0})
-        for (int pass = 0; pass < 2; ++pass) {
-            // A notch (biquad, Q 4).
-            const double w = 2 * M_PI * notched / rate, alpha = std::sin(w) / 8, a0 = 1 + alpha;
-            double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-            for (double &v : voice) {
-                const double y = (v - 2 * std::cos(w) * x1 + x2 + 2 * std::cos(w) * y1 - (1 - alpha) * y2) / a0;
-                x2 = x1;
-                x1 = v;
-                y2 = y1;
-                y1 = y;
-                v = y;
-            }
-        }
-    std::vector<int16_t> played(total);
-    for (size_t i = 0; i < total; ++i)
-        played[i] =
-                !squeal && i >= alone && i < burst
-                        ? int16_t{0}
-                        : static_cast<int16_t>(std::clamp(
-                                  voice[i] + 0.25 * 32767 * std::sin(2 * M_PI * 1100 * static_cast<double>(i) / rate),
-                                  -32767.0, 32767.0));
+    auto made = talvio_test::voiceLike(static_cast<size_t>(rate) * 42, 3, rate);
+    made.resize(total);
+    std::vector<int16_t> played = coretest::notchedVoiceWithTone(made, rate, {700.0, 1100.0, 1500.0}, 1100);
+    if (!squeal) // the user speaks alone
+        std::fill(played.begin() + static_cast<long>(alone), played.begin() + static_cast<long>(burst), int16_t{0});
     // The loudspeaker is a sound server's, which plays at 44.1 kHz (nothing of the squeal's pitch comes back).
     const auto heard = resampled(resampled(played, rate, 44100), 44100, rate);
     if (squeal)
