@@ -9,7 +9,7 @@
 //   meanwhile (the lapse keeps them);
 // - the PBX restarted at once, right after it accepted a refresh of the registration (the next one a minute away): the
 //   program registers again within seconds of the first sign it gets (a refresh of a presence subscription answered
-//   481), makes its subscriptions again, and an INVITE 10 s later rings.
+//   481, or of its publication answered 412), makes its subscriptions again, and an INVITE 10 s later rings.
 // In neither does the proxy see more than 16 of the program's requests within 2 s (retransmissions counted: the proxy
 // logs each datagram it receives), nor ban it.
 #include "../view/SceneLookup.hpp"
@@ -146,12 +146,14 @@ private:
                 users.insert(r.to);
         return int(users.size());
     }
-    // The first refresh of a presence subscription since the moment (in its dialog: to the presence server's address,
-    // no user), 0 for none yet.
+    // The first refresh since the moment of what the PBX had accepted, 0 for none yet: a presence subscription's (in
+    // its dialog: to the presence server's address, no user) or the account's publication's (a PUBLISH that does not
+    // end it: the program knows of no restart, so that its first one is a refresh).
     double firstRefreshAfter(double at) const {
         for (const auto &r : data.registrar.requests())
-            if (r.method == QLatin1String("SUBSCRIBE") && r.at >= at && r.to == QLatin1String("<null>") &&
-                r.expires != QLatin1String("0"))
+            if (r.at >= at && r.expires != QLatin1String("0") &&
+                ((r.method == QLatin1String("SUBSCRIBE") && r.to == QLatin1String("<null>")) ||
+                 r.method == QLatin1String("PUBLISH")))
                 return r.at;
         return 0;
     }
@@ -250,7 +252,9 @@ private Q_SLOTS:
         QString error;
         const double back = now();
         QVERIFY2(startRegistrar(error), qPrintable(error));
-        // The first sign: a subscription's refresh, which the PBX no longer knows (481).
+        // The first sign: a refresh of a subscription or of the publication, which the PBX no longer knows (481,
+        // 412). The publication's, granted as long, may come first: taking the subscriptions' alone, the program was
+        // seen registered 42.5 s "before" its sign, and the sign's wait was not judged.
         auto dumped = qScopeGuard([&] { dump(began); });
         QTRY_VERIFY_WITH_TIMEOUT(firstRefreshAfter(back) > 0, (SubscriptionS + 10) * 1000);
         const double sign = firstRefreshAfter(back);
@@ -258,7 +262,7 @@ private Q_SLOTS:
         const double bound = boundAfter(back);
         qInfo("the first refresh %.1f s after the restart, registered again %.1f s after it", sign - back,
               bound - sign);
-        QVERIFY2(bound - sign < 5,
+        QVERIFY2(bound >= sign && bound - sign < 5,
                  qPrintable(QStringLiteral("registered %1 s after the first sign").arg(bound - sign)));
         // Reachable: an INVITE 10 s later rings.
         QTest::qWait(10000);
