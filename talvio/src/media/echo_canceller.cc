@@ -746,16 +746,17 @@ bool EchoCanceller::adds(const int16_t *captured, const int16_t *cleaned) {
 // is nothing until it adapted again: the echo came back until it learnt the way again. The check is followed here
 // frame by frame as speex makes it (its filter's DC notch, of the radius it takes at this rate, and its pre-emphasis
 // of 0.9); once it may have reset, the filter's impulse response tells (all zero after a reset; reading it takes a
-// transform of each of the filter's blocks, so it is read only then): in every frame from 46 in a row on. This count
-// runs ahead of speex's, which starts again at any frame that adds no more than its floor: read only at 46 to 54 and
-// at multiples of 50 (as if the two counts went together), a reset that came while this count was ahead (the user
-// had spoken alone, whose frames the filter leaves as they are) went unseen and the echo's remains unheld.
+// transform of each of the filter's blocks, so it is read only then): in every frame from 46 in a row on that speex
+// counts too. This count runs ahead of speex's, which starts again at any frame that adds no more than its floor:
+// read only at 46 to 54 and at multiples of 50 (as if the two counts went together), a reset that came while this
+// count was ahead (the user had spoken alone, whose frames the filter leaves as they are) went unseen and the echo's
+// remains unheld.
 bool EchoCanceller::filterWasReset(const int16_t *captured, const int16_t *cleaned) {
     constexpr double Emphasis = 0.9;
     constexpr int FramesInARow = 50; // speex's
     const double r = mNotchRadius, den2 = r * r + 0.7 * (1 - r) * (1 - r);
     double input = 0, output = 0;
-    bool silent = true;
+    bool silent = true, clipped = false;
     for (int i = 0; i < mFrame; ++i) {
         const double vin = captured[i], vout = mNotch[0] + vin;
         mNotch[0] = mNotch[1] + 2 * (-vin + r * vout);
@@ -766,13 +767,18 @@ bool EchoCanceller::filterWasReset(const int16_t *captured, const int16_t *clean
         mLastInput = notched;
         mLastOutput = o;
         silent = silent && o == 0;
+        clipped = clipped || o >= 32767 || o <= -32768;
     }
     // A little looser than speex's own (its output rounded here), so that this count is not behind its (but where
     // speex took its other fit in that frame).
     const double floor = 2.0 * mFrame * 10000;
     mFilterAdding = output > 0.9 * (input + floor) ? mFilterAdding + 1 : 0;
     const bool outOfBounds = silent && input > floor;
-    if (!outOfBounds && mFilterAdding < FramesInARow - 4) return false;
+    // Speex resets its filter in a frame that it counts, one whose output outweighs its input by its floor: as far as
+    // the output's rounding (under half a sample each) or its clipping tells. Its filter is read only in such a frame:
+    // read in every frame of a long count, it cost 1 % of a processor more at 48 kHz while the user spoke alone.
+    const bool counted = clipped || output > input + floor - (2 * std::sqrt(mFrame * output) + mFrame);
+    if (!outOfBounds && (mFilterAdding < FramesInARow - 4 || !counted)) return false;
     speex_echo_ctl(mEcho, SPEEX_ECHO_GET_IMPULSE_RESPONSE, mImpulse.data());
     if (std::any_of(mImpulse.begin(), mImpulse.end(), [](int32_t v) { return v != 0; })) return false;
     forgetFilterCheck();
