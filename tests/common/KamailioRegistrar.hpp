@@ -140,6 +140,7 @@ struct RegistrarConfig {
     bool logRequests = false;        // a log line "request <method> to <user> from <user> at <seconds>" for each one
     QString acceptSubscribesTo;      // SUBSCRIBEs to users of this prefix answered 200 statelessly, with
     int acceptedExpires = 600;       // this Expires
+    QString challengeRefreshesTo;    // a SUBSCRIBE in a dialog to users matching this without credentials challenged
     QString grantSubscribesTo;       // SUBSCRIBEs to users of this prefix answered 200 likewise, with
     int grantedExpires = 600;        // this Expires (another service of the same server)
     bool presenceCanStop = false;    // SUBSCRIBE and PUBLISH dropped unanswered once the tests' prober asked so (an
@@ -277,6 +278,17 @@ inline QString registrarConfig(const RegistrarConfig &c) {
                                                .arg(QString(c.publishHeaders)
                                                             .replace(QLatin1String("\r\n"), QLatin1String("\\r\\n"))))
                         .arg(c.publishStatus);
+    if (!c.challengeRefreshesTo.isEmpty())
+        events += QStringLiteral("    if (is_method(\"SUBSCRIBE\") && has_totag() && $rU =~ \"%2\") {\n"
+                                 "        pv_proxy_authenticate(\"$fd\", \"%1\", \"0\");\n"
+                                 "        $var(rc) = $rc;\n"
+                                 "        if ($var(rc) < 0) {\n"
+                                 "            xlog(\"L_NOTICE\", \"challenged $rm to $rU at $TV(Sn)\\n\");\n"
+                                 "            proxy_challenge(\"$fd\", \"0\"); exit;\n"
+                                 "        }\n"
+                                 "        consume_credentials();\n"
+                                 "    }\n")
+                          .arg(c.password, c.challengeRefreshesTo);
     if (!c.acceptSubscribesTo.isEmpty())
         events +=
                 QStringLiteral("    if (is_method(\"SUBSCRIBE\") && $rU =~ \"^%1\") {\n"
@@ -501,6 +513,10 @@ public:
     /// SUBSCRIBEs to users of this prefix are answered 200 (Expires: acceptedExpires) by the registrar itself.
     QString acceptSubscribesTo;
     int acceptedExpires = 600;
+    /// A SUBSCRIBE in a dialog (a refresh) to a user matching this regular expression, without credentials, is
+    /// challenged (407, realm of the From domain), each logged (challenges() reads them); with them it goes on as any
+    /// other.
+    QString challengeRefreshesTo;
     /// SUBSCRIBEs to users of this prefix (a regular expression's start) are answered 200 likewise, with Expires:
     /// grantedExpires.
     QString grantSubscribesTo;
@@ -570,6 +586,17 @@ public:
         return out;
     }
 
+    /// With challengeRefreshesTo: each refresh challenged, in order: the user of its request URI and when it came.
+    std::vector<std::pair<QString, double>> challenges() const {
+        std::vector<std::pair<QString, double>> out;
+        static const QRegularExpression line(QStringLiteral("challenged SUBSCRIBE to (\\S+) at (\\d+\\.\\d+)"));
+        for (auto it = line.globalMatch(mEarlierLog + mProcess.wholeLog()); it.hasNext();) {
+            const auto match = it.next();
+            out.emplace_back(match.captured(1), match.captured(2).toDouble());
+        }
+        return out;
+    }
+
     /// With logBindings: whether a REGISTER of the user was saved (a binding made or refreshed).
     bool bound(const QString &user) const { return !bindings(user).empty(); }
     /// With logBindings: when each REGISTER of the user was saved (seconds), in order, by the registrar's current run
@@ -628,6 +655,7 @@ private:
         config.publishHeaders = publishHeaders;
         config.acceptSubscribesTo = acceptSubscribesTo;
         config.acceptedExpires = acceptedExpires;
+        config.challengeRefreshesTo = challengeRefreshesTo;
         config.grantSubscribesTo = grantSubscribesTo;
         config.grantedExpires = grantedExpires;
         config.presenceCanStop = presenceCanStop;

@@ -664,10 +664,12 @@ void TalvioRequestPacingTest::challengingProxy() {
 void TalvioRequestPacingTest::largeBookAskedWhole_data() {
     QTest::addColumn<int>("friends");
     QTest::addColumn<int>("granted");
-    QTest::addColumn<double>("speed"); // of the core's clock
-    QTest::newRow("700 contacts granted 130 s, refreshed by the core") << 700 << 130 << 20.0;
-    QTest::newRow("500 contacts granted 60 s, refreshed by the core") << 500 << 60 << 20.0;
-    QTest::newRow("60 contacts granted 10 s, which the stack would refresh") << 60 << 10 << 1.0;
+    QTest::addColumn<double>("speed");    // of the core's clock
+    QTest::addColumn<bool>("challenged"); // each subscription's refresh challenged by the proxy
+    QTest::newRow("700 contacts granted 130 s, refreshed by the core") << 700 << 130 << 20.0 << false;
+    QTest::newRow("500 contacts granted 60 s, refreshed by the core") << 500 << 60 << 20.0 << false;
+    QTest::newRow("300 contacts granted 60 s, their refreshes challenged") << 300 << 60 << 20.0 << true;
+    QTest::newRow("60 contacts granted 10 s, which the stack would refresh") << 60 << 10 << 1.0 << false;
 }
 
 // A book larger than the pace keeps subscribed at the grant of the presence server: every contact is asked once, the
@@ -675,17 +677,20 @@ void TalvioRequestPacingTest::largeBookAskedWhole_data() {
 // refreshed and the others never asked again. The grant of 130 s is refreshed by the core itself (the clock moved 20
 // times as fast); the one of 10 s by the stack if the core did not before it (in real time: the stack's clock). The
 // wave goes on beside the refreshes of its first subscriptions, which come due as fast as it accepted them, and none
-// of those kept is let lapse meanwhile.
+// of those kept is let lapse meanwhile; a refresh challenged by the proxy goes again with credentials as a refresh,
+// within the refreshes' part of the share.
 void TalvioRequestPacingTest::largeBookAskedWhole() {
     QFETCH(int, friends);
     QFETCH(int, granted);
     QFETCH(double, speed);
+    QFETCH(bool, challenged);
     const int keep = EventChannels::keptAt(granted, false);
     QVERIFY(keep < friends);
     World w;
     w.registrar.logRequests = true;
     w.registrar.acceptSubscribesTo = QStringLiteral("ok.");
     w.registrar.acceptedExpires = granted;
+    if (challenged) w.registrar.challengeRefreshesTo = QStringLiteral("^ok\\.");
     w.speed = speed;
     w.checkEveryMs = 200;
     QString error;
@@ -726,25 +731,33 @@ void TalvioRequestPacingTest::largeBookAskedWhole() {
     if (speed > 1) {
         // The wave keeps its part of the share while the refreshes of its first subscriptions, accepted at the whole
         // share's rate, come due as fast: in every 20 s of the core's clock from the first SUBSCRIBE to the last
-        // contact's, at least 10 contacts asked for the first time (its part alone carries 20).
-        const double span20 = 20.0 / speed;
+        // contact's, at least 10 contacts asked for the first time (its part alone carries 20). Where the proxy
+        // challenges every refresh, each goes again with credentials as a refresh, within the refreshes' part, and
+        // the wave goes on beside them: at least 18 in every 40 s (its part carries 40; 19 to 27 seen, the fewest
+        // with six sanitizer builds of the test at once on two processors), where a refresh sent again as a first
+        // SUBSCRIBE held the wave behind it (14 to 17, its longest pause 15 to 25 s). Judged over 40 s: a refresh
+        // round still pauses the wave 7 to 15 s, which 20 s does not hold on a busy machine.
+        const double judged = challenged ? 40.0 : 20.0, judgedSpan = judged / speed;
         int fewest = friends;
         double fewestAt = 0;
-        for (size_t i = 0, j = 0; i < first.size() && first[i] + span20 <= first.back(); ++i) {
-            while (j < first.size() && first[j] < first[i] + span20)
+        for (size_t i = 0, j = 0; i < first.size() && first[i] + judgedSpan <= first.back(); ++i) {
+            while (j < first.size() && first[j] < first[i] + judgedSpan)
                 ++j;
             if (int(j - i) < fewest) {
                 fewest = int(j - i);
                 fewestAt = (first[i] - first.front()) * speed;
             }
         }
-        qInfo("at least %d contacts asked for the first time in 20 s of the core's clock (from %.0f s)", fewest,
-              fewestAt);
-        QVERIFY2(fewest >= 10, qPrintable(QStringLiteral("%1 contacts asked for the first time in the 20 s from %2 s "
-                                                         "of the core's clock")
-                                                  .arg(fewest)
-                                                  .arg(fewestAt, 0, 'f', 0)));
+        qInfo("at least %d contacts asked for the first time in %.0f s of the core's clock (from %.0f s)", fewest,
+              judged, fewestAt);
+        QVERIFY2(fewest >= (challenged ? 18 : 10),
+                 qPrintable(QStringLiteral("%1 contacts asked for the first time in the %2 s from %3 s "
+                                           "of the core's clock")
+                                    .arg(fewest)
+                                    .arg(judged, 0, 'f', 0)
+                                    .arg(fewestAt, 0, 'f', 0)));
     }
+    if (challenged) QVERIFY(!w.registrar.challenges().empty());
     // The ones kept are each refreshed (or asked again once the pace keeps them), within a refresh's span.
     auto keptRefreshed = [&] {
         const auto by = w.subscribesByUser();
@@ -755,8 +768,9 @@ void TalvioRequestPacingTest::largeBookAskedWhole() {
     w.wait(cycleMs);
     // Those kept while the wave went on were refreshed each time before the stack's time, the wave's time too: none
     // let lapse (asked again), none waiting longer than its span between two SUBSCRIBEs (at the core's clock, a
-    // little more for the steps in which the test moves it).
-    {
+    // little more for the steps in which the test moves it). Not where every refresh is challenged: each of the first
+    // ones then costs two requests, more than the refreshes' part carries at the count the pace keeps.
+    if (!challenged) {
         const int keptInWave = EventChannels::keptAt(granted, true);
         std::map<QString, double> last;
         double longest = 0;

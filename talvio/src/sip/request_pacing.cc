@@ -154,4 +154,16 @@ void RequestPacing::pump(Clock::time_point now) {
     mPumping = false;
 }
 
+void RequestPacing::pumpWithin(Kind kind, int ceiling, Clock::time_point now) {
+    if (mPumping) return;
+    mPumping = true;
+    auto &queue = mQueues[size_t(kind)];
+    while (!queue.empty() && fits(ceiling, 0, now)) {
+        auto send = std::move(queue.front());
+        queue.pop_front();
+        if (send) send();
+    }
+    mPumping = false;
+}
+
 } // namespace talvio

@@ -61,9 +61,11 @@ struct EventChannel : HandleOwner {
     // pace. granted: the seconds the notifier granted last (0: none yet).
     RequestPacing::Clock::time_point refreshAt{}, refreshBy{};
     // FriendPresence: from when its refresh may take the bulk requests' share (the second half of the span before
-    // the stack's time), and the slot of the friends' refresh plan it holds (-1: none).
+    // the stack's time), the slot of the friends' refresh plan it holds (-1: none) and the kind of the pace its last
+    // SUBSCRIBE left as (the same again with credentials after a challenge).
     RequestPacing::Clock::time_point refreshLate{};
     int64_t plannedSlot = -1;
+    RequestPacing::Kind paceKind = RequestPacing::Kind::Background;
     bool refreshing = false;
     bool refreshQueued = false;
     int granted = 0;
@@ -299,9 +301,9 @@ private:
     void makeFriendPresenceWanted(const std::shared_ptr<Account> &account, const std::string &state,
                                   const std::string &base);
     void openFriendPresence(const std::shared_ptr<Account> &account, const std::string &key);
-    // Whether the pace has room for a friend's request now within the ceiling given (the friends' requests sent
-    // again with credentials, waiting in the pace's queue, go first).
-    bool backgroundRoom(int ceiling, Clock::time_point now);
+    // Whether the pace has room for a friend's request now within the ceiling given, a first SUBSCRIBE or a refresh
+    // (the friends' requests sent again with credentials, waiting in the pace's queues, go first).
+    bool backgroundRoom(int ceiling, bool refresh, Clock::time_point now);
     // While the account's registration lapses: the subscriptions whose refresh time runs out are released, to be
     // asked again once it is registered.
     void holdRefreshes(Clock::time_point now);

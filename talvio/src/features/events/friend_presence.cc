@@ -167,7 +167,7 @@ void EventChannels::syncFriendPresence() {
         if (withinPart && inWindow >= NewSubscriptionsPart) break;
         const int ceiling =
                 withinPart && fp.lateRefreshWaiting ? RequestPacing::BulkCeiling : RequestPacing::BackgroundCeiling;
-        if (!backgroundRoom(ceiling, now)) break;
+        if (!backgroundRoom(ceiling, false, now)) break;
         fp.ready.erase(fp.ready.begin());
         if (trickling(now)) fp.lastTrickled = now;
         if (split) fp.newSent.push_back(now);
@@ -201,7 +201,10 @@ void EventChannels::refreshFriendPresence(Clock::time_point now) {
     // lift the share to the bulk requests', the split kept: refreshes that came due together are not let lapse.
     const bool newWaiting = fp.waveGoing && !fp.ready.empty() && !trickling(now);
     const int reserve = newWaiting ? std::max(0, NewSubscriptionsPart - newInWindow(now)) : 0;
-    fp.refreshWaiting = fp.lateRefreshWaiting = false;
+    // The refreshes sent again with credentials after a challenge go first, held as refreshes are.
+    d.pacing.pumpWithin(RequestPacing::Kind::Refresh, RequestPacing::BackgroundCeiling - reserve, now);
+    fp.refreshWaiting = d.pacing.queued(RequestPacing::Kind::Refresh) > 0;
+    fp.lateRefreshWaiting = false;
     bool room = true, lateRoom = true;
     for (auto due = fp.refreshes.begin(); due != fp.refreshes.end() && due->first <= now;) {
         const auto [at, key] = *due;
@@ -222,14 +225,15 @@ void EventChannels::refreshFriendPresence(Clock::time_point now) {
             continue;
         }
         const bool late = now >= channel->refreshLate;
-        bool go = false;
+        bool go = false, lifted = false;
         // While new subscriptions wait, the refreshes leave them one of the places for a SUBSCRIBE unanswered (a
         // refresh challenged holds its place until its answer with credentials).
         if (fp.unanswered < MaxUnansweredSubscribes &&
             (!newWaiting || fp.refreshesUnanswered < MaxUnansweredSubscribes - 1)) {
-            room = room && backgroundRoom(RequestPacing::BackgroundCeiling - reserve, now);
+            room = room && backgroundRoom(RequestPacing::BackgroundCeiling - reserve, true, now);
             go = room;
-            if (!go && late && lateRoom) go = lateRoom = backgroundRoom(RequestPacing::BulkCeiling - reserve, now);
+            if (!go && late && lateRoom)
+                go = lifted = lateRoom = backgroundRoom(RequestPacing::BulkCeiling - reserve, true, now);
         }
         if (!go) {
             fp.refreshWaiting = true;
@@ -242,6 +246,11 @@ void EventChannels::refreshFriendPresence(Clock::time_point now) {
         channel->refreshAt = {};
         channel->refreshing = true;
         channel->unanswered = true;
+        // Sent again with credentials after a challenge, it waits as a refresh: within the refreshes' part while the
+        // wave goes on, within the bulk requests' share when it went in it.
+        channel->paceKind = lifted         ? RequestPacing::Kind::Bulk
+                            : fp.waveGoing ? RequestPacing::Kind::Refresh
+                                           : RequestPacing::Kind::Background;
         ++fp.unanswered;
         ++fp.refreshesUnanswered;
         channel->refresh();
@@ -373,9 +382,11 @@ void EventChannels::unplanRefresh(EventChannel &channel) {
     channel.plannedSlot = -1;
 }
 
-bool EventChannels::backgroundRoom(int ceiling, Clock::time_point now) {
-    // The friends' requests sent again with credentials, waiting in the pace's queue, go first.
-    return d.pacing.queued(RequestPacing::Kind::Background) == 0 && d.pacing.hasRoomWithin(ceiling, now);
+bool EventChannels::backgroundRoom(int ceiling, bool refresh, Clock::time_point now) {
+    // The friends' requests sent again with credentials, waiting in the pace's queues, go first: a first SUBSCRIBE's
+    // before any other, a refresh's before the other refreshes (the new subscriptions keep to their part meanwhile).
+    return d.pacing.queued(RequestPacing::Kind::Background) == 0 &&
+           (!refresh || d.pacing.queued(RequestPacing::Kind::Refresh) == 0) && d.pacing.hasRoomWithin(ceiling, now);
 }
 
 void EventChannels::makeFriendPresenceWanted(const std::shared_ptr<Account> &account, const std::string &state,
@@ -478,6 +489,7 @@ void EventChannels::openFriendPresence(const std::shared_ptr<Account> &account, 
     }
     fp.channels[key] = channel;
     fp.asked.insert(key);
+    channel->paceKind = RequestPacing::Kind::Background;
     channel->unanswered = true;
     ++fp.unanswered;
     log::message("Friends: subscribing to the presence of " + w.target);

@@ -672,9 +672,10 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
         channel->challengeStatus = status;
         // A refused subscription is tried again later: the account's registration asks for credentials, not this.
         // The request goes again with credentials in its own kind of the pace, held as its kind is: a friend's
-        // subscription as the friends' presence, an account's channel as the accounts' own requests.
-        const auto kind = channel->kind == EventChannel::Kind::FriendPresence ? RequestPacing::Kind::Background
-                                                                              : RequestPacing::Kind::Account;
+        // subscription as its SUBSCRIBE left (a first one as the friends' presence, a refresh as the refreshes), an
+        // account's channel as the accounts' own requests.
+        const auto kind =
+                channel->kind == EventChannel::Kind::FriendPresence ? channel->paceKind : RequestPacing::Kind::Account;
         std::weak_ptr<EventChannel> waiting = channel;
         const Core::Private::Resend resend{event, kind, [waiting, nh = channel->nh] {
                                                auto c = waiting.lock();
