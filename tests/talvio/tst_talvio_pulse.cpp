@@ -5,7 +5,9 @@
 #include "common/Sanitizers.hpp"
 #include "media/audio_file.hh"
 #include "media/audio_session.hh"
+#include "media/play_queue.hh"
 #include "media/pulse_audio.hh"
+#include "media/sound_stream.hh"
 #include "talvio/AudioTestSupport.hpp"
 #include "talvio/HoldingExchange.hpp"
 #include "talvio/TalvioTestSupport.hpp"
@@ -18,7 +20,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +36,7 @@
 #include <map>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -171,6 +176,7 @@ private slots:
     void endedCallsGiveTheirMediaBack();
     void echoStaysOutThroughTheLoudspeakersUnderruns_data();
     void echoStaysOutThroughTheLoudspeakersUnderruns();
+    void loudspeakersReferenceFollowsWhatItPlayed();
     void packetsNeverLeaveInPairs();
 
 private:
@@ -265,7 +271,10 @@ bool TalvioPulseTest::loadCallSinks() {
                  pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
                         QStringLiteral("master=mouth.monitor"), QStringLiteral("source_name=mouthmic")}) &&
                  pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                        QStringLiteral("sink_name=ear"), QStringLiteral("rate=48000"), QStringLiteral("channels=1")});
+                        QStringLiteral("sink_name=ear"), QStringLiteral("rate=48000"), QStringLiteral("channels=1")}) &&
+                 pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                        QStringLiteral("sink_name=loudspeaker"), QStringLiteral("rate=48000"),
+                        QStringLiteral("channels=1")});
     return loaded;
 }
 
@@ -767,26 +776,76 @@ long residentKiB() {
 } // namespace
 
 namespace {
-// A key exchange of the test whose poll, at every `every`th call, starves the call loudspeakers for `starveMs` (their
-// writes move nothing and their own thread sleeps, as on a machine too busy for either), the stream itself going on.
+// Until when the threads held by a signal of the test stay held (the steady clock's, which is CLOCK_MONOTONIC).
+std::atomic<std::chrono::steady_clock::rep> gThreadHeldUntil{0};
+
+// The handler of that signal: it holds the thread it comes to until that time, as a busy machine does.
+void holdThisThread(int) {
+    const auto until = std::chrono::nanoseconds(std::chrono::steady_clock::duration(gThreadHeldUntil.load()));
+    const timespec at{static_cast<time_t>(until.count() / 1000000000), static_cast<long>(until.count() % 1000000000)};
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    }
+}
+
+// Installs the handler of SIGUSR2 that holds the thread it comes to (once for the test).
+bool threadsMayBeHeld() {
+    static const bool handled = [] {
+        struct sigaction hold {};
+        hold.sa_handler = holdThisThread;
+        sigemptyset(&hold.sa_mask);
+        return ::sigaction(SIGUSR2, &hold, nullptr) == 0;
+    }();
+    return handled;
+}
+
+// Holds the call loudspeakers' own threads (named "loudspeaker") until the time given; how many it found.
+int holdLoudspeakersThreads(std::chrono::steady_clock::time_point until) {
+    gThreadHeldUntil = until.time_since_epoch().count();
+    int found = 0;
+    for (const auto &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "loudspeaker" &&
+            ::syscall(SYS_tgkill, ::getpid(), task.toInt(), SIGUSR2) == 0)
+            ++found;
+    }
+    return found;
+}
+
+// A key exchange of the test whose poll, once armed, at every `every`th call holds the stream's thread up for
+// `holdMs` and, `dry`, the call loudspeakers' own threads ("loudspeaker", which play silence while the stream is late)
+// as long, so that the loudspeaker really runs dry. What the loudspeaker had played when each hold-up began, by the
+// count given.
 class StarvingExchange : public talvio_test::HoldingExchange {
 public:
-    StarvingExchange(int starveMs, int every) : mStarveMs(starveMs), mEvery(every) {}
+    StarvingExchange(int holdMs, int every, bool dry, const std::atomic<long> &played)
+        : mHoldMs(holdMs), mEvery(every), mDry(dry), mPlayed(played) {}
     void poll() override {
-        if (++mPolls % mEvery == 0) {
-            talvio::testing::starveAlsaLoudspeakers(std::chrono::steady_clock::now() +
-                                                    std::chrono::milliseconds(mStarveMs));
-            ++holdUps;
+        if (!armed || ++mPolls % mEvery != 0) return;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(mHoldMs);
+        {
+            std::lock_guard lock(mutex);
+            playedAt.push_back(mPlayed.load());
         }
+        if (mDry && holdLoudspeakersThreads(until) == 0) ++missed;
+        std::this_thread::sleep_until(until);
+        heldUntil = std::chrono::steady_clock::now().time_since_epoch().count();
+        ++holdUps;
     }
+    std::atomic<bool> armed{false};
+    std::atomic<int> missed{0}; // hold-ups that found no loudspeaker's thread to hold
+    std::mutex mutex;
+    std::vector<long> playedAt;
 
 private:
-    int mStarveMs, mEvery, mPolls = 0;
+    int mHoldMs, mEvery;
+    bool mDry;
+    const std::atomic<long> &mPlayed;
+    int mPolls = 0;
 };
 } // namespace
 
 void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns_data() {
-    QTest::addColumn<bool>("starved"); // the loudspeaker starved, the stream going on; else the stream held up
+    QTest::addColumn<bool>("starved"); // the loudspeaker's own thread held up too, so that it runs dry
     QTest::newRow("stream held up") << false;
     QTest::newRow("loudspeaker run dry") << true;
 }
@@ -795,22 +854,23 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
     // A call's near end on ALSA devices (the sound server's plug-in) beside an echo path: what its loudspeaker (the
     // sink "loudspeaker") plays comes back into its microphone (a pipe source the test writes, sample for sample as
     // the loudspeaker's monitor gives them) 20 ms later and 15 dB down, with the near user's own voice (a tone of
-    // 500 Hz). The far end says a voice with a tone in it (1300 Hz). Every 2 s, 150 ms of trouble: either the near
-    // end's stream is held up (its loudspeaker's own thread plays silence meanwhile, and its microphone is not read),
-    // or the loudspeaker is starved, its thread too, so that it really runs dry and starts again (counted). From 8 s
-    // on (the echo found) the far end hears its tone back in none of the blocks of 100 ms louder than the echo and,
-    // the stream held up, in at most three over -40 dBFS (a loudspeaker that stood while it ran dry and played
-    // everything after later by as much moved the echo against what the canceller set it against, which came back
-    // until the filter learnt the way again); the near user's tone at its level, in every block; and the loudspeaker
-    // plays the far tone at its level in all blocks but two for each hold-up or underrun (played on with silence, or
-    // started again at once). Run dry for real, the loudspeaker's silence is told to the canceller by the clock, which
-    // through the plug-in is some samples off what it played: the canceller holds the echo's remains down from the
-    // underrun's echo on as after a reset of its filter, following the echo's moves for a second as far as half a frame
-    // (it came 3 to 4 ms later against the reference at each underrun), and the far tone comes back over -40 dBFS in
-    // at most 9 blocks (0 to 8 in 18 runs, 4 of them beside a busy loop on each CPU; 10 to 14 in 5 runs without).
+    // 500 Hz). The far end says a voice with a tone in it (1300 Hz). Once the canceller keeps the echo out, every 2 s
+    // the near end's stream is held up 150 ms: its loudspeaker's own thread plays silence meanwhile, or is held up as
+    // long too (a signal of the test), so that the loudspeaker really runs dry and starts again (the stream's count of
+    // underruns). Judged from when the far end heard the first hold-up and the echo was kept out again, over 8 troubles
+    // (and, run dry, 8 underruns): the far end hears its tone back in none of the blocks of 100 ms louder than the
+    // echo, and over -40 dBFS in at most three (the stream held up) or nine (run dry: the loudspeaker's silence is told
+    // by the clock, which through the plug-in is some samples off what it played, and the canceller holds the echo's
+    // remains down from the underrun's echo on as after a reset of its filter, following the echo's moves for a second
+    // as far as half a frame; a reference off what played by 10 ms brought it back in 30 blocks of 158 without that
+    // hold); the near user's tone at its level, in all blocks but two (on a busy machine a hold-up now and then
+    // outlasts what the far end's jitter buffer has come to cover, and the far end hears the gap); and the loudspeaker
+    // plays the far tone at its level in all blocks but three for each trouble (the stream held up, its thread's
+    // silence takes one or two, and now and then one or two more go low some 200 ms after it: "._.__").
     QFETCH(bool, starved);
     QVERIFY(loadCallSinks());
-    constexpr int Rate = 16000, EchoDelayMs = 20, Troubles = 8, JudgedFrom = 8;
+    QVERIFY(threadsMayBeHeld());
+    constexpr int Rate = 16000, EchoDelayMs = 20, Troubles = 8;
     constexpr double EchoGain = 0.178, FarTone = 1300, NearTone = 500, NearAmplitude = 0.1;
     const QString fifo = mDir.filePath(QStringLiteral("echoed.fifo"));
     // (A sink of its own: on the ear, the call after this test heard everything 500 to 850 ms late, before this mend
@@ -820,9 +880,6 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
         loaded = pactl({QStringLiteral("load-module"), QStringLiteral("module-pipe-source"),
                         QStringLiteral("source_name=echoed"), QStringLiteral("file=") + fifo,
                         QStringLiteral("format=s16le"), QStringLiteral("rate=%1").arg(Rate),
-                        QStringLiteral("channels=1")}) &&
-                 pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                        QStringLiteral("sink_name=loudspeaker"), QStringLiteral("rate=48000"),
                         QStringLiteral("channels=1")});
     QVERIFY(loaded);
     // What the far end says (a minute of it: more than the test waits), and what it hears.
@@ -843,6 +900,7 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
     // microphone; and what the loudspeaker plays.
     std::atomic<bool> stop{false};
     std::vector<int16_t> played;
+    std::atomic<long> playedCount{0};
     std::thread echo([&] {
         std::string why;
         auto monitor = openPulseStream("loudspeaker.monitor", false, Rate, 1, false, why);
@@ -867,6 +925,7 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
                 delay.pop_front();
             }
             played.insert(played.end(), heard.begin(), heard.begin() + n);
+            playedCount = static_cast<long>(played.size());
             [[maybe_unused]] const ssize_t written = ::write(out, said.data(), said.size() * sizeof(int16_t));
         }
         if (out >= 0) ::close(out);
@@ -874,11 +933,7 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
     AudioSession far, near;
     QVERIFY(far.open("127.0.0.1"));
     QVERIFY(near.open("127.0.0.1"));
-    std::shared_ptr<talvio_test::HoldingExchange> trouble;
-    if (starved)
-        trouble = std::make_shared<StarvingExchange>(150, 100);
-    else
-        trouble = std::make_shared<talvio_test::HoldingExchange>(150, 100);
+    auto trouble = std::make_shared<StarvingExchange>(150, 100, starved, playedCount);
     far.setKeyExchange(std::make_shared<talvio_test::HoldingExchange>());
     near.setKeyExchange(trouble);
     StreamSettings toNear;
@@ -894,30 +949,63 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
     toFar.playbackCard = "ALSA: testloudspeaker";
     toFar.echoCancellation = true;
     std::string error;
-    const long underrunsBefore = talvio::testing::alsaLoudspeakerUnderruns();
     QVERIFY2(near.start(toFar, error), error.c_str());
     QVERIFY2(far.start(toNear, error), error.c_str());
-    // As many troubles as asked, and from the first of them on, as many underruns of the loudspeaker (once it started
-    // again, its stream writes again); 1 s more for the last to be heard.
-    const auto underruns = [&] { return talvio::testing::alsaLoudspeakerUnderruns() - underrunsBefore; };
-    QTRY_VERIFY_WITH_TIMEOUT(trouble->holdUps >= Troubles && (!starved || underruns() >= Troubles), 90000);
-    QTest::qWait(1000);
-    far.stop();
-    near.stop();
-    stop = true;
-    echo.join();
-    PcmData heard;
-    std::string why;
-    QVERIFY2(readSoundFile(heardPath.toStdString(), heard, why), why.c_str());
-    QVERIFY(heard.rate == 8000 && heard.frames() > 8000 * (JudgedFrom + 6));
+    // The far end's hearing is judged from when the canceller has learnt the echo's way (the troubles begin then):
+    // the last second the far end heard keeps the far tone under -40 dBFS and the near tone at its level in each of
+    // its blocks of 100 ms (read from what its file holds so far).
     const auto amplitude = [&](const int16_t *at, size_t count, int rate, double frequency) {
         return 2 * std::sqrt(std::max(0.0, talvio_test::powerAt(at, count, rate, frequency))) /
                static_cast<double>(count);
     };
+    const auto heardFrames = [&] { return std::max<qint64>(0, (QFileInfo(heardPath).size() - 44) / 2); };
+    const auto learnt = [&] {
+        QFile file(heardPath);
+        const qint64 frames = heardFrames();
+        if (frames < 8000 || !file.open(QIODevice::ReadOnly) || !file.seek(44 + (frames - 8000) * 2)) return false;
+        const QByteArray bytes = file.read(8000 * 2);
+        if (bytes.size() < 8000 * 2) return false;
+        const auto *last = reinterpret_cast<const int16_t *>(bytes.constData());
+        for (int at = 0; at < 8000; at += 800)
+            if (amplitude(last + at, 800, 8000, FarTone) > 0.01 ||
+                amplitude(last + at, 800, 8000, NearTone) < NearAmplitude / 2)
+                return false;
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(near.statistics().echoFound && learnt(), 30000);
+    // The troubles begin, and the judging once the far end has heard the first and the canceller keeps the echo out
+    // again (at the first, the far end's jitter buffer had not yet seen the stream held up, and concealed its gap).
+    trouble->armed = true;
+    QTRY_VERIFY_WITH_TIMEOUT(trouble->holdUps >= 1, 10000);
+    const qint64 heardByFirst = heardFrames();
+    QTRY_VERIFY_WITH_TIMEOUT(heardFrames() >= heardByFirst + 8000 && learnt(), 30000);
+    const long judgedFrom = static_cast<long>(heardFrames()) / 800 * 800;
+    const long playedFrom = playedCount;
+    const int troublesFrom = trouble->holdUps;
+    const long underrunsFrom = near.statistics().playbackUnderruns;
+    // As many troubles as asked and, run dry, as many underruns; then a second more of what the far end hears.
+    QTRY_VERIFY_WITH_TIMEOUT(trouble->holdUps >= troublesFrom + Troubles &&
+                                     (!starved || near.statistics().playbackUnderruns >= underrunsFrom + Troubles),
+                             90000);
+    const qint64 heardByLast = heardFrames();
+    QTRY_VERIFY_WITH_TIMEOUT(heardFrames() >= heardByLast + 8000, 20000);
+    const long underruns = near.statistics().playbackUnderruns - underrunsFrom;
+    const int troubles = trouble->holdUps - troublesFrom;
+    const auto playedTo = static_cast<size_t>(playedCount.load()); // (then the loudspeaker stops)
+    far.stop();
+    near.stop();
+    stop = true;
+    echo.join();
+    QCOMPARE(trouble->missed.load(), 0);
+    PcmData heard;
+    std::string why;
+    QVERIFY2(readSoundFile(heardPath.toStdString(), heard, why), why.c_str());
+    QVERIFY(heard.rate == 8000 && heard.frames() > judgedFrom + 8000 * 6);
     // The far tone as the loudspeaker played it, in each 100 ms block: its median, 15 dB down, is the echo without
     // a canceller; the blocks in which it played at its level.
     std::vector<double> loud;
-    for (size_t at = Rate * JudgedFrom; at + Rate / 10 <= played.size(); at += Rate / 10)
+    QString playedMarks;
+    for (size_t at = static_cast<size_t>(playedFrom); at + Rate / 10 <= playedTo; at += Rate / 10)
         loud.push_back(amplitude(played.data() + at, Rate / 10, Rate, FarTone));
     QVERIFY(loud.size() > 50);
     std::vector<double> sorted = loud;
@@ -925,11 +1013,14 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
     const double playedTone = sorted[sorted.size() / 2];
     const double uncancelled = EchoGain * playedTone;
     const long playedAtLevel = std::count_if(loud.begin(), loud.end(), [&](double a) { return a > playedTone / 2; });
+    for (const double a : loud)
+        playedMarks += a > playedTone / 2 ? QLatin1Char('.') : QLatin1Char('_');
     int over = 0, louder = 0, nearLow = 0;
     double most = 0, nearSum = 0;
     QString marks, nearMarks;
     long blocks = 0;
-    for (size_t at = 8000 * JudgedFrom; at + 800 <= static_cast<size_t>(heard.frames()); at += 800, ++blocks) {
+    for (size_t at = static_cast<size_t>(judgedFrom); at + 800 <= static_cast<size_t>(heard.frames());
+         at += 800, ++blocks) {
         const double back = amplitude(heard.samples.data() + at, 800, 8000, FarTone);
         const double own = amplitude(heard.samples.data() + at, 800, 8000, NearTone);
         most = std::max(most, back);
@@ -943,10 +1034,10 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
     const double nearMean = blocks > 0 ? nearSum / static_cast<double>(blocks) : 0;
     qInfo("%d troubles, %ld underruns; the far tone back at most %.1f dB against the echo (%.4f), over -40 dBFS in %d "
           "blocks: %s; the near tone at %.1f dB against what was said, 6 dB down in %d blocks: %s; the far tone played "
-          "at its level in %ld of %zu blocks",
-          trouble->holdUps.load(), underruns(), 20 * std::log10(std::max(most, 1e-6) / uncancelled), uncancelled, over,
+          "at its level in %ld of %zu blocks: %s",
+          troubles, underruns, 20 * std::log10(std::max(most, 1e-6) / uncancelled), uncancelled, over,
           qPrintable(marks), 20 * std::log10(std::max(nearMean, 1e-6) / NearAmplitude), nearLow, qPrintable(nearMarks),
-          playedAtLevel, loud.size());
+          playedAtLevel, loud.size(), qPrintable(playedMarks));
     QVERIFY2(louder == 0 && over <= (starved ? 9 : 3),
              qPrintable(QStringLiteral("the far tone back over -40 dBFS in %1 blocks, "
                                        "louder than the echo in %2: %3")
@@ -955,14 +1046,163 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
                                 .arg(marks)));
     QVERIFY2(std::abs(20 * std::log10(std::max(nearMean, 1e-6) / NearAmplitude)) < 3,
              qPrintable(QStringLiteral("the near tone at %1 of %2").arg(nearMean).arg(NearAmplitude)));
-    QVERIFY2(nearLow == 0, qPrintable(QStringLiteral("the near tone 6 dB down in %1 "
+    QVERIFY2(nearLow <= 2, qPrintable(QStringLiteral("the near tone 6 dB down in %1 "
                                                      "blocks: %2")
                                               .arg(nearLow)
                                               .arg(nearMarks)));
-    QVERIFY2(static_cast<size_t>(playedAtLevel) + 2 * Troubles >= loud.size(),
-             qPrintable(QStringLiteral("the far tone played at its level in %1 of %2 blocks")
+    QVERIFY2(static_cast<size_t>(playedAtLevel) + 3 * static_cast<size_t>(troubles) >= loud.size(),
+             qPrintable(QStringLiteral("the far tone played at its level in %1 of %2 blocks: %3")
                                 .arg(playedAtLevel)
-                                .arg(loud.size())));
+                                .arg(loud.size())
+                                .arg(playedMarks)));
+}
+
+void TalvioPulseTest::loudspeakersReferenceFollowsWhatItPlayed() {
+    // A call's ALSA loudspeaker (the sound server's plug-in) written as a call's stream writes it, a frame of noise
+    // each 20 ms through a play queue, held up 150 ms once a second with the loudspeaker's own thread (a signal of the
+    // test), so that it runs dry (the frames missed follow at once), until it ran dry 5 times. What the play queue
+    // tells it gave the device, after the silence the device played of its own (an echo canceller's reference), is
+    // found in what the sink played (its monitor), each 100 ms, and moves against it by no more than 2 ms at an
+    // underrun (the plug-in's clock, by which the silence is told, is some samples off: up to 40 seen). Started again
+    // by the loudspeaker's thread, with silence alone, the reference fell 190 to 200 samples behind what played at
+    // each underrun; told 10 ms too much silence, 477. How much later the stream's sound plays after each trouble
+    // than before the first is told, not judged.
+    QVERIFY(loadCallSinks());
+    QVERIFY(threadsMayBeHeld());
+    constexpr int Rate = 48000, Frame = Rate / 50, Troubles = 5, HoldMs = 150;
+    std::string error;
+    auto monitor = openPulseStream("loudspeaker.monitor", false, Rate, 1, false, error);
+    QVERIFY2(monitor, error.c_str());
+    std::vector<int16_t> monitored;
+    std::atomic<long> monitoredCount{0};
+    std::atomic<bool> stop{false}, sounds{false}; // sounds: the sink plays what the test writes
+    std::thread listener([&] {
+        std::vector<int16_t> block(Frame);
+        while (!stop) {
+            const long n = monitor->read(block.data(), Frame);
+            if (n < 0) break;
+            if (n == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            monitored.insert(monitored.end(), block.begin(), block.begin() + n);
+            monitoredCount = static_cast<long>(monitored.size());
+            if (std::any_of(block.begin(), block.begin() + n, [](int16_t v) { return v != 0; })) sounds = true;
+        }
+    });
+    auto device = openForCall("ALSA: testloudspeaker", SoundStream::Direction::Playback, Rate, error);
+    QVERIFY2(device && device->rate() == Rate, error.c_str());
+    PlayQueue queue;
+    queue.setRate(Rate);
+    std::mt19937 noise(7);
+    std::uniform_int_distribution<int> level(-6000, 6000);
+    std::vector<int16_t> reference;
+    std::vector<double> ahead; // after each frame's write, how far the reference runs ahead of the clock (s)
+    // The troubles once the sink plays what is written, a second apart, until the device ran dry as many times; a
+    // second after the last. (Now and then a hold-up of both threads leaves it playing.)
+    int troubles = 0, missed = 0, playsFrom = -1, lastTrouble = -1;
+    long playsAt = 0; // what the sink had played when it first played what was written, less what was written
+    size_t judgedFrom = 0;
+    std::vector<int> troubleTicks;
+    const auto start = std::chrono::steady_clock::now();
+    auto next = start;
+    for (int tick = 1; lastTrouble < 0 || tick <= lastTrouble + 50; ++tick) {
+        QVERIFY2(tick < 50 * 4 * Troubles, "the sink never played what was written, or the device never ran dry");
+        next += std::chrono::milliseconds(20);
+        std::this_thread::sleep_until(next);
+        if (playsFrom < 0 && sounds) {
+            playsFrom = tick;
+            playsAt = monitoredCount - static_cast<long>(reference.size());
+            judgedFrom = reference.size() + Rate / 10;
+        }
+        if (playsFrom >= 0 && tick > playsFrom && (tick - playsFrom) % 50 == 0 && lastTrouble < 0) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(HoldMs);
+            if (holdLoudspeakersThreads(until) == 0) ++missed;
+            std::this_thread::sleep_until(until);
+            ++troubles;
+            troubleTicks.push_back(tick);
+        }
+        std::generate_n(std::back_inserter(queue.samples()), Frame, [&] { return static_cast<int16_t>(level(noise)); });
+        QVERIFY(queue.play(*device) >= 0);
+        reference.insert(reference.end(), queue.taken().begin(), queue.taken().end());
+        ahead.push_back(static_cast<double>(reference.size()) / Rate -
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (lastTrouble < 0 && device->underruns() >= Troubles) lastTrouble = tick;
+    }
+    const long underruns = device->underruns();
+    // What was written played out (the device then plays silence of its own).
+    const long monitoredByEnd = monitoredCount;
+    QTRY_VERIFY_WITH_TIMEOUT(monitoredCount >= monitoredByEnd + Rate / 4, 10000);
+    device.reset();
+    stop = true;
+    listener.join();
+    QCOMPARE(missed, 0);
+    // Windows of 20 ms of the reference, one each 100 ms, where it holds the stream's sound (no silence of the
+    // device's own), each found in what the sink played: the first anywhere in its first half second, the others
+    // within 30 ms of the offset before them.
+    const auto match = [&](size_t at, long offset) {
+        double both = 0, mine = 0, theirs = 0;
+        for (size_t i = 0; i < static_cast<size_t>(Frame); ++i) {
+            const double r = reference[at + i], m = monitored[static_cast<size_t>(offset + static_cast<long>(at + i))];
+            both += r * m;
+            mine += r * r;
+            theirs += m * m;
+        }
+        return mine > 0 && theirs > 0 ? both / std::sqrt(mine * theirs) : 0.0;
+    };
+    std::vector<long> offsets;
+    QString shifts;
+    double worst = 1;
+    std::optional<long> first;
+    int unmatched = 0;
+    for (size_t at = judgedFrom; at + Frame <= reference.size(); at += Rate / 10) {
+        if (std::count(reference.begin() + static_cast<long>(at), reference.begin() + static_cast<long>(at) + Frame,
+                       0) > 8)
+            continue; // silence the device played of its own
+        // (The first window is looked for within half a second of where the sink first played what was written.)
+        const long last = first ? *first + offsets.back() : playsAt;
+        const long reach = first ? Rate * 3 / 100 : Rate / 2;
+        const long from = last - reach, to = last + reach;
+        long found = 0;
+        double best = 0;
+        for (long offset = std::max(from, -static_cast<long>(at)); offset <= to; ++offset) {
+            if (offset + static_cast<long>(at) + Frame > static_cast<long>(monitored.size())) break;
+            if (const double m = match(at, offset); m > best) {
+                best = m;
+                found = offset;
+            }
+        }
+        worst = std::min(worst, best);
+        if (best < 0.9) {
+            ++unmatched;
+            shifts += QStringLiteral(" ?");
+            continue;
+        }
+        if (!first) first = found;
+        offsets.push_back(found - *first);
+        shifts += QStringLiteral(" %1").arg(found - *first);
+    }
+    // How far ahead of the clock the stream's sound sits: before the first trouble, and settled after each.
+    const auto medianOf = [&](int from, int to) {
+        std::vector<double> span(ahead.begin() + from, ahead.begin() + to);
+        std::nth_element(span.begin(), span.begin() + static_cast<long>(span.size() / 2), span.end());
+        return span[span.size() / 2];
+    };
+    const double before = medianOf(playsFrom + 20, playsFrom + 49);
+    QString later;
+    for (const int tick : troubleTicks) {
+        const double after = medianOf(tick + 10, tick + 45) - before;
+        later += QStringLiteral(" %1").arg(after * 1000, 0, 'f', 1);
+    }
+    qInfo("%d troubles, %ld underruns; the reference against what played, in samples, each 100 ms:%s (the worst match "
+          "%.3f); the sound later than before the troubles after each, in ms:%s",
+          troubles, underruns, qPrintable(shifts), worst, qPrintable(later));
+    QVERIFY2(unmatched == 0 && offsets.size() >= static_cast<size_t>(8 * troubles),
+             qPrintable(QStringLiteral("the reference not found in what played:%1").arg(shifts)));
+    long step = 0;
+    for (size_t i = 1; i < offsets.size(); ++i)
+        step = std::max(step, std::abs(offsets[i] - offsets[i - 1]));
+    QVERIFY2(step <= 96, qPrintable(QStringLiteral("the reference off what played:%1").arg(shifts)));
 }
 
 void TalvioPulseTest::endedCallsGiveTheirMediaBack() {

@@ -609,6 +609,8 @@ void AudioSession::run() {
         s.stats.jitterBufferMs = static_cast<float>(s.jitter.depth() * 20);
         s.stats.late = s.jitter.late();
         s.stats.reordered = s.jitter.reordered();
+        s.stats.playbackUnderruns = s.playback->underruns();
+        s.stats.echoFound = s.canceller && s.canceller->echoFound();
     };
 
     // What we received since the last report (RFC 3550, appendix A.3).

@@ -146,6 +146,10 @@ struct StreamStatistics {
     /// Captured sound that was never sent, in ms: more came than the call sends in its time (beyond the send
     /// queue's bound, or delay that was not needed).
     unsigned long long captureDroppedMs = 0;
+    /// How many times the loudspeaker ran dry and was started again (the device's own count, where it keeps one).
+    long playbackUnderruns = 0;
+    /// Whether the echo canceller found an echo of the loudspeaker in the microphone (and takes it out).
+    bool echoFound = false;
     bool rtcpReceived = false;
     bool encrypted = false;
     /// When the last RTP packet of the peer came (the epoch before the first).

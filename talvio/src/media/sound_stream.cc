@@ -4,6 +4,7 @@
 #include "media/pulse_audio.hh"
 
 #include <alsa/asoundlib.h>
+#include <pthread.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -25,11 +26,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 void silentAlsaErrors(const char *, int, const char *, int, const char *, ...) {}
-
-// The media tests' starving of the call loudspeakers, and the underruns they had.
-std::atomic<Clock::rep> gStarvedUntil{0};
-std::atomic<long> gUnderruns{0};
-bool starved() { return Clock::now().time_since_epoch().count() < gStarvedUntil.load(std::memory_order_relaxed); }
 
 // Moves frames at real time: the frames due are those the elapsed time allows since the first transfer.
 class PacedStream : public SoundStream {
@@ -193,6 +189,7 @@ public:
             mPeriod = static_cast<long>(period);
             mSilence.assign(static_cast<size_t>(mBuffer * mChannels), 0);
             mFeeder = std::thread([this] { feed(); });
+            pthread_setname_np(mFeeder.native_handle(), "loudspeaker"); // as the process's threads list it
         }
         return true;
     }
@@ -222,17 +219,16 @@ public:
     // what came back, until its filter learnt the way again (while the user spoke, it did not; a stream held up
     // 150 ms every 2 s sent the far end's tone back in 151 of 160 blocks of 100 ms). Now a thread of its own plays a
     // period of silence whenever the stream is late and the device holds no more than a period (feed), and a device
-    // that ran dry all the same starts again at once, its buffer filled with silence (startAgain); that silence, and
-    // how long it stood, are told (silenceBeforeWrite): the canceller's reference is what the device played, sample
-    // for sample. (Started at the first sample, not once its buffer was full, the sound server's plug-in now and then
-    // stopped taking sound at all; and silence whenever the device looked low, with the stream on time, held the
-    // call's sound 25 to 40 ms longer.)
-    // The stream never waits for the thread: while the thread has the device (a period of silence, or the device
-    // started again), this write moves nothing, and what it had goes with the next.
+    // that ran dry all the same starts again at the stream's next write, with silence before what it has waiting
+    // (startAgain); that silence, and how long it stood, are told (silenceBeforeWrite): the canceller's reference is
+    // what the device played, sample for sample. (Started at the first sample, not once its buffer was full, the sound
+    // server's plug-in now and then stopped taking sound at all; and silence whenever the device looked low, with the
+    // stream on time, held the call's sound 25 to 40 ms longer.) The stream never waits for the thread: while the
+    // thread has the device (a period of silence), this write moves nothing, and what it had goes with the next.
     long write(const int16_t *samples, long frames) override {
         if (!mPlayback) return -1;
         std::unique_lock lock(mMutex, std::defer_lock);
-        if (mFeeder.joinable() && (starved() || !lock.try_lock())) {
+        if (mFeeder.joinable() && !lock.try_lock()) {
             mSilenceBefore = 0;
             return 0;
         }
@@ -309,33 +305,33 @@ private:
     // silence, told as what it played before what is written next: the device does not run dry. The thread sleeps
     // on a timer that each write that moves sound sets StreamLate ahead: while the stream writes in time it never
     // wakes (it woke at each write's time, 50 times a second, to find the stream in time), and the device (through
-    // the sound server's plug-in, a call into the server each time) is left alone until the stream is late.
+    // the sound server's plug-in, a call into the server each time) is left alone until the stream is late. A device
+    // that ran dry all the same (the thread too was held up) is left to the stream's next write, which starts it
+    // again with silence before what it has waiting (startAgain): started here, with a buffer less a period of
+    // silence alone, what the stream had waiting came behind it, and through the sound server's plug-in what the
+    // stream told it played fell 190 to 200 samples (4 ms) behind what the device played at each underrun, which
+    // moved the echo against the canceller's reference by as much each time.
     void feed() {
         while (!mStop) {
             uint64_t expired = 0;
             if (::read(mLate, &expired, sizeof expired) < 0 && errno != EINTR) break;
             if (mStop) break;
-            if (starved()) std::this_thread::sleep_until(Clock::time_point(Clock::duration(gStarvedUntil.load())));
             const auto since = Clock::now() - mWrittenAt.load();
             if (since < StreamLate) { // a write came as the timer ran out
                 wakeIn(StreamLate - since);
                 continue;
             }
             std::lock_guard lock(mMutex);
-            const snd_pcm_state_t state = snd_pcm_state(mPcm);
             const snd_pcm_sframes_t room = snd_pcm_avail_update(mPcm);
-            if (room < 0 || state == SND_PCM_STATE_XRUN) {
-                if (!startAgain(0)) break;
-            } else if (state == SND_PCM_STATE_RUNNING && mBuffer - room <= mPeriod &&
-                       Clock::now() - mWrittenAt.load() >= StreamLate) {
+            // Not started yet, or run dry (or failed): the stream's next write starts it, or tells the failure.
+            if (room < 0 || snd_pcm_state(mPcm) != SND_PCM_STATE_RUNNING) continue;
+            if (mBuffer - room <= mPeriod && Clock::now() - mWrittenAt.load() >= StreamLate) {
                 const snd_pcm_sframes_t put =
                         snd_pcm_writei(mPcm, mSilence.data(), static_cast<snd_pcm_uframes_t>(mPeriod));
                 if (put > 0) {
                     mFilled += put;
                     noteDue();
                 }
-            } else if (state != SND_PCM_STATE_RUNNING) { // not started yet: nothing to keep from running dry
-                continue;
             }
             // The stream still late, the device is looked at again when it holds a period.
             const snd_pcm_sframes_t left = snd_pcm_avail_update(mPcm);
@@ -357,15 +353,19 @@ private:
     // device plays it, go before what is written next. (A whole buffer of silence held what the stream had waiting
     // behind it, a buffer more than the device had held, for the rest of the call: an underrun as the call's sound
     // began, which the plug-in has in most calls, made its sound 10 to 30 ms later than before.)
+    // A device that takes no silence, once it recovered from that too, or that does not start, has failed (false),
+    // as for any other failed write: left prepared and empty, it started only once what came after filled it, and how
+    // long it stood was never told.
     bool startAgain(long waiting) {
         const Clock::time_point ranDry = mDue;
         if (snd_pcm_recover(mPcm, -EPIPE, 1) < 0) return false;
-        ++gUnderruns;
         ++mUnderruns;
         const long fill = std::clamp(mBuffer - mPeriod - waiting, mPeriod, mBuffer);
-        const snd_pcm_sframes_t filled = snd_pcm_writei(mPcm, mSilence.data(), static_cast<snd_pcm_uframes_t>(fill));
-        if (filled < 0) return snd_pcm_recover(mPcm, static_cast<int>(filled), 1) >= 0;
-        if (snd_pcm_state(mPcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(mPcm);
+        snd_pcm_sframes_t filled = snd_pcm_writei(mPcm, mSilence.data(), static_cast<snd_pcm_uframes_t>(fill));
+        if (filled < 0 && snd_pcm_recover(mPcm, static_cast<int>(filled), 1) >= 0)
+            filled = snd_pcm_writei(mPcm, mSilence.data(), static_cast<snd_pcm_uframes_t>(fill));
+        if (filled <= 0) return false;
+        if (snd_pcm_state(mPcm) == SND_PCM_STATE_PREPARED && snd_pcm_start(mPcm) < 0) return false;
         snd_pcm_sframes_t delay = 0;
         if (snd_pcm_delay(mPcm, &delay) < 0) delay = filled;
         // The silence's first sample sounds after the device's own latency (what the delay has more than the fill).
@@ -388,24 +388,17 @@ private:
     std::thread mFeeder;
     int mLate = -1; // the thread's timer: runs out when the stream is late, or the device is low while it is
     std::atomic<bool> mStop{false};
-    std::vector<int16_t> mSilence; // a buffer's worth, made when the device opens
-    long mBuffer = 0, mPeriod = 0; // the playback device's buffer and period
-    long mFilled = 0;              // the silence it played since the last write (under mMutex)
-    long mSilenceBefore = 0;       // and before what the last write gave it (the writer's alone)
+    std::vector<int16_t> mSilence;   // a buffer's worth, made when the device opens
+    long mBuffer = 0, mPeriod = 0;   // the playback device's buffer and period
+    long mFilled = 0;                // the silence it played since the last write (under mMutex)
+    long mSilenceBefore = 0;         // and before what the last write gave it (the writer's alone)
+    std::atomic<long> mUnderruns{0}; // how many times it ran dry and was started again
     std::atomic<Clock::time_point> mWrittenAt{Clock::now()};
     bool mDueKnown = false; // when the sample written next sounds, if the device plays on
     Clock::time_point mDue;
-
-    std::atomic<long> mUnderruns{0}; // the times it ran dry and started again
 };
 
 } // namespace
-
-void testing::starveAlsaLoudspeakers(std::chrono::steady_clock::time_point until) {
-    gStarvedUntil = until.time_since_epoch().count();
-}
-
-long testing::alsaLoudspeakerUnderruns() { return gUnderruns.load(); }
 
 std::string soundCardDriver(const std::string &cardId) {
     const auto colon = cardId.find(": ");

@@ -60,15 +60,6 @@ protected:
 std::unique_ptr<SoundStream> openForCall(const std::string &cardId, SoundStream::Direction direction, int rate,
                                          std::string &error);
 
-/// For the media tests only: every call's ALSA loudspeaker is starved until the time given, as a busy machine starves
-/// it (what its stream writes moves nothing, and its own thread, which plays silence while the stream is late, sleeps),
-/// so that it really runs dry; and how many times such a loudspeaker ran dry and was started again since the program
-/// began.
-namespace testing {
-void starveAlsaLoudspeakers(std::chrono::steady_clock::time_point until);
-long alsaLoudspeakerUnderruns();
-} // namespace testing
-
 /// The driver part of a device identifier ("ALSA" for "ALSA: default").
 std::string soundCardDriver(const std::string &cardId);
 /// The device part ("default" for "ALSA: default").
