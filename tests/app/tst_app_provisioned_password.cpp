@@ -146,7 +146,10 @@ private Q_SLOTS:
         typeInTheDialog(OtherPassword);
         if (QTest::currentTestFailed()) return;
         QTRY_COMPARE(state(OtherDomain), talvio::RegistrationState::Ok);
-        QCOMPARE(credentialDomains(), (QStringList{QString(), QString::fromLatin1(OtherDomain)}));
+        // The shared credential as it was; the first account's, with the realm its registration learnt, and the
+        // second one's beside it.
+        QCOMPARE(credentialDomains(),
+                 (QStringList{QString(), QStringLiteral("127.0.0.1"), QString::fromLatin1(OtherDomain)}));
         QTRY_VERIFY(!dialog());
         QVERIFY(registered());
     }
@@ -173,11 +176,10 @@ class ProvisionedPasswordTest : public QObject {
 
     QTemporaryDir mFolder;
     kamailio::Registrar mRegistrar;
-    kamailio::Registrar mOtherRegistrar; // of the second domain's account
     pbxtest::FakePbx mServer;
 
-    // The user's account at the registrar (and at the second domain's, with secondDomain), and one credential.
-    QByteArray setupDocument(const QByteArray &password, bool withDomain, bool secondDomain = false) const {
+    // The user's account at the registrar (and one at the second domain's registrar on that port), and one credential.
+    QByteArray setupDocument(const QByteArray &password, bool withDomain, int secondPort = 0) const {
         const auto proxy = [](int index, const QString &identity, const QString &server) {
             return QStringLiteral("<section name=\"proxy_%1\"><entry name=\"reg_identity\" overwrite=\"true\">%2"
                                   "</entry>%3<entry name=\"reg_expires\" overwrite=\"true\">60</entry>"
@@ -191,12 +193,12 @@ class ProvisionedPasswordTest : public QObject {
         };
         QByteArray accounts = proxy(0, mRegistrar.aor(QString::fromLatin1(User)), QString());
         // Registered at its registrar on 127.0.0.1, whatever localhost may stand for.
-        if (secondDomain)
+        if (secondPort > 0)
             accounts += proxy(1,
                               QStringLiteral("sip:%1@%2:%3")
                                       .arg(QString::fromLatin1(User), QString::fromLatin1(OtherDomain))
-                                      .arg(mOtherRegistrar.port),
-                              QStringLiteral("sip:127.0.0.1:%1").arg(mOtherRegistrar.port));
+                                      .arg(secondPort),
+                              QStringLiteral("sip:127.0.0.1:%1").arg(secondPort));
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config xmlns=\"" +
                QByteArray(talvio::Config::XmlNamespace) + "\">\n" + accounts +
                "<section name=\"auth_info_0\"><entry name=\"username\" overwrite=\"true\">" + User +
@@ -234,11 +236,6 @@ private Q_SLOTS:
         QVERIFY(mFolder.isValid());
         QString error;
         QVERIFY2(mRegistrar.start(error), qPrintable(error));
-        // Its challenges name the first one's realm, as two domains of one server do: the shared credential, whose
-        // realm the first account's registration learns, answers both.
-        mOtherRegistrar.realm = QStringLiteral("127.0.0.1");
-        mOtherRegistrar.password = QString::fromLatin1(OtherPassword);
-        QVERIFY2(mOtherRegistrar.start(error), qPrintable(error));
         QVERIFY(QDir(mFolder.path()).mkpath(QStringLiteral("tls")));
         QVERIFY(mServer.start(mFolder.filePath(QStringLiteral("tls"))));
     }
@@ -269,11 +266,24 @@ private Q_SLOTS:
     }
 
     // A credential without a domain that the user's accounts on two domains share, refused by the second one's
-    // registrar: corrected in the dialog for that one, both accounts stay registered, at the next start too.
+    // registrar: corrected in the dialog for that one, both accounts stay registered, at the next start too. So for
+    // two domains of one server, whose challenges name one realm, and for two servers that name their own domain.
+    void sharedCredentialOfTwoDomains_data() {
+        QTest::addColumn<bool>("oneRealm");
+        QTest::newRow("one realm") << true;
+        QTest::newRow("a realm each") << false;
+    }
     void sharedCredentialOfTwoDomains() {
-        const QString folder = QStringLiteral("program-two-domains");
-        mServer.setAnswer("/setup.xml", pbxtest::Answer{200, "application/xml",
-                                                        setupDocument(kamailio::Registrar::Password, false, true)});
+        QFETCH(bool, oneRealm);
+        kamailio::Registrar other;
+        if (oneRealm) other.realm = QStringLiteral("127.0.0.1"); // the first one's
+        other.password = QString::fromLatin1(OtherPassword);
+        QString error;
+        QVERIFY2(other.start(error), qPrintable(error));
+        const QString folder = QStringLiteral("program-two-domains-%1").arg(oneRealm ? "one-realm" : "two-realms");
+        mServer.setAnswer("/setup.xml",
+                          pbxtest::Answer{200, "application/xml",
+                                          setupDocument(kamailio::Registrar::Password, false, other.port)});
         start(QStringLiteral("typedBesideTheSharedCredential"), folder);
         if (QTest::currentTestFailed()) return;
         start(QStringLiteral("registersWithTheCorrection"), folder);

@@ -669,6 +669,16 @@ void Registrations::onRegisterEvent(AccountRegistration *registration, int event
                 auto learned = info->clone();
                 learned->setRealm(registration->realm);
                 learned->setHa1("");
+                // A credential without a domain serves every account of its user name: while an account on another
+                // domain (whose registrar may name another realm) has it too, it stays as it is for that one, and the
+                // realm learned goes to a credential of this account's domain beside it.
+                if (info->getDomain().empty())
+                    for (const auto &other : d.accounts) {
+                        const auto otherIdentity = other->getParams()->getIdentityAddress();
+                        if (otherIdentity && otherIdentity->getUsername() == identity->getUsername() &&
+                            otherIdentity->getDomain() != identity->getDomain())
+                            learned->setDomain(identity->getDomain());
+                    }
                 d.owner->addAuthInfo(learned);
             }
         }
