@@ -140,7 +140,7 @@ void RequestPacing::pump(Clock::time_point now) {
     // A request sent from a queue may queue another (its answer handled at once): that one waits for the next pump.
     if (mPumping) return;
     mPumping = true;
-    for (const Kind kind : {Kind::Account, Kind::Call, Kind::Bulk, Kind::Background, Kind::Refresh}) {
+    for (const Kind kind : {Kind::Account, Kind::Call, Kind::Bulk, Kind::Background}) {
         auto &queue = mQueues[size_t(kind)];
         while (!queue.empty() && hasRoom(kind, now)) {
             auto send = std::move(queue.front());

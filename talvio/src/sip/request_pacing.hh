@@ -29,11 +29,8 @@
 //   than BackgroundCeiling, a share split between the refreshes of the subscriptions kept and the new subscriptions
 //   while some friend was never asked: while both wait, the new subscriptions keep BackgroundCeiling - RefreshCeiling
 //   places of it and the refreshes the rest, each taking what the other leaves (a refresh whose time runs short lifts
-//   the share to BulkCeiling, the split kept: features/events/friend_presence.cc);
-// - the refreshes of the application's subscriptions go while the window holds no more than RefreshCeiling, one
-//   whose time runs short within BulkCeiling; a refresh sent again with credentials (the application's or a
-//   friend's) waits in the refreshes' queue, served last within RefreshCeiling (the friends' presence also serves it
-//   within the refreshes' part of its share).
+//   the share to BulkCeiling, the split kept: features/events/friend_presence.cc). A refresh sent again with
+//   credentials waits in the refreshes' queue, which the friends' presence serves within the refreshes' part.
 //
 // A request sent again with credentials after a challenge is of its request's kind and waits as that kind does. So the
 // paced kinds never fill the window past CallCeiling, and the requests that never wait always find at least
@@ -116,8 +113,8 @@ public:
     /// Queues a call of a group call: send() places it (its INVITE counted as it leaves, as every call's) once the
     /// window has room for CallCost requests, ahead of the bulk requests, and returns whether a call was placed.
     void queueCall(std::function<bool()> send) { queue(Kind::Call, std::move(send)); }
-    /// Sends what the queues hold, as far as the window has room (every iteration of the core), in the order of
-    /// their kinds.
+    /// Sends what the queues hold, as far as the window has room (every iteration of the core). The queue of the
+    /// refreshes is served by its owner alone, within the part of the background share it has (pumpWithin).
     void pump(Clock::time_point now = Clock::now());
     /// Sends what the kind's queue holds while the window has room within the ceiling given.
     void pumpWithin(Kind kind, int ceiling, Clock::time_point now = Clock::now());

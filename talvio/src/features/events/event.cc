@@ -40,7 +40,6 @@ bool isToken(const std::string &text) {
 // team at once sends no burst.
 void queueSubscribe(Core::Private &d, const std::shared_ptr<EventChannel> &channel) {
     std::weak_ptr<EventChannel> queued = channel;
-    channel->paceKind = RequestPacing::Kind::Bulk;
     d.pacing.queue([queued] {
         auto waiting = queued.lock();
         if (!waiting || !waiting->nh || waiting->closing) return false; // terminated before its turn
@@ -239,11 +238,9 @@ void EventChannels::onGenericEvent(const std::shared_ptr<EventChannel> &channel,
         auto account = channel->account.lock();
         const auto identity = account && account->getParams() ? account->getParams()->getIdentityAddress() : nullptr;
         if (identity) {
-            // Sent again with credentials in the kind of the pace it left as: a first SUBSCRIBE (or a refresh whose
-            // time ran short) as the bulk requests, a refresh as the refreshes.
+            // Sent again with credentials at the pace of the bulk requests, as it was sent.
             std::weak_ptr<EventChannel> waiting = channel;
-            const auto kind = channel->paceKind;
-            const Core::Private::Resend resend{nua_r_subscribe, kind, [waiting, nh = channel->nh] {
+            const Core::Private::Resend resend{nua_r_subscribe, RequestPacing::Kind::Bulk, [waiting, nh = channel->nh] {
                                                    auto c = waiting.lock();
                                                    return c && c->nh == nh && !c->closing;
                                                }};
@@ -251,7 +248,7 @@ void EventChannels::onGenericEvent(const std::shared_ptr<EventChannel> &channel,
                                                channel->target, true, resend);
             if (answer.kind == Authenticator::Answer::Kind::Stack) return;
             if (answer.kind == Authenticator::Answer::Kind::Header && d.nua) {
-                d.pacing.queue(kind, [waiting, header = answer.header, proxy = answer.proxy] {
+                d.pacing.queue(RequestPacing::Kind::Bulk, [waiting, header = answer.header, proxy = answer.proxy] {
                     auto c = waiting.lock();
                     return c && c->nh && !c->closing && c->resend(header, proxy);
                 });

@@ -61,8 +61,8 @@ struct EventChannel : HandleOwner {
     // pace. granted: the seconds the notifier granted last (0: none yet).
     RequestPacing::Clock::time_point refreshAt{}, refreshBy{};
     // FriendPresence: from when its refresh may take the bulk requests' share (the second half of the span before
-    // the stack's time) and the slot of the friends' refresh plan it holds (-1: none). FriendPresence and Generic:
-    // the kind of the pace its last SUBSCRIBE left as (the same again with credentials after a challenge).
+    // the stack's time), the slot of the friends' refresh plan it holds (-1: none) and the kind of the pace its last
+    // SUBSCRIBE left as (the same again with credentials after a challenge).
     RequestPacing::Clock::time_point refreshLate{};
     int64_t plannedSlot = -1;
     RequestPacing::Kind paceKind = RequestPacing::Kind::Background;

@@ -270,11 +270,8 @@ void EventChannels::refreshChannels(Clock::time_point now) {
             // Within the refreshes' share, as a friend's; in the second half of its span within the bulk requests',
             // so that a team's lamps, subscribed together and so due together, are not let lapse.
             const bool urgent = now >= channel->refreshAt + (channel->refreshBy - channel->refreshAt) / 2;
-            if (d.pacing.hasRoom(RequestPacing::Kind::Refresh, now))
-                channel->paceKind = RequestPacing::Kind::Refresh;
-            else if (urgent && d.pacing.hasRoom(RequestPacing::Kind::Bulk, now))
-                channel->paceKind = RequestPacing::Kind::Bulk;
-            else
+            if (!d.pacing.hasRoom(RequestPacing::Kind::Refresh, now) &&
+                !(urgent && d.pacing.hasRoom(RequestPacing::Kind::Bulk, now)))
                 continue;
             channel->refreshAt = channel->refreshBy = {};
             channel->refresh();
