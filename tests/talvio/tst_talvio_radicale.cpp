@@ -557,6 +557,10 @@ private slots:
               longestWall);
         QVERIFY2(longest < LongestStepMs,
                  qPrintable(QStringLiteral("the core's thread was held %1 ms").arg(longest, 0, 'f', 0)));
+        // And no iteration waits long for something else (the book's worker, the disk): a ceiling a busy machine's
+        // turns of other programs stay well under.
+        QVERIFY2(longestWall < 1000,
+                 qPrintable(QStringLiteral("an iteration of the core took %1 ms in all").arg(longestWall)));
         QCOMPARE(waiter->updated, Cards);
         QVERIFY(bookHolds(list, "Second"));
 
