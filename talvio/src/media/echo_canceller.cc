@@ -351,10 +351,11 @@ struct EchoCanceller::Remains {
     }
 
     // A loudspeaker ran dry and started again: what it played from then on is set against the reference as closely as
-    // the device told when it stood (through the sound server's plug-in the echo came 2 to 4 ms later against it at
-    // each underrun, the way's estimate that much off until the detector found the echo's delay anew, a second later,
-    // and the far tone came back over -40 dBFS in 8 to 18 blocks of 100 ms in a run of 8 underruns): the way's
-    // estimate is held as after a reset, and for a second the echo's moves are followed up to half a frame (10 ms).
+    // the device told when it stood (through the sound server's plug-in up to 88 samples at 48 kHz off at each
+    // underrun on a quiet machine, 66 to 128 on a busy one, where the run dry is told later: more than the tenth of
+    // a frame followed otherwise; the way's estimate is that much off until the detector finds the echo's delay anew,
+    // a second later): the way's estimate is held as after a reset, and for a second the echo's moves are followed up
+    // to half a frame (10 ms).
     void ranDry() {
         filterReset();
         widely = WidelyFrames;
