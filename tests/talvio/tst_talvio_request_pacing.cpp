@@ -18,6 +18,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <set>
 #include <time.h>
 
@@ -28,6 +29,22 @@ namespace {
 constexpr int ProxyLimit = 16; // a proxy's stock anti-flood: more than this within 2 s from one address is a flood
 
 double wallSeconds() { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }
+
+// When the core asked each address for the first time, by its own clock (seconds), in order: its log line as it
+// opens the subscription, heard on the core's thread.
+struct FirstAsked : LoggingServiceListener {
+    std::mutex mutex;
+    std::set<std::string> targets;
+    std::vector<double> at;
+    void onLogMessageWritten(const std::shared_ptr<LoggingService> &, const std::string &, LogLevel,
+                             const std::string &message) override {
+        static const std::string opening = "Friends: subscribing to the presence of ";
+        if (message.rfind(opening, 0) != 0) return;
+        const double now = std::chrono::duration<double>(EventChannels::Clock::now().time_since_epoch()).count();
+        std::lock_guard lock(mutex);
+        if (targets.insert(message.substr(opening.size())).second) at.push_back(now);
+    }
+};
 
 } // namespace
 
@@ -62,6 +79,9 @@ private:
         // runFor asks whether it is done every checkEveryMs (0: at each iteration).
         double speed = 1;
         int checkEveryMs = 0;
+        // With speed: the most of the wall's time that one iteration moves the core's clock by (0: all of it), so that
+        // a stall of the test's process does not move it past what the core could send meanwhile.
+        int stepCapMs = 0;
 
         // Starts the registrar (with the options set before) and the core, in a folder of its own.
         bool start(const QString &factory, QString &error) {
@@ -96,7 +116,9 @@ private:
                 QThread::msleep(2);
                 if (speed > 1) {
                     const qint64 now = timer.nsecsElapsed();
-                    EventChannels::Clock::advance(std::chrono::nanoseconds(qint64((speed - 1) * double(now - moved))));
+                    qint64 step = now - moved;
+                    if (stepCapMs > 0) step = std::min(step, qint64(stepCapMs) * 1000000);
+                    EventChannels::Clock::advance(std::chrono::nanoseconds(qint64((speed - 1) * double(step))));
                     moved = now;
                 }
             }
@@ -692,6 +714,7 @@ void TalvioRequestPacingTest::largeBookAskedWhole() {
     w.registrar.acceptedExpires = granted;
     if (challenged) w.registrar.challengeRefreshesTo = QStringLiteral("^ok\\.");
     w.speed = speed;
+    if (challenged) w.stepCapMs = 10;
     w.checkEveryMs = 200;
     QString error;
     QVERIFY2(w.start(mFactory, error), qPrintable(error));
@@ -699,9 +722,12 @@ void TalvioRequestPacingTest::largeBookAskedWhole() {
     auto service = LoggingService::get();
     const unsigned mask = service->getLogLevelMask();
     service->setLogLevelMask(mask | unsigned(LogLevel::Message) | unsigned(LogLevel::Warning));
+    auto asked = std::make_shared<FirstAsked>();
     service->addListener(logs);
+    service->addListener(asked);
     auto restore = qScopeGuard([&] {
         service->removeListener(logs);
+        service->removeListener(asked);
         service->setLogLevelMask(mask);
     });
     w.addBook(QStringLiteral("ok."), friends);
@@ -721,36 +747,45 @@ void TalvioRequestPacingTest::largeBookAskedWhole() {
         return n == 0 ? 0 : friends - n;
     };
     const auto span = EventChannels::refreshSpan(granted, granted);
-    // The first SUBSCRIBE of each contact, in the order of the wave.
+    // The first SUBSCRIBE of each contact, in the order of the wave, in seconds of the core's clock: as the registrar
+    // had it (its time times the clock's speed), or as the core sent it by its own clock where a stall of the test's
+    // process does not move that clock (the proxy challenging the refreshes, whose wave's bound is the tightest).
     std::vector<double> first;
-    {
+    if (challenged) {
+        std::lock_guard lock(asked->mutex);
+        first = asked->at;
+    } else {
         std::set<QString> seen;
         for (const auto &r : w.subscribes())
-            if (seen.insert(r.to).second) first.push_back(r.at);
+            if (seen.insert(r.to).second) first.push_back(r.at * speed);
     }
     if (speed > 1) {
         // The wave keeps its part of the share while the refreshes of its first subscriptions, accepted at the whole
         // share's rate, come due as fast: in every 20 s of the core's clock from the first SUBSCRIBE to the last
         // contact's, at least 10 contacts asked for the first time (its part alone carries 20). Where the proxy
         // challenges every refresh, each goes again with credentials as a refresh, within the refreshes' part, and
-        // the wave goes on beside them: at least 18 in every 40 s (its part carries 40; 19 to 27 seen, the fewest
+        // the wave goes on beside them: at least 19 in every 40 s (its part carries 40; 20 to 27 seen, the fewest
         // with six sanitizer builds of the test at once on two processors), where a refresh sent again as a first
-        // SUBSCRIBE held the wave behind it (14 to 17, its longest pause 15 to 25 s). Judged over 40 s: a refresh
-        // round still pauses the wave 7 to 15 s, which 20 s does not hold on a busy machine.
-        const double judged = challenged ? 40.0 : 20.0, judgedSpan = judged / speed;
+        // SUBSCRIBE held the wave behind it (15 to 18, its longest pause 15 to 25 s). Judged over 40 s: a refresh
+        // round still pauses the wave 7 to 15 s, which 20 s does not hold on a busy machine. Judged by the core's
+        // clock as it sent each one, which each iteration moves by at most 10 ms of the wall's time (times its
+        // speed): moved by the whole of a stall of the test's process, it ran past windows in which nothing could be
+        // sent, so that a loaded run counted those against the wave (19 with the mend seen, where 17 to 18 before it
+        // passed then too).
+        const double judged = challenged ? 40.0 : 20.0;
         int fewest = friends;
         double fewestAt = 0;
-        for (size_t i = 0, j = 0; i < first.size() && first[i] + judgedSpan <= first.back(); ++i) {
-            while (j < first.size() && first[j] < first[i] + judgedSpan)
+        for (size_t i = 0, j = 0; i < first.size() && first[i] + judged <= first.back(); ++i) {
+            while (j < first.size() && first[j] < first[i] + judged)
                 ++j;
             if (int(j - i) < fewest) {
                 fewest = int(j - i);
-                fewestAt = (first[i] - first.front()) * speed;
+                fewestAt = first[i] - first.front();
             }
         }
         qInfo("at least %d contacts asked for the first time in %.0f s of the core's clock (from %.0f s)", fewest,
               judged, fewestAt);
-        QVERIFY2(fewest >= (challenged ? 18 : 10),
+        QVERIFY2(fewest >= (challenged ? 19 : 10),
                  qPrintable(QStringLiteral("%1 contacts asked for the first time in the %2 s from %3 s "
                                            "of the core's clock")
                                     .arg(fewest)
