@@ -36,7 +36,8 @@ brevane_test_apart(talvio_request_pacing talvio_request_pacing_refused FUNCTIONS
 # A presence service that stops answering, a proxy that challenges every request and a book larger than the pace keeps,
 # each in an entry of its own.
 brevane_test_apart(talvio_request_pacing talvio_request_pacing_unanswered FUNCTIONS presenceServiceStopsAnswering)
-brevane_test_apart(talvio_request_pacing talvio_request_pacing_challenged FUNCTIONS challengingProxy)
+brevane_test_apart(talvio_request_pacing talvio_request_pacing_challenged FUNCTIONS challengingProxy
+                   closesLeaveOncePresenceIsOff)
 brevane_test_apart(talvio_request_pacing talvio_request_pacing_large_book FUNCTIONS largeBookAskedWhole)
 brevane_add_test(talvio_account_services SOURCES ${TEST_DIR}/tst_talvio_account_services.cpp LIBS talvio TIMEOUT 60)
 brevane_add_test(talvio_dialplan SOURCES ${TEST_DIR}/tst_talvio_dialplan.cpp LIBS talvio TIMEOUT 30)

@@ -10,6 +10,7 @@
 // window, at their start and when they register again after an outage. The channels' clock is moved past the
 // back-offs (nobody waits minutes).
 #include "common/KamailioRegistrar.hpp"
+#include "core/core_private.hh"
 #include "features/events/event_channel.hh"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/talvio.hh"
@@ -23,6 +24,13 @@
 #include <time.h>
 
 using namespace talvio;
+// The pace's queues are the core's own: a test that must act while a request waits there reads them through its
+// private part.
+template <auto M> struct PrivateOf {
+    friend std::unique_ptr<Core::Private> &privateOf(Core &c) { return c.*M; }
+};
+template struct PrivateOf<&Core::d>;
+std::unique_ptr<Core::Private> &privateOf(Core &c);
 
 namespace {
 
@@ -63,6 +71,8 @@ private slots:
     // Accounts, their channels and the presence on a proxy that challenges every request (an entry of its own).
     void challengingProxy_data();
     void challengingProxy();
+    // The friends' presence switched off while a challenged refresh waits to go again (in the entry above).
+    void closesLeaveOncePresenceIsOff();
     // A book larger than the pace keeps subscribed (an entry of its own).
     void largeBookAskedWhole_data();
     void largeBookAskedWhole();
@@ -843,6 +853,48 @@ void TalvioRequestPacingTest::largeBookAskedWhole() {
     QVERIFY2(told[0].find(std::to_string(friends) + " addresses") != std::string::npos &&
                      told[0].find("the first " + std::to_string(keep) + " ") != std::string::npos,
              told[0].c_str());
+    w.core->stop();
+}
+
+// The user going offline switches the friends' presence off; a refresh the proxy challenged may be waiting at that
+// moment to go again with credentials, in the queue that the friends' presence serves alone. The subscriptions' ends
+// still leave, within the pace (they stayed behind it, none sent, until the presence was on again).
+void TalvioRequestPacingTest::closesLeaveOncePresenceIsOff() {
+    World w;
+    w.registrar.logRequests = true;
+    w.registrar.acceptSubscribesTo = QStringLiteral("ok.");
+    w.registrar.acceptedExpires = 60;
+    w.registrar.challengeRefreshesTo = QStringLiteral("^ok\\.");
+    w.speed = 20;
+    w.checkEveryMs = 0;
+    QString error;
+    QVERIFY2(w.start(mFactory, error), qPrintable(error));
+    w.addBook(QStringLiteral("ok."), 300);
+    w.account = w.registrar.addAccount(w.core, "owner");
+    QVERIFY(w.account);
+    w.core->enableFriendListSubscription(true);
+    const auto &pacing = privateOf(*w.core)->pacing;
+    QVERIFY2(w.runFor([&] { return pacing.queued(RequestPacing::Kind::Refresh) > 0; }, 240000),
+             "no challenged refresh ever waited to go again");
+    const size_t asked = w.asked();
+    // From here the core's clock runs as the wall's: the ends go at the pace the proxy sees.
+    w.speed = 1;
+    w.core->enableFriendListSubscription(false);
+    const double off = wallSeconds();
+    const auto closes = [&] {
+        int n = 0;
+        for (const auto &r : w.requests())
+            if (r.method == QLatin1String("SUBSCRIBE") && r.at >= off && r.expires == QLatin1String("0")) ++n;
+        return n;
+    };
+    w.checkEveryMs = 500;
+    const int wanted = int(std::min<size_t>(asked, 20));
+    w.runFor([&] { return closes() >= wanted; }, 60000);
+    qInfo("presence off with %zu contacts asked: %d un-SUBSCRIBEs since, %zu requests waiting in the pace", asked,
+          closes(), pacing.queued());
+    QVERIFY2(closes() >= wanted, qPrintable(QStringLiteral("%1 un-SUBSCRIBEs of %2").arg(closes()).arg(wanted)));
+    QCOMPARE(pacing.queued(RequestPacing::Kind::Refresh), size_t(0));
+    QVERIFY2(w.densest(off) <= ProxyLimit, qPrintable(QStringLiteral("%1 requests within 2 s").arg(w.densest(off))));
     w.core->stop();
 }
 

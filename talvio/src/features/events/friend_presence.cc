@@ -116,7 +116,15 @@ void EventChannels::syncFriendPresence() {
             fp.ready.emplace(w->second.order, key);
         if (!fp.wanted.count(key)) fp.retries.erase(retry); // nobody asks for it now: forgotten
     }
-    if (state.empty()) return;
+    if (state.empty()) {
+        // Off (or no account to subscribe through): the friends' refreshes challenged and waiting to go again with
+        // credentials belong to subscriptions that are ending now. The refreshes' queue is served here alone, and the
+        // un-SUBSCRIBEs leave only once no request waits: served still, it lets them go (a closed one sends
+        // nothing), where they stayed queued until the presence was on again and every un-SUBSCRIBE waited behind
+        // them.
+        d.pacing.pumpWithin(RequestPacing::Kind::Refresh, RequestPacing::BackgroundCeiling, now);
+        return;
+    }
     // While the account's registration lapses, the subscriptions stay as they are: none is opened or refreshed. Those
     // that failed or ran out of time meanwhile are asked again once it is back.
     if (!eventChannelUsable(*account)) {
