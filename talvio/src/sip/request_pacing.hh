@@ -34,7 +34,10 @@
 //
 // A request sent again with credentials after a challenge is of its request's kind and waits as that kind does. So the
 // paced kinds never fill the window past CallCeiling, and the requests that never wait always find at least
-// ProxyLimit - CallCeiling free places.
+// ProxyLimit - CallCeiling free places. So does a registration's refresh that the stack sends on its own at its time
+// (the core does not see it leave): it is counted once its answer comes, as one request, its retransmissions (at most
+// 3 datagrams in 2 s) within those free places; a refresh the core sends itself (tried again, or the stack's gone
+// missing) is an account's request and counted as it leaves.
 // One window for all of the core's requests, whatever server they go to: a user's requests to a second server are
 // few, and a window for each would only let the first one's presence go faster.
 // Over TCP and TLS the stack does not retransmit: the window then counts more than went out, never less. INVITEs are
