@@ -220,6 +220,8 @@ template <class M> void SettingsCore::readRows(M *model, bool withLive) {
     mEmojiFont = model->getEmojiFont();
     mTextMessageFont = model->getTextMessageFont();
     mIsInCall = model->getIsInCall();
+    // A calibration of an earlier run that heard no echo is the outcome shown until the next one ends.
+    if (withLive) mEchoCancellerCalibrationState = model->getKeptEchoCancellerCalibrationState();
     mCheckForUpdateAvailable = SettingsModel::isCheckForUpdateAvailable();
     mAutoCheckForUpdateOnStart = model->getAutoCheckForUpdateOnStart();
 }

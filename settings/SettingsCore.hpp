@@ -71,7 +71,9 @@ class SettingsCore : public QObject, public AbstractObject {
     Q_PROPERTY(int videoDeviceIndex READ getVideoDeviceIndex NOTIFY videoDeviceChanged)
     Q_PROPERTY(bool isSaved READ getIsSaved WRITE setIsSaved NOTIFY isSavedChanged)
     // The last echo canceller calibration's stage: -1 none yet, then a talvio::EcCalibratorStatus value (0 in
-    // progress, 1 done with the delay in echoCancellationCalibration, 2 failed, 3 done without echo).
+    // progress, 1 done with the delay in echoCancellationCalibration, 2 failed, 3 done without echo). It starts at 3
+    // when the last calibration that measured, in an earlier run, heard no echo; at -1 otherwise (a delay measured
+    // before is in echoCancellationCalibration).
     Q_PROPERTY(int echoCancellerCalibrationState READ getEchoCancellerCalibrationState NOTIFY
                        echoCancellerCalibrationStateChanged)
     // A call is up: the echo canceller calibration is not offered meanwhile.

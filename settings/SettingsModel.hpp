@@ -305,6 +305,9 @@ public:
     bool getEchoCancellationEnabled() const;
     void setEchoCancellationEnabled(bool enabled);
     int getEchoCancellationCalibration() const;
+    // The outcome the SIP core keeps of the last calibration that measured, as a calibration stage: 3 (done without
+    // echo) when it heard no echo, -1 otherwise (a delay found is getEchoCancellationCalibration).
+    int getKeptEchoCancellerCalibrationState() const;
     // Starts the SIP core's calibration; its stages come back as echoCancellerCalibrationStateChanged, a delay found
     // as echoCancellationCalibrationChanged. Refused (told as failed) while a call is up: the calibration's beeps
     // would go to the devices the call uses.

@@ -239,6 +239,11 @@ int SettingsModel::getEchoCancellationCalibration() const {
     return mConfig ? mConfig->getInt(SoundSection, "ec_delay", -1) : -1;
 }
 
+int SettingsModel::getKeptEchoCancellerCalibrationState() const {
+    return mConfig && mConfig->getInt(SoundSection, "ec_no_echo", 0) != 0 ? int(talvio::EcCalibratorStatus::DoneNoEcho)
+                                                                          : -1;
+}
+
 void SettingsModel::startEchoCancellerCalibration() {
     Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
     auto core = getCore();
@@ -268,11 +273,11 @@ void SettingsModel::onEcCalibrationResult(talvio::EcCalibratorStatus status, int
     Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
     qInfo().noquote() << log().arg(
             QStringLiteral("Echo canceller calibration: state %1, delay %2 ms").arg(int(status)).arg(delayMs));
-    if (status == talvio::EcCalibratorStatus::Done) {
-        // The measured delay, kept by the SIP core, on disk as it is shown.
+    if (status == talvio::EcCalibratorStatus::Done || status == talvio::EcCalibratorStatus::DoneNoEcho) {
+        // The outcome, kept by the SIP core (a measured delay, or no echo heard), on disk as it is shown.
         if (auto coreModel = CoreModel::getInstance()) coreModel->saveAppliedConfiguration();
-        Q_EMIT echoCancellationCalibrationChanged(delayMs);
     }
+    if (status == talvio::EcCalibratorStatus::Done) Q_EMIT echoCancellationCalibrationChanged(delayMs);
     if (status != talvio::EcCalibratorStatus::InProgress && mCalibrating) {
         mCalibrating = false;
         if (mCaptureGraphUsers > 0 && !mCaptureGraph && !getIsInCall()) createCaptureGraph();

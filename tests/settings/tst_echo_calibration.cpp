@@ -10,6 +10,8 @@
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 
+#include "talvio/config.hh"
+
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -118,16 +120,40 @@ private Q_SLOTS:
         QTRY_VERIFY(!running.last().at(0).toBool());
     }
 
-    // A microphone that hears nothing of the speaker: no echo, and the delay found before stays.
+    // The calibration stage a settings object starts with, made later in this run (from the SIP core's
+    // configuration) and at the next start (from the configuration file as it is on disk now).
+    QList<int> stateMadeLater() {
+        QList<int> states;
+        onSip([&]() {
+            const auto live = mModel->getConfig();
+            const auto disk = std::make_shared<talvio::Config>(live->getPath(), "");
+            for (const auto &config : {live, disk}) {
+                mModel->setConfig(config);
+                auto later = SettingsCore::create();
+                states << (later ? later->getEchoCancellerCalibrationState() : -2);
+            }
+            mModel->setConfig(live);
+        });
+        QCoreApplication::processEvents();
+        return states;
+    }
+
+    // A microphone that hears nothing of the speaker: no echo, and the delay found before stays. That outcome is
+    // what the settings start with later and at the next start (they said nothing was measured), until a calibration
+    // finds a delay again.
     void silentMicrophoneHearsNoEcho() {
         int before = -1;
         onSip([&]() { before = mModel->getEchoCancellationCalibration(); });
+        QCOMPARE(stateMadeLater(), QList<int>({-1, -1}));
         useCapture(coretest::LoopbackSoundServer::Silence);
         QCOMPARE(calibrate(), QList<int>({0, 3}));
         int after = -2;
         onSip([&]() { after = mModel->getEchoCancellationCalibration(); });
         QCOMPARE(after, before);
+        QCOMPARE(stateMadeLater(), QList<int>({3, 3}));
         useCapture(coretest::LoopbackSoundServer::Loop);
+        QCOMPARE(calibrate(), QList<int>({0, 1}));
+        QCOMPARE(stateMadeLater(), QList<int>({-1, -1}));
     }
 };
 

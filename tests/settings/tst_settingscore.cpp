@@ -128,25 +128,41 @@ private Q_SLOTS:
 
     // The echo delay a calibration measured before is the one a settings object made later shows, and a copy of it
     // too; none measured is -1, which the page says is not measured. (A settings object read 0 ms, measured or not,
-    // until a calibration of its own run.)
+    // until a calibration of its own run.) A last calibration that heard no echo is the outcome a later settings
+    // object starts with, whether a delay was measured before it or not (the page said "Not measured" after it).
     void echoDelayMeasuredBeforeIsRead_data() {
         QTest::addColumn<int>("stored");
-        QTest::newRow("measured") << 86;
-        QTest::newRow("never measured") << -1;
+        QTest::addColumn<bool>("noEcho");
+        QTest::addColumn<int>("state");
+        QTest::newRow("measured") << 86 << false << -1;
+        QTest::newRow("never measured") << -1 << false << -1;
+        QTest::newRow("no echo heard") << -1 << true << 3;
+        QTest::newRow("no echo heard after a delay") << 86 << true << 3;
     }
     void echoDelayMeasuredBeforeIsRead() {
         QFETCH(int, stored);
-        int before = -1;
+        QFETCH(bool, noEcho);
+        QFETCH(int, state);
+        // What the calibration of an earlier function left (it may have heard no echo) comes back afterwards.
+        int before = -1, noEchoBefore = 0;
         runOnSipThread([&]() {
+            const auto config = mModel->getConfig();
             before = mModel->getEchoCancellationCalibration();
-            mModel->getConfig()->setInt("sound", "ec_delay", stored);
+            noEchoBefore = config->getInt("sound", "ec_no_echo", 0);
+            config->setInt("sound", "ec_delay", stored);
+            config->setInt("sound", "ec_no_echo", noEcho ? 1 : 0);
         });
-        auto restore = qScopeGuard(
-                [&]() { runOnSipThread([&]() { mModel->getConfig()->setInt("sound", "ec_delay", before); }); });
+        auto restore = qScopeGuard([&]() {
+            runOnSipThread([&]() {
+                mModel->getConfig()->setInt("sound", "ec_delay", before);
+                mModel->getConfig()->setInt("sound", "ec_no_echo", noEchoBefore);
+            });
+        });
         QSharedPointer<SettingsCore> later;
         runOnSipThread([&]() { later = SettingsCore::create(); });
         QVERIFY(later);
         QCOMPARE(later->getEchoCancellationCalibration(), stored);
+        QCOMPARE(later->getEchoCancellerCalibrationState(), state);
         const SettingsCore copy(*later);
         QCOMPARE(copy.getEchoCancellationCalibration(), stored);
         later.reset();

@@ -323,8 +323,9 @@ public:
     /// The echo delay found by the last calibration in ms ("[sound] ec_delay"), -1 when never calibrated.
     int getEchoCancellationCalibration() const;
     /// Measures the echo delay of the current output and input devices (beeps played and listened for, about 2 s):
-    /// returns 0 and reports InProgress, then Done with the delay in ms (kept in "[sound] ec_delay"), DoneNoEcho or
-    /// Failed during iterate; -1 and Failed when the devices cannot be opened.
+    /// returns 0 and reports InProgress, then Done with the delay in ms (kept in "[sound] ec_delay"), DoneNoEcho
+    /// (kept as "[sound] ec_no_echo" 1 until a delay is found; ec_delay stays) or Failed (nothing kept) during
+    /// iterate; -1 and Failed when the devices cannot be opened.
     int startEchoCancellerCalibration();
     /// Tones played on call events ("[sound] tone_indications", default on).
     void enableCallToneIndications(bool enable);

@@ -34,7 +34,9 @@ int Core::startEchoCancellerCalibration() {
     d->notify([](CoreListener &l, const std::shared_ptr<Core> &core) {
         l.onEcCalibrationResult(core, EcCalibratorStatus::InProgress, -1);
     });
-    // The result is reported during iterate once the calibrator's thread is done; a measured delay is kept.
+    // The result is reported during iterate once the calibrator's thread is done. The outcome of the last calibration
+    // that measured is kept: a delay found in ec_delay, none heard as ec_no_echo (ec_delay, which the canceller reads,
+    // keeps the delay found before, if any); a failure measured nothing and changes neither.
     Core::Private *core = d.get();
     auto &media = mediaRegistry(*d);
     std::lock_guard lock(media.mutex);
@@ -45,7 +47,12 @@ int Core::startEchoCancellerCalibration() {
         const auto status = result == EchoCalibrator::Result::Done     ? EcCalibratorStatus::Done
                             : result == EchoCalibrator::Result::NoEcho ? EcCalibratorStatus::DoneNoEcho
                                                                        : EcCalibratorStatus::Failed;
-        if (status == EcCalibratorStatus::Done) core->config->setInt("sound", "ec_delay", delay);
+        if (status == EcCalibratorStatus::Done) {
+            core->config->setInt("sound", "ec_delay", delay);
+            core->config->cleanEntry("sound", "ec_no_echo");
+        } else if (status == EcCalibratorStatus::DoneNoEcho) {
+            core->config->setInt("sound", "ec_no_echo", 1);
+        }
         log::message("Core: echo canceller calibration " +
                      (status == EcCalibratorStatus::Done         ? "found a delay of " + std::to_string(delay) + " ms"
                       : status == EcCalibratorStatus::DoneNoEcho ? std::string("heard no echo")

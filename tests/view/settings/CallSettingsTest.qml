@@ -124,6 +124,17 @@ TestCase {
         compare(calibrate(page), [0, 3])
         compare(status.text, "No echo was heard")
         compare(SettingsCpp.echoCancellationCalibration, measured)
+        if (snapshotDir.length > 0) {
+            waitForRendering(page)
+            grabImage(page).save(snapshotDir + "/calls-echo-calibration-no-echo.png")
+        }
+        // A later visit says so, and so does the next start (it said "Not measured"), the delay kept beside.
+        stack.pop(Control.StackView.Immediate)
+        page = stack.push("qrc:/qt/qml/Talvio/view/Page/Layout/Settings/CallSettingsLayout.qml",
+                          {"titleText": "Calls", "container": stack}, Control.StackView.Immediate)
+        waitForRendering(page)
+        compare(findChild(page, "echoCalibrationStatus").text, "No echo was heard")
+        compare(settingsTest.echoCalibrationAtNextStart(), [3, measured])
 
         settingsTest.restoreSound()
         if (!wasEcho) {

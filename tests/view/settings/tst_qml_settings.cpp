@@ -259,6 +259,22 @@ public:
         mCores.run([&]() { enabled = mCores.core()->echoCancellationEnabled(); });
         return enabled;
     }
+    // The echo canceller calibration's stage and delay that a settings object made at the next start shows: over the
+    // configuration file as it is on disk now.
+    Q_INVOKABLE QVariantList echoCalibrationAtNextStart() {
+        auto model = SettingsModel::getInstance();
+        QVariantList shown;
+        if (!model) return shown;
+        mCores.run([&]() {
+            const auto live = model->getConfig();
+            model->setConfig(std::make_shared<talvio::Config>(live->getPath(), std::string()));
+            if (auto later = SettingsCore::create())
+                shown = {later->getEchoCancellerCalibrationState(), later->getEchoCancellationCalibration()};
+            model->setConfig(live);
+        });
+        mCores.settle();
+        return shown;
+    }
     // Whether the run needs the test's sound server (LoopbackSoundServer::required): a test without it fails then.
     Q_INVOKABLE bool soundServerRequired() const { return coretest::LoopbackSoundServer::required(); }
     // Chooses the devices of the test's sound server as the calls page's menus would: the speaker, and for the

@@ -173,7 +173,8 @@ AbstractSettingsLayout {
                 propertyName: "echoCancellationEnabled"
                 propertyOwner: SettingsCpp
             }
-            // The calibration measures the echo delay of the chosen devices; the SIP core keeps the delay found.
+            // The calibration measures the echo delay of the chosen devices; the SIP core keeps the delay found, or that
+            // the last calibration heard no echo (the outcome shown from the start of a later run).
             RowLayout {
                 objectName: "echoCalibrationRow"
                 Layout.fillWidth: true
