@@ -504,8 +504,13 @@ TestCase {
             var index = indexWithText(list, "read through the list")
             return index >= 0 && list.itemAtIndex(index) === null
         })
-        list.markAllAsRead()
+        // Marked read as the user does: the list's menu, then its entry, which closes the menu.
+        var menu = findChild(page, "chatListMenu")
+        clickWhenSettled(menu)
+        tryCompare(menu.popup, "opened", true)
+        clickWhenSettled(findChild(page, "markAllAsReadButton"))
         tryCompare(chat, "unreadMessagesCount", 0)
+        tryCompare(menu.popup, "visible", false)
     }
 
     // A conversation whose creation hangs: the waiting can be given up, and ends by itself after a time with the
