@@ -1104,6 +1104,10 @@ void TalvioPulseTest::loudspeakersReferenceFollowsWhatItPlayed() {
     long playsAt = 0; // what the sink had played when it first played what was written, less what was written
     size_t judgedFrom = 0;
     std::vector<int> troubleTicks;
+    std::vector<size_t> troubleAt; // where in the reference each trouble came
+    // Where the device told silence before a write (or less than none: silence told before played shorter), and
+    // how much: the reference breaks there.
+    std::vector<std::pair<size_t, long>> told;
     const auto start = std::chrono::steady_clock::now();
     auto next = start;
     for (int tick = 1; lastTrouble < 0 || tick <= lastTrouble + 50; ++tick) {
@@ -1121,9 +1125,11 @@ void TalvioPulseTest::loudspeakersReferenceFollowsWhatItPlayed() {
             std::this_thread::sleep_until(until);
             ++troubles;
             troubleTicks.push_back(tick);
+            troubleAt.push_back(reference.size());
         }
         std::generate_n(std::back_inserter(queue.samples()), Frame, [&] { return static_cast<int16_t>(level(noise)); });
         QVERIFY(queue.play(*device) >= 0);
+        if (device->silenceBeforeWrite() != 0) told.emplace_back(reference.size(), device->silenceBeforeWrite());
         reference.insert(reference.end(), queue.taken().begin(), queue.taken().end());
         ahead.push_back(static_cast<double>(reference.size()) / Rate -
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -1151,6 +1157,7 @@ void TalvioPulseTest::loudspeakersReferenceFollowsWhatItPlayed() {
         return mine > 0 && theirs > 0 ? both / std::sqrt(mine * theirs) : 0.0;
     };
     std::vector<long> offsets;
+    std::vector<size_t> offsetsAt; // where in the reference each was found
     QString shifts;
     double worst = 1;
     std::optional<long> first;
@@ -1159,6 +1166,10 @@ void TalvioPulseTest::loudspeakersReferenceFollowsWhatItPlayed() {
         if (std::count(reference.begin() + static_cast<long>(at), reference.begin() + static_cast<long>(at) + Frame,
                        0) > 8)
             continue; // silence the device played of its own
+        if (std::any_of(told.begin(), told.end(), [&](const auto &t) {
+                return t.first < at + Frame && at <= t.first + static_cast<size_t>(std::max(0L, t.second));
+            }))
+            continue; // the reference breaks in it
         // (The first window is looked for within half a second of where the sink first played what was written.)
         const long last = first ? *first + offsets.back() : playsAt;
         const long reach = first ? Rate * 3 / 100 : Rate / 2;
@@ -1180,6 +1191,7 @@ void TalvioPulseTest::loudspeakersReferenceFollowsWhatItPlayed() {
         }
         if (!first) first = found;
         offsets.push_back(found - *first);
+        offsetsAt.push_back(at);
         shifts += QStringLiteral(" %1").arg(found - *first);
     }
     // How far ahead of the clock the stream's sound sits: before the first trouble, and settled after each.
@@ -1199,16 +1211,32 @@ void TalvioPulseTest::loudspeakersReferenceFollowsWhatItPlayed() {
           troubles, underruns, qPrintable(shifts), worst, qPrintable(later));
     QVERIFY2(unmatched == 0 && offsets.size() >= static_cast<size_t>(8 * troubles),
              qPrintable(QStringLiteral("the reference not found in what played:%1").arg(shifts)));
-    // The reference's step at each trouble (none, where it stayed on what played), judged by their median: a restart
-    // that leaves out what the stream had waiting steps 189 to 199 samples at each; with it, 0 to 45 on a quiet
-    // machine, and 66 to 128 in the sanitizer build beside a busy process on each processor, where the loudspeaker's
-    // run dry is told later.
+    // The reference's step at each trouble: how far the offset it settles on between one trouble and the next (the
+    // median of the windows there: the first window or two after a restart may come before the writes after it set it
+    // right) moved from the one before. Judged by their median, and by where they took it in all, since they add up
+    // over a call's underruns: a restart that leaves out what the stream had waiting steps 189 to 199 samples at each;
+    // the silence told as sounding as soon as the device held it, 2 to 214 at each, always the same way (347 to 763
+    // in all over 5 in the sanitizer build beside a busy process on each processor, 12 to 240 on a quiet machine); set
+    // right by the writes after it, 0 to 39 in all in 22 runs, and 4 copies at once on two processors.
+    QVERIFY(!troubleAt.empty());
+    std::vector<long> settled;
+    for (size_t k = 0; k <= troubleAt.size(); ++k) {
+        std::vector<long> span;
+        for (size_t i = 0; i < offsets.size(); ++i)
+            if ((k == 0 || offsetsAt[i] >= troubleAt[k - 1]) && (k == troubleAt.size() || offsetsAt[i] < troubleAt[k]))
+                span.push_back(offsets[i]);
+        if (span.empty()) continue;
+        std::nth_element(span.begin(), span.begin() + static_cast<long>(span.size() / 2), span.end());
+        settled.push_back(span[span.size() / 2]);
+    }
+    QVERIFY(settled.size() >= 2);
     std::vector<long> steps;
-    for (size_t i = 1; i < offsets.size(); ++i)
-        if (offsets[i] != offsets[i - 1]) steps.push_back(std::abs(offsets[i] - offsets[i - 1]));
-    steps.resize(std::max(steps.size(), static_cast<size_t>(troubles)), 0);
+    for (size_t i = 1; i < settled.size(); ++i)
+        steps.push_back(std::abs(settled[i] - settled[i - 1]));
     std::sort(steps.begin(), steps.end());
-    QVERIFY2(steps[steps.size() / 2] <= 96, qPrintable(QStringLiteral("the reference off what played:%1").arg(shifts)));
+    const long inAll = settled.back() - settled.front();
+    QVERIFY2(steps[steps.size() / 2] <= 48 && std::abs(inAll) <= 96,
+             qPrintable(QStringLiteral("the reference off what played (%1 in all):%2").arg(inAll).arg(shifts)));
 }
 
 void TalvioPulseTest::endedCallsGiveTheirMediaBack() {

@@ -45,9 +45,12 @@ long PlayQueue::play(SoundStream &device) {
     }
     const long written = device.write(mSamples.data(), static_cast<long>(mSamples.size()));
     if (written < 0) return written;
-    mTaken.assign(static_cast<size_t>(std::max(0L, device.silenceBeforeWrite())), 0);
-    mTaken.insert(mTaken.end(), mSamples.begin(),
-                  mSamples.begin() + std::min(written, static_cast<long>(mSamples.size())));
+    // (Less than none: the silence told before played shorter than told, and what the device took comes that much
+    // earlier: what it played meanwhile is left out.)
+    const long silence = device.silenceBeforeWrite();
+    const long took = std::min(written, static_cast<long>(mSamples.size()));
+    mTaken.assign(static_cast<size_t>(std::max(0L, silence)), 0);
+    mTaken.insert(mTaken.end(), mSamples.begin() + std::min(took, std::max(0L, -silence)), mSamples.begin() + took);
     // An underrun is told with the first sound the device took after it (its silence, what followed it).
     if (&device != mDevice) {
         mDevice = &device;

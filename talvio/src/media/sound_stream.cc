@@ -260,6 +260,7 @@ public:
                 continue;
             }
             done += put;
+            if (mRestart.checks > 0) mRestart.given += put;
             if (!mBlocking) break;
         }
         mSilenceBefore = silence;
@@ -293,13 +294,56 @@ private:
                snd_pcm_sw_params_set_start_threshold(mPcm, sw, 1) >= 0 && snd_pcm_sw_params(mPcm, sw) >= 0;
     }
     // When the sample written next sounds, if the device plays on: after all it has to play (through the sound
-    // server's plug-in, what the server holds too).
+    // server's plug-in, what the server holds too). After a start again, until the device's delay tells what the
+    // server holds once more, it is set against what was told (settleRestart).
     void noteDue() {
         snd_pcm_sframes_t delay = 0;
+        const Clock::time_point asked = Clock::now();
         if (snd_pcm_delay(mPcm, &delay) < 0) return;
-        mDue = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double>(static_cast<double>(delay) / mRate));
+        const Clock::time_point now = Clock::now();
+        mDue = now + std::chrono::duration_cast<Clock::duration>(
+                             std::chrono::duration<double>(static_cast<double>(delay) / mRate));
         mDueKnown = true;
+        if (mRestart.checks > 0 && now - asked < std::chrono::milliseconds(1)) settleRestart();
+    }
+    // The device started again tells its delay at once without what the sound server will hold of it (the plug-in's
+    // timing of the new stream comes from the server a round trip or two later): the silence was told as sounding as
+    // soon as the device held it, where it sounded 0 to 4 ms later (in the sanitizer build beside a busy process on
+    // each processor as on a quiet machine: a round trip to the server between the calls, not a thread preempted
+    // between them), and what the stream told the canceller it played fell as far behind what played at each
+    // underrun, the steps adding up over a call's underruns. The writes after it tell where the device plays what
+    // they gave it: once that holds still (two in a row within a sample or two, moved off what the start told; the
+    // 2nd to 4th write after it), or at the 10th, the difference goes with the silence told before the next write
+    // (less silence where it sounded earlier than told). The server's timing settles on what the device plays over
+    // some hundreds of milliseconds more: for a second, where it holds still for 5 writes more than 8 samples off
+    // what was told, that goes too.
+    void settleRestart() {
+        const long implied =
+                std::lround(std::chrono::duration<double>(mDue - mRestart.sounds).count() * mRate) - mRestart.given;
+        --mRestart.checks;
+        if (!mRestart.corrected) {
+            const bool first = !mRestart.seen;
+            const bool still =
+                    !first && std::abs(implied - mRestart.last) <= 2 && std::abs(implied - mRestart.first) > 2;
+            if (first) {
+                mRestart.first = implied;
+                mRestart.seen = true;
+            }
+            mRestart.last = implied;
+            if (still || mRestart.checks <= Restart::Checks - 10) {
+                mFilled += implied;
+                mRestart.told = implied;
+                mRestart.corrected = true;
+            }
+            return;
+        }
+        mRestart.stillFor = std::abs(implied - mRestart.last) <= 2 ? mRestart.stillFor + 1 : 0;
+        mRestart.last = implied;
+        if (mRestart.stillFor >= 4 && std::abs(implied - mRestart.told) > 8) {
+            mFilled += implied - mRestart.told;
+            mRestart.told = implied;
+            mRestart.stillFor = 0;
+        }
     }
     // While the stream is late (it writes every 20 ms) and the device holds no more than a period, a period of
     // silence, told as what it played before what is written next: the device does not run dry. The thread sleeps
@@ -330,6 +374,7 @@ private:
                         snd_pcm_writei(mPcm, mSilence.data(), static_cast<snd_pcm_uframes_t>(mPeriod));
                 if (put > 0) {
                     mFilled += put;
+                    if (mRestart.checks > 0) mRestart.given += put;
                     noteDue();
                 }
             }
@@ -375,6 +420,7 @@ private:
                 mDueKnown ? std::max(0L, std::lround(std::chrono::duration<double>(sounds - ranDry).count() * mRate))
                           : 0;
         mFilled += stood + filled;
+        mRestart = Restart{sounds, filled};
         noteDue();
         return true;
     }
@@ -396,6 +442,19 @@ private:
     std::atomic<Clock::time_point> mWrittenAt{Clock::now()};
     bool mDueKnown = false; // when the sample written next sounds, if the device plays on
     Clock::time_point mDue;
+    // The last start again, as told: when the silence before the stream's sound was told to sound, what the device
+    // was given from then on, and what the writes after it tell of it (under mMutex).
+    struct Restart {
+        Clock::time_point sounds;
+        long given = 0;
+        static constexpr int Checks = 50; // a second of writes
+        int checks = Checks;              // the writes left in which it may still be set right
+        bool seen = false, corrected = false;
+        long first = 0, last = 0; // what the first and the last write after it told (samples later than told)
+        long told = 0;            // what was told of it since
+        int stillFor = 0;         // the writes since in a row that told as much as the one before
+    };
+    Restart mRestart{Clock::time_point(), 0, 0};
 };
 
 } // namespace

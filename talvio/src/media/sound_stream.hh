@@ -42,7 +42,8 @@ public:
     /// Frames written (playback), or -1 when the device failed.
     virtual long write(const int16_t *samples, long frames) = 0;
     /// The silence the device played of its own before what the last write gave it (playback): a call's loudspeaker
-    /// that ran dry plays on with silence, and what it plays is what an echo canceller sets the echo against.
+    /// that ran dry plays on with silence, and what it plays is what an echo canceller sets the echo against. Less
+    /// than none where silence told before played shorter than told: what the last write gave sounds that much earlier.
     virtual long silenceBeforeWrite() const { return 0; }
     /// How many times the device ran dry and started again (playback): the silence it then played is told only as
     /// closely as the device tells when it stood, some samples off what it played.
