@@ -845,33 +845,38 @@ private:
 } // namespace
 
 void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns_data() {
-    QTest::addColumn<bool>("starved"); // the loudspeaker's own thread held up too, so that it runs dry
-    QTest::newRow("stream held up") << false;
-    QTest::newRow("loudspeaker run dry") << true;
+    QTest::addColumn<bool>("starved");    // the loudspeaker's own thread held up too, so that it runs dry
+    QTest::addColumn<double>("nearTone"); // the near user's voice
+    QTest::newRow("stream held up") << false << 500.0;
+    QTest::newRow("loudspeaker run dry") << true << 500.0;
+    // (Among the far voice's own frequencies, 300 Hz from its tone: what the hold holds down there is the echo alone.)
+    QTest::newRow("loudspeaker run dry, near voice in the far voice's band") << true << 1000.0;
 }
 
 void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
     // A call's near end on ALSA devices (the sound server's plug-in) beside an echo path: what its loudspeaker (the
     // sink "loudspeaker") plays comes back into its microphone (a pipe source the test writes, sample for sample as
     // the loudspeaker's monitor gives them) 20 ms later and 15 dB down, with the near user's own voice (a tone of
-    // 500 Hz). The far end says a voice with a tone in it (1300 Hz). Once the canceller keeps the echo out, every 2 s
-    // the near end's stream is held up 150 ms: its loudspeaker's own thread plays silence meanwhile, or is held up as
-    // long too (a signal of the test), so that the loudspeaker really runs dry and starts again (the stream's count of
-    // underruns). Judged from when the far end heard the first hold-up and the echo was kept out again, over 8 troubles
-    // (and, run dry, 8 underruns): the far end hears its tone back in none of the blocks of 100 ms louder than the
-    // echo, and over -40 dBFS in at most three (the stream held up) or nine (run dry: the loudspeaker's silence is told
-    // by the clock, which through the plug-in is some samples off what it played, and the canceller holds the echo's
-    // remains down from the underrun's echo on as after a reset of its filter, following the echo's moves for a second
-    // as far as half a frame; a reference off what played by 10 ms brought it back in 30 blocks of 158 without that
-    // hold); the near user's tone at its level, in all blocks but two (on a busy machine a hold-up now and then
-    // outlasts what the far end's jitter buffer has come to cover, and the far end hears the gap); and the loudspeaker
-    // plays the far tone at its level in all blocks but three for each trouble (the stream held up, its thread's
-    // silence takes one or two, and now and then one or two more go low some 200 ms after it: "._.__").
+    // 500 Hz, or 1000 Hz among the far voice's frequencies). The far end says a voice with a tone in it (1300 Hz). Once
+    // the canceller keeps the echo out, every 2 s the near end's stream is held up 150 ms: its loudspeaker's own thread
+    // plays silence meanwhile, or is held up as long too (a signal of the test), so that the loudspeaker really runs
+    // dry and starts again (the stream's count of underruns). Judged from when the far end heard the first hold-up and
+    // the echo was kept out again, over 8 troubles (and, run dry, 8 underruns): the far end hears its tone back in none
+    // of the blocks of 100 ms louder than the echo, and over -40 dBFS in at most three (the stream held up) or six (run
+    // dry: the loudspeaker's silence is told some samples off what it played until the writes after it set it right,
+    // and the canceller holds the echo's remains down from the underrun's echo on as after a reset of its filter,
+    // following the echo's moves for a second as far as half a frame: 0 to 5 seen beside a busy process on each
+    // processor, 14 to 26 without that hold); the near user's tone at its level, in all blocks but two (on a busy
+    // machine a hold-up now and then outlasts what the far end's jitter buffer has come to cover, and the far end hears
+    // the gap); and the loudspeaker plays the far tone at its level in all blocks but three for each trouble (the
+    // stream held up, its thread's silence takes one or two, and now and then one or two more go low some 200 ms after
+    // it: "._.__").
     QFETCH(bool, starved);
+    QFETCH(double, nearTone);
     QVERIFY(loadCallSinks());
     QVERIFY(threadsMayBeHeld());
     constexpr int Rate = 16000, EchoDelayMs = 20, Troubles = 8;
-    constexpr double EchoGain = 0.178, FarTone = 1300, NearTone = 500, NearAmplitude = 0.1;
+    constexpr double EchoGain = 0.178, FarTone = 1300, NearAmplitude = 0.1;
     const QString fifo = mDir.filePath(QStringLiteral("echoed.fifo"));
     // (A sink of its own: on the ear, the call after this test heard everything 500 to 850 ms late, before this mend
     // as after it.)
@@ -921,7 +926,7 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
                 delay.push_back(heard[static_cast<size_t>(i)]);
                 said.push_back(static_cast<int16_t>(std::lround(
                         EchoGain * delay.front() +
-                        NearAmplitude * 32767 * std::sin(2 * M_PI * NearTone * static_cast<double>(near) / Rate))));
+                        NearAmplitude * 32767 * std::sin(2 * M_PI * nearTone * static_cast<double>(near) / Rate))));
                 delay.pop_front();
             }
             played.insert(played.end(), heard.begin(), heard.begin() + n);
@@ -968,7 +973,7 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
         const auto *last = reinterpret_cast<const int16_t *>(bytes.constData());
         for (int at = 0; at < 8000; at += 800)
             if (amplitude(last + at, 800, 8000, FarTone) > 0.01 ||
-                amplitude(last + at, 800, 8000, NearTone) < NearAmplitude / 2)
+                amplitude(last + at, 800, 8000, nearTone) < NearAmplitude / 2)
                 return false;
         return true;
     };
@@ -1022,7 +1027,7 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
     for (size_t at = static_cast<size_t>(judgedFrom); at + 800 <= static_cast<size_t>(heard.frames());
          at += 800, ++blocks) {
         const double back = amplitude(heard.samples.data() + at, 800, 8000, FarTone);
-        const double own = amplitude(heard.samples.data() + at, 800, 8000, NearTone);
+        const double own = amplitude(heard.samples.data() + at, 800, 8000, nearTone);
         most = std::max(most, back);
         nearSum += own;
         if (back > 0.01) ++over;
@@ -1038,7 +1043,7 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
           troubles, underruns, 20 * std::log10(std::max(most, 1e-6) / uncancelled), uncancelled, over,
           qPrintable(marks), 20 * std::log10(std::max(nearMean, 1e-6) / NearAmplitude), nearLow, qPrintable(nearMarks),
           playedAtLevel, loud.size(), qPrintable(playedMarks));
-    QVERIFY2(louder == 0 && over <= (starved ? 9 : 3),
+    QVERIFY2(louder == 0 && over <= (starved ? 6 : 3),
              qPrintable(QStringLiteral("the far tone back over -40 dBFS in %1 blocks, "
                                        "louder than the echo in %2: %3")
                                 .arg(over)

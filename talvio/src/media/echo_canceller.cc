@@ -351,11 +351,12 @@ struct EchoCanceller::Remains {
     }
 
     // A loudspeaker ran dry and started again: what it played from then on is set against the reference as closely as
-    // the device told when it stood (through the sound server's plug-in up to 88 samples at 48 kHz off at each
-    // underrun on a quiet machine, 66 to 128 on a busy one, where the run dry is told later: more than the tenth of
-    // a frame followed otherwise; the way's estimate is that much off until the detector finds the echo's delay anew,
-    // a second later): the way's estimate is held as after a reset, and for a second the echo's moves are followed up
-    // to half a frame (10 ms).
+    // the device told when it stood (through the sound server's plug-in up to 4.5 ms at 48 kHz off at each underrun
+    // until the stream's writes after it set it right, some 60 ms later, within a millisecond after: more than the
+    // tenth of a frame followed otherwise; the way's estimate is that much off until the detector finds the echo's
+    // delay anew, a second later): the way's estimate is held as after a reset, and for a second the echo's moves are
+    // followed up to half a frame (10 ms; followed a tenth of a frame, the far tone came back over -40 dBFS in 0 to 4
+    // blocks of 100 ms in 8 underruns beside a busy process on each processor, where it did in none).
     void ranDry() {
         filterReset();
         widely = WidelyFrames;
