@@ -39,6 +39,7 @@ private slots:
     void lapseKeepsSubscriptions();
     void serverNamedByName();
     void refreshChallengedAfresh();
+    void lostStateToldAfterTheRegistrationRenewed();
     void closesBehindWhatTheUserWaitsFor();
     void challengedAgainAndAgain();
     void requestsChallengedAgainAndAgain();
@@ -324,6 +325,49 @@ void TalvioReachabilityTest::refreshChallengedAfresh() {
     QVERIFY(run(core, 5000, [&] { return mNotifier.registers.size() >= before + 2; })); // challenged, then accepted
     QVERIFY2(run(core, 10000, [&] { return dialogs("afresh", false) == 2 * Friends; }),
              qPrintable(QStringLiteral("%1 subscriptions made in all").arg(dialogs("afresh", false))));
+    QCOMPARE(account->getState(), RegistrationState::Ok);
+    core->stop();
+}
+
+// The server restarts, its state lost, and answers nothing for a few seconds. The registration's refresh sent as the
+// outage began is accepted at its return, then the refreshes of the subscriptions sent during the outage are answered
+// 481: the subscriptions are made again, and the account is not registered once more for it (those requests left
+// before the registration was renewed, which made it again at the server): one REGISTER since the outage, and the
+// account told registered throughout, where a second REGISTER had it told Connecting and registered again.
+void TalvioReachabilityTest::lostStateToldAfterTheRegistrationRenewed() {
+    std::shared_ptr<Account> account;
+    auto core = makeCore(QStringLiteral("outage"), true, account);
+    QVERIFY(core);
+    mNotifier.registerStatus = 200;
+    constexpr int Friends = 4;
+    for (int i = 0; i < Friends; ++i)
+        mNotifier.granted["outage." + std::to_string(i)] = "10"; // refreshed by the core 5 to 7 s after each grant
+    addList(core, "outage", Friends);
+    core->enableFriendListSubscription(true);
+    QVERIFY(run(core, 5000, [&] { return account->getState() == RegistrationState::Ok; }));
+    QVERIFY2(run(core, 20000, [&] { return dialogs("outage", false) == Friends; }),
+             qPrintable(QStringLiteral("%1 subscribed").arg(dialogs("outage", false))));
+    run(core, 300, [] { return false; });
+    auto states = std::make_shared<StateRecorder>();
+    account->addListener(states);
+    // The outage: the notifier restarted is not stepped, what comes to it waits for it (the REGISTER first). The core
+    // alone runs on until every subscription's refresh left (7 s after its grant at the latest).
+    const size_t before = mNotifier.registers.size();
+    mNotifier.forget();
+    account->refreshRegister();
+    QElapsedTimer outage;
+    outage.start();
+    while (outage.elapsed() < 8000) {
+        core->iterate();
+        QThread::msleep(2);
+    }
+    QVERIFY2(run(core, 20000, [&] { return dialogs("outage", false) == 2 * Friends; }),
+             qPrintable(QStringLiteral("%1 subscriptions made in all").arg(dialogs("outage", false))));
+    run(core, 2000, [] { return false; }); // a REGISTER the 481s would start
+    QCOMPARE(int(mNotifier.registers.size() - before), 1);
+    QVERIFY2(std::find(states->states.begin(), states->states.end(), RegistrationState::Progress) ==
+                     states->states.end(),
+             "told Connecting after the outage");
     QCOMPARE(account->getState(), RegistrationState::Ok);
     core->stop();
 }

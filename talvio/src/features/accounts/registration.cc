@@ -785,13 +785,20 @@ void Registrations::retryRegistrations() {
     }
 }
 
-void Registrations::confirmRegistration(const std::shared_ptr<Account> &account, bool lostState,
-                                        const std::string &why) {
+void Registrations::confirmRegistration(const std::shared_ptr<Account> &account, bool lostState, const std::string &why,
+                                        std::chrono::steady_clock::time_point askedAt) {
     if (!d.nua || d.state != GlobalState::On || !d.hasAccount(account) || !account->getParams()->registerEnabled())
         return;
     const auto registration = account->mRegistration;
     if (registration && registration->registered && !registration->unregistering) {
         if (registration->ours || registration->refreshWaiting) return; // the core's REGISTER on its way tells
+        // A state lost that the answer to a request sent before the registrar's last acceptance tells (its
+        // retransmissions reaching a server back from an outage, restarted) was lost before that acceptance too,
+        // which made the binding again.
+        if (lostState && askedAt != std::chrono::steady_clock::time_point{} && askedAt < registration->confirmedAt) {
+            log::message("Account: " + why + "; the registration was accepted again since that request left");
+            return;
+        }
         // A transport failure of a request that left before the registrar's last acceptance says nothing of it.
         if (!lostState && std::chrono::steady_clock::now() - registration->confirmedAt < std::chrono::seconds(2))
             return;

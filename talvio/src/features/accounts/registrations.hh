@@ -47,8 +47,11 @@ struct Registrations {
     /// dialogs (lostState: a refresh of a subscription it had accepted answered 481, and the like), or a request to it
     /// failed in the transport (the server not there). A registered account is registered again now (its state
     /// Progress until the answer); one whose registration waits for its retry time is tried now when the server
-    /// answered. Nothing while a REGISTER of the core is on its way.
-    void confirmRegistration(const std::shared_ptr<Account> &account, bool lostState, const std::string &why);
+    /// answered. Nothing while a REGISTER of the core is on its way, nor for a state lost that the answer to a request
+    /// that left before the registrar's last acceptance tells (askedAt: when it left; {} unknown): that acceptance
+    /// made the binding again, and another REGISTER would only flicker the account.
+    void confirmRegistration(const std::shared_ptr<Account> &account, bool lostState, const std::string &why,
+                             std::chrono::steady_clock::time_point askedAt = {});
 
     /// Registers again now the account whose registration waits for its retry time; false when none waits.
     bool retryRegistrationNow(const std::shared_ptr<Account> &account);

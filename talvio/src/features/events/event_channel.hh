@@ -49,8 +49,11 @@ struct EventChannel : HandleOwner {
     // the stack sent on its own (counted in the core's pace then).
     bool ours = false;
     bool unanswered = false; // FriendPresence: its SUBSCRIBE (the first or a refresh) has no final answer yet
-    bool accepted = false;   // the server accepted it (a 2xx): it holds it, until it says otherwise
-    std::string server;      // once accepted: the host and port of the Contact of its 2xx ("" for none: the account's)
+    // When the core's last request on the handle left (none for a refresh the stack sent on its own): a server that
+    // answers it as one that lost its state says nothing new of a registration it accepted after that.
+    std::chrono::steady_clock::time_point sentAt{};
+    bool accepted = false; // the server accepted it (a 2xx): it holds it, until it says otherwise
+    std::string server;    // once accepted: the host and port of the Contact of its 2xx ("" for none: the account's)
     // Once accepted, every channel is refreshed by the core itself, at the pace of the core's requests, from refreshAt
     // on and before refreshBy, a second before the stack would refresh it on its own (a grant of a few seconds leaves
     // no such room: the stack refreshes it, counted at its answer). A friend's subscription the pace leaves no room for
@@ -250,7 +253,9 @@ struct EventChannels {
     /// server (host and port, "" for the account's own server) holds are dropped (it holds none of them any more: no
     /// request ends them) and made again once the account is registered, at the pace of the core's requests; when it
     /// is the account's own server, the account registers again at once.
-    void lostAtServer(const std::shared_ptr<Account> &account, const std::string &server, const std::string &why);
+    /// The channel's request so answered tells it (when it left: Registrations::confirmRegistration).
+    void lostAtServer(const std::shared_ptr<Account> &account, const std::string &server, const std::string &why,
+                      const EventChannel &told);
     /// The drop of lostAtServer alone (the account registered again meanwhile).
     void forgetAtServer(const std::shared_ptr<Account> &account, const std::string &server);
     /// The account is registered again after a lapse (or a refresh challenged afresh): one thing its own server

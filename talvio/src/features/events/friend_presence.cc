@@ -597,7 +597,7 @@ void EventChannels::onFriendPresenceAnswer(const std::shared_ptr<EventChannel> &
     // subscription's with it.
     if (status == 481 && channel->accepted && account) {
         lostAtServer(account, channel->server,
-                     "The server no longer knows the presence subscription to " + channel->target + " (481)");
+                     "The server no longer knows the presence subscription to " + channel->target + " (481)", *channel);
         return;
     }
     // Refused: the server has no such resource or will not have us subscribe to it; asked again after minutes.

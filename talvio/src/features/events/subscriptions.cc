@@ -378,6 +378,7 @@ void EventChannel::send(const std::string &authorization, bool proxy) {
     if (!nh) return;
     const bool withAuth = !authorization.empty();
     ours = true;
+    sentAt = std::chrono::steady_clock::now();
     if (kind != Kind::FriendPresence) { // a first request: its answer sets the refresh
         refreshQueued = false;
         refreshAt = refreshBy = {};
@@ -417,6 +418,7 @@ void EventChannel::send(const std::string &authorization, bool proxy) {
 void EventChannel::refresh() {
     if (!nh) return;
     ours = true;
+    sentAt = std::chrono::steady_clock::now();
     if (kind == Kind::Presence) {
         // On the publication's handle, which holds its entity tag: the document as published, the same expiry asked
         // (the handle keeps its route).
@@ -568,7 +570,10 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
     if ((event == nua_r_subscribe || event == nua_r_publish) && status >= 200) {
         // The final answer to a request of the core's own, or to a refresh the stack sent on its own: that one is
         // counted in the pace now. (A challenge's answer is sent again by the core: still its own.)
-        if (!channel->ours) d.pacing.sent();
+        if (!channel->ours) {
+            d.pacing.sent();
+            channel->sentAt = {}; // the stack's: when it left is not known
+        }
         if ((status != 401 && status != 407) || !sip) channel->ours = false;
         // The account's requests go to its server (its routes, else its registrar): one that failed in the transport
         // (the server's port refused it, no way there) tells that the server went, and its registration with it.
@@ -665,7 +670,8 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
         ((event == nua_r_subscribe && status == 481) || (event == nua_r_publish && status == 412))) {
         lostAtServer(account, channel->server,
                      "The server no longer knows the account's " + std::string(kindName(channel->kind)) + " (" +
-                             std::to_string(status) + ")");
+                             std::to_string(status) + ")",
+                     *channel);
         return;
     }
     if ((status == 401 || status == 407) && sip) {
@@ -712,13 +718,13 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
 }
 
 void EventChannels::lostAtServer(const std::shared_ptr<Account> &account, const std::string &server,
-                                 const std::string &why) {
+                                 const std::string &why, const EventChannel &told) {
     const bool registrar = atOwnServer(*account, server);
     log::warning("Account " + account->getParams()->getIdentityAddress()->asStringUriOnly() + ": " + why + "; " +
                  (registrar ? "its registration and subscriptions are" : "its subscriptions there are") +
                  " made again");
     // Registered again first: what is dropped here is made again once the account is registered.
-    if (registrar) d.registration->confirmRegistration(account, true, why);
+    if (registrar) d.registration->confirmRegistration(account, true, why, told.sentAt);
     forgetAtServer(account, registrar ? std::string() : server);
 }
 
