@@ -49,10 +49,11 @@
 // (`echo_calibrator.cc`): `Core::startEchoCancellerCalibration` plays three uneven 1 kHz beeps on the output device
 // (after 100 ms of silence) while it captures the input device, finds the delay at which the captured energy envelope
 // best matches the played one (up to 500 ms; a capture that started after the playback gives 0), and reports InProgress
-// then Done with the delay (kept in `[sound] ec_delay`), DoneNoEcho when nothing came back, or Failed when a device
-// cannot be opened. The benchmark program `talvio/bench/talvio_bench` (run by hand) prints the call set-up time, CPU
-// per call with opus and G.711 at 1, 10 and 50 concurrent calls and the memory of the answering process, each beside
-// baresip calling baresip; with `--setup-runs R` it measures only the set-up time of calls placed one after another
+// then Done with the delay (kept in `[sound] ec_delay`), DoneNoEcho when nothing came back (kept as `[sound]
+// ec_no_echo`, the delay measured before left as it was), or Failed when a device cannot be opened (neither kept). The
+// benchmark program `talvio/bench/talvio_bench` (run by hand) prints the call set-up time, CPU per call with opus and
+// G.711 at 1, 10 and 50 concurrent calls and the memory of the answering process, each beside baresip calling baresip;
+// with `--setup-runs R` it measures only the set-up time of calls placed one after another
 // (`--setup-calls`, 20 by default) and prints the median, quartiles and extremes of each run and of all runs.
 //
 // Echo cancelling (`echo_canceller.cc`, speexdsp, `[sound] echocancellation`): each captured frame is cleaned of what
