@@ -15,6 +15,7 @@
 
 #include "talvio/talvio.hh"
 
+#include <QDirIterator>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -37,6 +38,35 @@ constexpr char OtherDomain[] = "localhost";
 constexpr char OtherPassword[] = "pw-for-the-other-domain";
 
 QString environment(const char *name) { return qEnvironmentVariable(name); }
+
+// The user's passwords that a configuration file keeps as they are (the passwd of a credential of the user;
+// a digest is kept as ha1).
+QStringList passwordsOfTheUser(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {QStringLiteral("(the file cannot be read)")};
+    QStringList found;
+    bool ofTheUser = false;
+    QString password;
+    const auto endSection = [&]() {
+        if (ofTheUser && !password.isEmpty()) found << password;
+        ofTheUser = false;
+        password.clear();
+    };
+    for (const QByteArray &raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            endSection();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0) continue;
+        const QString key = line.left(equals).trimmed(), value = line.mid(equals + 1).trimmed();
+        if (key == QLatin1String("username") && value == QLatin1String(User)) ofTheUser = true;
+        if (key == QLatin1String("passwd")) password = value;
+    }
+    endSection();
+    return found;
+}
 } // namespace
 
 // One start of the program, and what the user does in it.
@@ -71,6 +101,7 @@ class ProvisionedStart : public QObject {
         domains.sort();
         return domains;
     }
+    static QStringList passwordsInTheFile() { return passwordsOfTheUser(Paths::getConfigFilePath()); }
     static QObject *dialog() {
         return window() ? window()->property("authenticationDialog").value<QObject *>() : nullptr;
     }
@@ -146,10 +177,9 @@ private Q_SLOTS:
         typeInTheDialog(OtherPassword);
         if (QTest::currentTestFailed()) return;
         QTRY_COMPARE(state(OtherDomain), talvio::RegistrationState::Ok);
-        // The shared credential as it was; the first account's, with the realm its registration learnt, and the
-        // second one's beside it.
-        QCOMPARE(credentialDomains(),
-                 (QStringList{QString(), QStringLiteral("127.0.0.1"), QString::fromLatin1(OtherDomain)}));
+        // The first account's credential, with the realm its registration learnt, and the second one's: the shared
+        // one, which no account reaches any more, is gone, and its password from the file with it.
+        QTRY_COMPARE(credentialDomains(), (QStringList{QStringLiteral("127.0.0.1"), QString::fromLatin1(OtherDomain)}));
         QTRY_VERIFY(!dialog());
         QVERIFY(registered());
     }
@@ -161,6 +191,8 @@ private Q_SLOTS:
         snapshot();
         QTRY_VERIFY(registered());
         QVERIFY(!dialog());
+        // The configuration fetched again gives the password it gave: the digest the file keeps in its place stays.
+        QCOMPARE(passwordsInTheFile(), QStringList());
     }
 
     // Started again on a configuration that gives another password: that one is used, and the window asks again.
@@ -266,7 +298,8 @@ private Q_SLOTS:
     }
 
     // A credential without a domain that the user's accounts on two domains share, refused by the second one's
-    // registrar: corrected in the dialog for that one, both accounts stay registered, at the next start too. So for
+    // registrar: corrected in the dialog for that one, both accounts stay registered, at the next start too, and the
+    // file keeps no password of the user as it is, the shared one gone once each account has its own. So for
     // two domains of one server, whose challenges name one realm, and for two servers that name their own domain.
     void sharedCredentialOfTwoDomains_data() {
         QTest::addColumn<bool>("oneRealm");
@@ -284,9 +317,18 @@ private Q_SLOTS:
         mServer.setAnswer("/setup.xml",
                           pbxtest::Answer{200, "application/xml",
                                           setupDocument(kamailio::Registrar::Password, false, other.port)});
+        // The configuration file as each start leaves it.
+        const auto passwordsKept = [&]() {
+            QDirIterator found(mFolder.filePath(folder + QStringLiteral("/config")), {QStringLiteral("talviorc")},
+                               QDir::Files, QDirIterator::Subdirectories);
+            return found.hasNext() ? passwordsOfTheUser(found.next()) : QStringList{QStringLiteral("(no file)")};
+        };
         start(QStringLiteral("typedBesideTheSharedCredential"), folder);
         if (QTest::currentTestFailed()) return;
+        QCOMPARE(passwordsKept(), QStringList());
         start(QStringLiteral("registersWithTheCorrection"), folder);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(passwordsKept(), QStringList());
     }
 };
 

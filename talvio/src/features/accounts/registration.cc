@@ -115,6 +115,36 @@ std::string registrationKey(const AccountParams &params) {
            (params.registerEnabled() ? "1" : "0");
 }
 
+// A credential without a domain nor a realm, its password kept in the file, served every account of its user name
+// (a configuration's that names only the user name): each account on a domain of its own that registers with it gets
+// a credential of its domain with the realm learnt beside it (Registrations::onRegisterEvent). Once every account of
+// that user name has one, no look-up of an account reaches it any more (Core::findAuthInfo takes the domain asked
+// first), nor of what answers a server of the account (its identity's domain): it goes, and its password from the
+// file with it. While one account still reaches it, it stays as it is.
+void dropOutgrownSharedCredential(Core::Private &d, const std::string &username) {
+    const auto outgrown = [&](const std::shared_ptr<AuthInfo> &info) {
+        return info->getUsername() == username && info->getDomain().empty() && info->getRealm().empty() &&
+               !info->getPassword().empty() && info->getHa1().empty() && !info->isPasswordKeptElsewhere();
+    };
+    if (std::none_of(d.authInfos.begin(), d.authInfos.end(), outgrown)) return;
+    bool any = false;
+    for (const auto &account : d.accounts) {
+        const auto params = account ? account->getParams() : nullptr;
+        const auto identity = params ? params->getIdentityAddress() : nullptr;
+        if (!identity || identity->getUsername() != username) continue;
+        any = true;
+        const auto own = account->findAuthInfo();
+        if (!own || own->getRealm().empty() || own->getDomain().empty() ||
+            strcasecmp(own->getDomain().c_str(), identity->getDomain().c_str()) != 0)
+            return;
+    }
+    if (!any) return;
+    d.authInfos.remove_if(outgrown);
+    d.saveAuthInfos();
+    log::message("Account: the credential without a domain of " + username +
+                 " is no longer used, each of its accounts has its own: removed");
+}
+
 } // namespace
 
 // The reason a SIP failure status stands for; Unknown for one without its own reason.
@@ -682,6 +712,7 @@ void Registrations::onRegisterEvent(AccountRegistration *registration, int event
                 d.owner->addAuthInfo(learned);
             }
         }
+        dropOutgrownSharedCredential(d, account->getParams()->getIdentityAddress()->getUsername());
         registration->learnRealm = false;
         registration->auth.succeeded();
         registration->registered = true;
