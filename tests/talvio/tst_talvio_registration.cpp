@@ -12,6 +12,7 @@
 #include <csignal>
 #include <functional>
 #include <netinet/in.h>
+#include <set>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -98,6 +99,7 @@ private slots:
     void registerAndUnregisterOnStop();
     void rejectedCredentialsThenRetry_data();
     void rejectedCredentialsThenRetry();
+    void sharedCredentialGoesOnceEachAccountHasItsOwn();
     void storedAccountRegistersWithDigestOnly();
     void refreshAnswersNewChallenges();
     void refreshFailureGivesFailed();
@@ -331,6 +333,37 @@ void TalvioRegistrationTest::rejectedCredentialsThenRetry() {
     QCOMPARE(optionsStatus(mRegistrar.port, aor("bob"), {core}), 200);
     core->stop();
     QCOMPARE(optionsStatus(mRegistrar.port, aor("bob"), {}), 404);
+}
+
+// A credential without a domain that two accounts of its user name on two domains register with: each gets one of its
+// domain with the realm its registrar names, and the shared one goes, its password from the file with it.
+void TalvioRegistrationTest::sharedCredentialGoesOnceEachAccountHasItsOwn() {
+    auto core = makeCore("rc-shared-credential");
+    core->addAuthInfo(Factory::get()->createAuthInfo("dora", "", Registrar::Password, "", "", ""));
+    QCOMPARE(core->start(), 0);
+    const QString server = QStringLiteral("sip:127.0.0.1:%1").arg(mRegistrar.port);
+    std::vector<std::shared_ptr<Account>> accounts{addAccount(core, "dora", server)};
+    auto params = core->createAccountParams();
+    params->setIdentityAddress(
+            core->createAddress(QStringLiteral("sip:dora@localhost:%1").arg(mRegistrar.port).toStdString()));
+    params->setServerAddress(core->createAddress(server.toStdString()));
+    params->setExpires(60);
+    accounts.push_back(core->createAccount(params));
+    QCOMPARE(core->addAccount(accounts.back()), 0);
+    QVERIFY2(iterateUntil({core},
+                          [&] {
+                              return accounts[0]->getState() == RegistrationState::Ok &&
+                                     accounts[1]->getState() == RegistrationState::Ok;
+                          }),
+             qPrintable(mRegistrar.log()));
+    std::set<std::string> kept;
+    for (const auto &info : core->getAuthInfoList()) {
+        QVERIFY(!info->getHa1().empty());
+        kept.insert(info->getDomain() + " " + info->getRealm());
+    }
+    QCOMPARE(kept, (std::set<std::string>{"127.0.0.1 127.0.0.1", "localhost localhost"}));
+    QVERIFY(!QString::fromStdString(core->getConfig()->dump()).contains(Registrar::Password));
+    core->stop();
 }
 
 void TalvioRegistrationTest::storedAccountRegistersWithDigestOnly() {
