@@ -53,11 +53,11 @@ QString bookKey() { return QStringLiteral("carddav/%1 user").arg(bookAddress());
 // The sections of the configuration that hold credentials for that user at that domain.
 QStringList credentialSections(const talvio::Config &config, const std::string &user, const std::string &domain) {
     QStringList found;
-    for (int i = 0; config.hasSection("auth_info_" + std::to_string(i)); ++i) {
-        const std::string section = "auth_info_" + std::to_string(i);
-        if (config.getString(section, "username", "") == user && config.getString(section, "domain", "") == domain)
+    // Every credential section: one removed leaves its number free, the others keep theirs.
+    for (const auto &section : config.getSectionsNamesList())
+        if (section.rfind("auth_info_", 0) == 0 && config.getString(section, "username", "") == user &&
+            config.getString(section, "domain", "") == domain)
             found << QString::fromStdString(section);
-    }
     return found;
 }
 // Whether a section of the configuration keeps a password or its digest.

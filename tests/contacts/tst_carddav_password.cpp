@@ -68,9 +68,10 @@ class TstCarddavPassword : public QObject {
     // entries, with their values; "none" without such a credential.
     QStringList secretsInFile(const std::string &user, const std::string &domain) const {
         talvio::Config config(mDir.filePath(QStringLiteral("talviorc")).toStdString(), std::string());
-        for (int i = 0; config.hasSection("auth_info_" + std::to_string(i)); ++i) {
-            const std::string section = "auth_info_" + std::to_string(i);
-            if (config.getString(section, "username", "") != user || config.getString(section, "domain", "") != domain)
+        // Every credential section: one removed leaves its number free, the others keep theirs.
+        for (const auto &section : config.getSectionsNamesList()) {
+            if (section.rfind("auth_info_", 0) != 0 || config.getString(section, "username", "") != user ||
+                config.getString(section, "domain", "") != domain)
                 continue;
             QStringList found;
             for (const char *entry : {"ha1", "passwd"})

@@ -100,6 +100,7 @@ private slots:
     void rejectedCredentialsThenRetry_data();
     void rejectedCredentialsThenRetry();
     void sharedCredentialGoesOnceEachAccountHasItsOwn();
+    void provisionedCredentialsKeepTheirSectionsOnceTheSharedOneGoes();
     void storedAccountRegistersWithDigestOnly();
     void refreshAnswersNewChallenges();
     void refreshFailureGivesFailed();
@@ -364,6 +365,79 @@ void TalvioRegistrationTest::sharedCredentialGoesOnceEachAccountHasItsOwn() {
     QCOMPARE(kept, (std::set<std::string>{"127.0.0.1 127.0.0.1", "localhost localhost"}));
     QVERIFY(!QString::fromStdString(core->getConfig()->dump()).contains(Registrar::Password));
     core->stop();
+}
+
+// A provisioning document gives the shared credential and, after it, another user's: once the shared one is gone,
+// the same document fetched again leaves it gone, and a later one that changes the other user's password changes
+// that user's credential alone (each section of the document is the credential it was), the accounts of the shared
+// one registering on with their own.
+void TalvioRegistrationTest::provisionedCredentialsKeepTheirSectionsOnceTheSharedOneGoes() {
+    const QString name = "rc-shared-provisioned";
+    const QString document = mDir.filePath(name + ".xml");
+    const auto provide = [&](const QByteArray &erinPassword) {
+        QFile file(document);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const auto entry = [](const char *key, const QByteArray &value) {
+            return "<entry name=\"" + QByteArray(key) + "\" overwrite=\"true\">" + value + "</entry>";
+        };
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config xmlns=\"" + QByteArray(Config::XmlNamespace) +
+                   "\">\n<section name=\"auth_info_0\">" + entry("username", "dora") +
+                   entry("passwd", Registrar::Password) + "</section>\n<section name=\"auth_info_1\">" +
+                   entry("username", "erin") + entry("passwd", erinPassword) + entry("domain", "pbx.example.org") +
+                   "</section>\n</config>\n");
+    };
+    const auto startWith = [&](const QByteArray &erinPassword) {
+        provide(erinPassword);
+        auto core = makeCore(name);
+        if (core->setProvisioningUri(QUrl::fromLocalFile(document).toString().toStdString()) != 0 || core->start() != 0)
+            return std::shared_ptr<Core>();
+        return core;
+    };
+    const auto registered = [](const std::shared_ptr<Core> &core) {
+        const auto accounts = core->getAccountList();
+        return accounts.size() == 2 && std::all_of(accounts.begin(), accounts.end(), [](const auto &account) {
+                   return account->getState() == RegistrationState::Ok;
+               });
+    };
+    // The user and domain of each credential, with its password where the core holds it as it is, sorted.
+    const auto credentials = [](const std::shared_ptr<Core> &core) {
+        QStringList kept;
+        for (const auto &info : core->getAuthInfoList())
+            kept << QString::fromStdString(info->getUsername() + "@" + info->getDomain() +
+                                           (info->getPassword().empty() ? std::string() : " " + info->getPassword()));
+        kept.sort();
+        return kept;
+    };
+    const std::string server = QStringLiteral("sip:127.0.0.1:%1").arg(mRegistrar.port).toStdString();
+    {
+        auto core = startWith("erin-first");
+        QVERIFY(core);
+        QVERIFY(iterateUntil({core}, [&] { return core->getGlobalState() == GlobalState::On; }));
+        for (const QString &domain : {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")}) {
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(core->createAddress(
+                    QStringLiteral("sip:dora@%1:%2").arg(domain).arg(mRegistrar.port).toStdString()));
+            params->setServerAddress(core->createAddress(server));
+            params->setExpires(60);
+            QCOMPARE(core->addAccount(core->createAccount(params)), 0);
+        }
+        QVERIFY2(iterateUntil({core}, [&] { return registered(core); }), qPrintable(mRegistrar.log()));
+        const QString password = QString::fromLatin1(Registrar::Password);
+        QCOMPARE(credentials(core), (QStringList{"dora@127.0.0.1 " + password, "dora@localhost " + password,
+                                                 "erin@pbx.example.org erin-first"}));
+        core->stop();
+    }
+    // Started again on the same document, then on one with erin's password changed.
+    for (const QByteArray &erinPassword : {QByteArray("erin-first"), QByteArray("erin-second")}) {
+        auto core = startWith(erinPassword);
+        QVERIFY(core);
+        QVERIFY(iterateUntil({core}, [&] { return core->getGlobalState() == GlobalState::On; }));
+        QCOMPARE(credentials(core), (QStringList{"dora@127.0.0.1", "dora@localhost",
+                                                 "erin@pbx.example.org " + QString::fromLatin1(erinPassword)}));
+        QVERIFY2(iterateUntil({core}, [&] { return registered(core); }), qPrintable(mRegistrar.log()));
+        QVERIFY(!QString::fromStdString(core->getConfig()->dump()).contains(Registrar::Password));
+        core->stop();
+    }
 }
 
 void TalvioRegistrationTest::storedAccountRegistersWithDigestOnly() {

@@ -5,6 +5,7 @@
 #include "talvio/factory.hh"
 #include "talvio/logging.hh"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <sofia-sip/nua.h>
@@ -88,6 +89,38 @@ void Core::Private::deliver(Core &core) {
     delivering = false;
 }
 
+namespace {
+constexpr char AuthInfoPrefix[] = "auth_info_";
+
+// The numbers N of the configuration's sections auth_info_N, rising (a section named otherwise, with a leading zero
+// say, is none of them).
+std::vector<int> authInfoSectionNumbers(const Config &config) {
+    std::vector<int> numbers;
+    const size_t prefix = sizeof AuthInfoPrefix - 1;
+    for (const auto &name : config.getSectionsNamesList()) {
+        if (name.compare(0, prefix, AuthInfoPrefix) != 0) continue;
+        const std::string digits = name.substr(prefix);
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos ||
+            (digits.size() > 1 && digits.front() == '0'))
+            continue;
+        numbers.push_back(std::stoi(digits));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+}
+
+// Gives the credentials added since the last numbering the next numbers (sections holds one for each of the first
+// credentials, in order).
+void numberAuthInfoSections(size_t count, std::vector<int> &sections, int &next) {
+    if (sections.size() > count) sections.resize(count);
+    while (sections.size() < count) {
+        sections.push_back(std::max(next, sections.empty() ? 0 : sections.back() + 1));
+        next = sections.back() + 1;
+    }
+}
+} // namespace
+
 void Core::Private::loadAuthInfos() {
     // A password that the application keeps elsewhere is not in the file: read again (after a provisioning), its
     // credential keeps it, unless the file now gives one of its own.
@@ -95,9 +128,11 @@ void Core::Private::loadAuthInfos() {
     for (const auto &info : authInfos)
         if (info->isPasswordKeptElsewhere()) keptElsewhere.push_back(info);
     authInfos.clear();
-    for (int i = 0;; ++i) {
-        const std::string section = "auth_info_" + std::to_string(i);
-        if (!config->hasSection(section)) break;
+    // Each in its own section, the numbers a removal left free skipped.
+    authInfoSections = authInfoSectionNumbers(*config);
+    nextAuthInfoSection = authInfoSections.empty() ? 0 : authInfoSections.back() + 1;
+    for (const int i : authInfoSections) {
+        const std::string section = AuthInfoPrefix + std::to_string(i);
         auto info = std::make_shared<AuthInfo>(
                 config->getString(section, "username", ""), config->getString(section, "userid", ""),
                 config->getString(section, "passwd", ""), config->getString(section, "ha1", ""),
@@ -153,14 +188,12 @@ Authenticator::Answer Core::Private::authenticate(Authenticator &authenticator, 
 }
 
 void Core::Private::saveAuthInfos() {
-    for (int i = 0;; ++i) {
-        const std::string section = "auth_info_" + std::to_string(i);
-        if (!config->hasSection(section)) break;
-        config->cleanSection(section);
-    }
-    int i = 0;
+    for (const int i : authInfoSectionNumbers(*config))
+        config->cleanSection(AuthInfoPrefix + std::to_string(i));
+    numberAuthInfoSections(authInfos.size(), authInfoSections, nextAuthInfoSection);
+    auto number = authInfoSections.begin();
     for (const auto &info : authInfos) {
-        const std::string section = "auth_info_" + std::to_string(i++);
+        const std::string section = AuthInfoPrefix + std::to_string(*number++);
         config->setString(section, "username", info->getUsername());
         if (!info->getUserid().empty()) config->setString(section, "userid", info->getUserid());
         if (!info->getRealm().empty()) config->setString(section, "realm", info->getRealm());
@@ -177,6 +210,21 @@ void Core::Private::saveAuthInfos() {
         if (!info->getTlsCertPath().empty()) config->setString(section, "client_cert_chain", info->getTlsCertPath());
         if (!info->getTlsKeyPath().empty()) config->setString(section, "client_cert_key", info->getTlsKeyPath());
     }
+}
+
+void Core::Private::removeAuthInfos(const std::function<bool(const AuthInfo &)> &which) {
+    numberAuthInfoSections(authInfos.size(), authInfoSections, nextAuthInfoSection);
+    auto number = authInfoSections.begin();
+    for (auto it = authInfos.begin(); it != authInfos.end();) {
+        if (which(**it)) {
+            it = authInfos.erase(it);
+            number = authInfoSections.erase(number);
+        } else {
+            ++it;
+            ++number;
+        }
+    }
+    saveAuthInfos();
 }
 
 bool Core::Private::openDatabase() {

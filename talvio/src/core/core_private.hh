@@ -100,7 +100,10 @@ public:
     Authenticator::Answer authenticate(Authenticator &authenticator, nua_handle_s *nh, int status, const sip_s *sip,
                                        const std::shared_ptr<const Address> &identity, const std::string &method,
                                        const std::string &uri, bool report, const Resend &resend);
+    /// Writes each credential to its section (auth_info_N): the one it was read from or first written to.
     void saveAuthInfos();
+    /// Removes the credentials that `which` picks, their sections with them; the others keep theirs.
+    void removeAuthInfos(const std::function<bool(const AuthInfo &)> &which);
     /// Queues a callback for every listener, delivered during the next iterate.
     void notify(std::function<void(CoreListener &, const std::shared_ptr<Core> &)> call);
     void setState(GlobalState state, const std::string &message);
@@ -147,6 +150,12 @@ public:
     std::string userAgentName = "talvio";
     std::string userAgentVersion;
     std::list<std::shared_ptr<AuthInfo>> authInfos;
+    // The section number of each credential, in the order of authInfos (rising); one added takes the next number
+    // after the last one in use, or after one removed from the end. A removal leaves the numbers of the others as
+    // they are: a provisioning document is matched with the configuration section by section, and a credential moved
+    // into the section of one removed would take what a later document gives that one (another user's password).
+    std::vector<int> authInfoSections;
+    int nextAuthInfoSection = 0;
     std::list<std::string> chatMessageFilesDirectories;
     bool chatMessageFilesDeletion = false;
     bool friendListSubscription = false;

@@ -393,15 +393,13 @@ void Core::addAuthInfo(const std::shared_ptr<const AuthInfo> &info) {
 
 void Core::removeAuthInfo(const std::shared_ptr<const AuthInfo> &info) {
     if (!info) return;
-    d->authInfos.remove_if([&](const auto &existing) {
-        return existing->isEqualButAlgorithms(info) && existing->getAlgorithm() == info->getAlgorithm();
+    d->removeAuthInfos([&](const AuthInfo &existing) {
+        return existing.isEqualButAlgorithms(info) && existing.getAlgorithm() == info->getAlgorithm();
     });
-    d->saveAuthInfos();
 }
 
 void Core::clearAllAuthInfo() {
-    d->authInfos.clear();
-    d->saveAuthInfos();
+    d->removeAuthInfos([](const AuthInfo &) { return true; });
 }
 
 std::list<std::shared_ptr<AuthInfo>> Core::getAuthInfoList() const {

@@ -122,11 +122,11 @@ std::string registrationKey(const AccountParams &params) {
 // first), nor of what answers a server of the account (its identity's domain): it goes, and its password from the
 // file with it. While one account still reaches it, it stays as it is.
 void dropOutgrownSharedCredential(Core::Private &d, const std::string &username) {
-    const auto outgrown = [&](const std::shared_ptr<AuthInfo> &info) {
-        return info->getUsername() == username && info->getDomain().empty() && info->getRealm().empty() &&
-               !info->getPassword().empty() && info->getHa1().empty() && !info->isPasswordKeptElsewhere();
+    const auto outgrown = [&](const AuthInfo &info) {
+        return info.getUsername() == username && info.getDomain().empty() && info.getRealm().empty() &&
+               !info.getPassword().empty() && info.getHa1().empty() && !info.isPasswordKeptElsewhere();
     };
-    if (std::none_of(d.authInfos.begin(), d.authInfos.end(), outgrown)) return;
+    if (std::none_of(d.authInfos.begin(), d.authInfos.end(), [&](const auto &info) { return outgrown(*info); })) return;
     bool any = false;
     for (const auto &account : d.accounts) {
         const auto params = account ? account->getParams() : nullptr;
@@ -139,8 +139,7 @@ void dropOutgrownSharedCredential(Core::Private &d, const std::string &username)
             return;
     }
     if (!any) return;
-    d.authInfos.remove_if(outgrown);
-    d.saveAuthInfos();
+    d.removeAuthInfos(outgrown);
     log::message("Account: the credential without a domain of " + username +
                  " is no longer used, each of its accounts has its own: removed");
 }
