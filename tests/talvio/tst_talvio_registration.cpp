@@ -337,26 +337,35 @@ void TalvioRegistrationTest::rejectedCredentialsThenRetry() {
 }
 
 // A credential without a domain that two accounts of its user name on two domains register with: each gets one of its
-// domain with the realm its registrar names, and the shared one goes, its password from the file with it.
+// domain with the realm its registrar names, and the shared one goes, its password from the file with it. A realm that
+// the registrar names later, which neither account's own credential has, is answered with none of them: the core asks
+// for each account's password in that realm, and neither registers with another realm's.
 void TalvioRegistrationTest::sharedCredentialGoesOnceEachAccountHasItsOwn() {
+    Registrar registrar;
+    QString error;
+    QVERIFY2(registrar.start(error), qPrintable(error));
     auto core = makeCore("rc-shared-credential");
+    auto requests = std::make_shared<CoreRecorder>();
+    core->addListener(requests);
     core->addAuthInfo(Factory::get()->createAuthInfo("dora", "", Registrar::Password, "", "", ""));
     QCOMPARE(core->start(), 0);
-    const QString server = QStringLiteral("sip:127.0.0.1:%1").arg(mRegistrar.port);
-    std::vector<std::shared_ptr<Account>> accounts{addAccount(core, "dora", server)};
-    auto params = core->createAccountParams();
-    params->setIdentityAddress(
-            core->createAddress(QStringLiteral("sip:dora@localhost:%1").arg(mRegistrar.port).toStdString()));
-    params->setServerAddress(core->createAddress(server.toStdString()));
-    params->setExpires(60);
-    accounts.push_back(core->createAccount(params));
-    QCOMPARE(core->addAccount(accounts.back()), 0);
+    const std::string server = QStringLiteral("sip:127.0.0.1:%1").arg(registrar.port).toStdString();
+    std::vector<std::shared_ptr<Account>> accounts;
+    for (const QString &domain : {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")}) {
+        auto params = core->createAccountParams();
+        params->setIdentityAddress(
+                core->createAddress(QStringLiteral("sip:dora@%1:%2").arg(domain).arg(registrar.port).toStdString()));
+        params->setServerAddress(core->createAddress(server));
+        params->setExpires(60);
+        accounts.push_back(core->createAccount(params));
+        QCOMPARE(core->addAccount(accounts.back()), 0);
+    }
     QVERIFY2(iterateUntil({core},
                           [&] {
                               return accounts[0]->getState() == RegistrationState::Ok &&
                                      accounts[1]->getState() == RegistrationState::Ok;
                           }),
-             qPrintable(mRegistrar.log()));
+             qPrintable(registrar.log()));
     std::set<std::string> kept;
     for (const auto &info : core->getAuthInfoList()) {
         QVERIFY(!info->getHa1().empty());
@@ -364,6 +373,24 @@ void TalvioRegistrationTest::sharedCredentialGoesOnceEachAccountHasItsOwn() {
     }
     QCOMPARE(kept, (std::set<std::string>{"127.0.0.1 127.0.0.1", "localhost localhost"}));
     QVERIFY(!QString::fromStdString(core->getConfig()->dump()).contains(Registrar::Password));
+
+    // Started again with a realm of its own, the registrar challenges each account's next REGISTER in it.
+    registrar.stop();
+    registrar.realm = QStringLiteral("elsewhere");
+    QVERIFY2(registrar.start(error, registrar.port), qPrintable(error));
+    core->refreshRegisters();
+    const auto askedFor = [&](const std::string &domain) {
+        return std::any_of(requests->authRequests.begin(), requests->authRequests.end(), [&](const auto &info) {
+            return info->getUsername() == "dora" && info->getDomain() == domain && info->getRealm() == "elsewhere";
+        });
+    };
+    QVERIFY2(iterateUntil({core},
+                          [&] {
+                              return askedFor("127.0.0.1") && askedFor("localhost") &&
+                                     accounts[0]->getState() == RegistrationState::Failed &&
+                                     accounts[1]->getState() == RegistrationState::Failed;
+                          }),
+             qPrintable(registrar.log()));
     core->stop();
 }
 
