@@ -1215,23 +1215,31 @@ void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks_data() {
     QTest::addColumn<int>("rate");
     QTest::addColumn<int>("blockMs"); // the microphone gives its sound in blocks this long, each once it is whole
     QTest::addColumn<int>("startMs"); // its first sample captured this long after the loudspeaker's first is handed
-    QTest::newRow("blocks of 20 ms") << 16000 << 20 << 7;
-    QTest::newRow("blocks of 20 ms, from 0.3 s on") << 16000 << 20 << 307;
-    QTest::newRow("blocks of 0.6 s, narrowband") << 8000 << 600 << 13;
-    QTest::newRow("blocks of 1 s") << 16000 << 1000 << 7;
-    QTest::newRow("blocks of 2 s") << 16000 << 2000 << 7;
-    QTest::newRow("blocks of 2 s, from 0.7 s on, wideband") << 48000 << 2000 << 707;
-    QTest::newRow("blocks of 2.8 s") << 16000 << 2800 << 7;
+    // The loudspeaker's first frame handed this long before its turn (a device that takes little at first, whose
+    // steady blocks then come later against their count than its first did): the frames, set against it as the times
+    // told then, go on 28 ms ahead of what the times tell once that first block is past.
+    QTest::addColumn<int>("earlyMs");
+    QTest::newRow("blocks of 20 ms") << 16000 << 20 << 7 << 0;
+    QTest::newRow("blocks of 20 ms, from 0.3 s on") << 16000 << 20 << 307 << 0;
+    QTest::newRow("blocks of 0.6 s, narrowband") << 8000 << 600 << 13 << 0;
+    QTest::newRow("blocks of 1 s") << 16000 << 1000 << 7 << 0;
+    QTest::newRow("blocks of 2 s") << 16000 << 2000 << 7 << 0;
+    QTest::newRow("blocks of 2 s, from 0.7 s on, wideband") << 48000 << 2000 << 707 << 0;
+    QTest::newRow("blocks of 2.8 s") << 16000 << 2800 << 7 << 0;
+    QTest::newRow("blocks of 20 ms, the loudspeaker's first early") << 16000 << 20 << 7 << 28;
 }
 
 void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks() {
     // A stream's turns every 20 ms (each a little late, up to 2 ms): at each, what the microphone has given whole
-    // since the turn before, then the far end's next frame handed to the loudspeaker, which plays it 30 ms later; a
-    // third of what it plays comes back into the microphone 60 ms later. The user is silent. Whatever the blocks
-    // and whenever the microphone starts, the echo is found at one delay and taken out, as with a steady microphone.
+    // since the turn before, then the far end's next frame handed to the loudspeaker, which plays it 30 ms later (and
+    // what waited for it cleaned then, as the stream does); a third of what it plays comes back into the microphone
+    // 60 ms later. The user is silent. Whatever the blocks, whenever the microphone starts and however early the
+    // loudspeaker's first block was, the echo is found at one delay and taken out, as with a steady microphone (a
+    // frame set against what was not handed yet had silence in its place).
     QFETCH(int, rate);
     QFETCH(int, blockMs);
     QFETCH(int, startMs);
+    QFETCH(int, earlyMs);
     using Clock = StreamEchoCanceller::Clock;
     constexpr int Seconds = 20, HandedToHeardMs = 30 + 60;
     const int frame = rate / 50;
@@ -1264,13 +1272,16 @@ void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks() {
             given = whole;
         }
         canceller.clean(out, StreamEchoCanceller::FramesAtOnce);
-        canceller.played(far.data() + static_cast<size_t>(turn * frame), static_cast<size_t>(frame), at);
+        canceller.played(far.data() + static_cast<size_t>(turn * frame), static_cast<size_t>(frame),
+                         turn == 0 ? at - std::chrono::milliseconds(earlyMs) : at);
+        if (canceller.waitsForPlayed()) canceller.clean(out, StreamEchoCanceller::FramesAtOnce);
         if (canceller.echoFound() && firstFound < 0) firstFound = turn * 20;
     }
     QVERIFY2(canceller.echoFound(), "no echo found");
     // 90 ms from handed to heard, less the 20 ms before its capture that a frame is set against, and the lateness of
-    // the microphone's most punctual blocks (up to 20 ms after their end, at a turn).
-    QVERIFY2(canceller.echoDelayMs() >= 65 && canceller.echoDelayMs() <= 95,
+    // the microphone's most punctual blocks (up to 20 ms after their end, at a turn); and as much later as the frames
+    // were set ahead by the loudspeaker's first block.
+    QVERIFY2(canceller.echoDelayMs() >= 65 + earlyMs && canceller.echoDelayMs() <= 95 + earlyMs,
              qPrintable(QStringLiteral("an echo %1 ms late").arg(canceller.echoDelayMs())));
     QVERIFY2(firstFound >= 0 && firstFound < 5000 + blockMs + startMs, qPrintable(QString::number(firstFound)));
     // The last 5 s that came out.

@@ -603,8 +603,16 @@ void AudioSession::run() {
             s.playQueue.setRate(s.playback ? s.playback->rate() : rate);
             return;
         }
-        // The echo canceller's reference: what the device took, as it took it.
-        if (s.canceller) s.canceller->played(s.playQueue, Clock::now());
+        // The echo canceller's reference: what the device took, as it took it. A captured frame that waited for it
+        // goes on.
+        if (s.canceller) {
+            s.canceller->played(s.playQueue, Clock::now());
+            if (s.canceller->waitsForPlayed()) {
+                s.cleaned.clear();
+                s.canceller->clean(s.cleaned, StreamEchoCanceller::FramesAtOnce);
+                s.sendQueue.push(s.cleaned.data(), s.cleaned.size());
+            }
+        }
         std::lock_guard lock(s.mutex);
         s.stats.jitterBufferMs = static_cast<float>(s.jitter.depth() * 20);
         s.stats.late = s.jitter.late();
@@ -854,11 +862,14 @@ void AudioSession::run() {
         s.sendOffset = std::max(std::chrono::microseconds(0), s.sendOffset - std::chrono::microseconds(4));
         trySend(Clock::now());
         // A frame still to come is looked for first, the playback after it has gone (or before the next turn): the
-        // playback's work never holds up a frame that came a little late.
+        // playback's work never holds up a frame that came a little late. But a frame that waits in the echo
+        // canceller for what is played with it goes once the playback has handed that to the loudspeaker.
+        const auto playbackAwaited = [&] { return s.canceller && s.canceller->waitsForPlayed(); };
         bool playDue = true;
-        if (!s.owed) {
+        if (!s.owed || playbackAwaited()) {
             playbackStep();
             playDue = false;
+            trySend(Clock::now());
         }
         rtcpStep();
         // Receive until the next frame is due. What waits on the sockets is read even when the next frame is due at
@@ -882,9 +893,10 @@ void AudioSession::run() {
                 if (s.sendQueue.size() < s.sendQueue.frame()) readCapture();
                 trySend(Clock::now());
             }
-            if (playDue && !s.owed) {
+            if (playDue && (!s.owed || playbackAwaited())) {
                 playbackStep();
                 playDue = false;
+                trySend(Clock::now());
             }
             if (ready <= 0) continue;
             for (int i = 0; i < 2; ++i) {

@@ -284,8 +284,16 @@ void ConferenceMixer::playLocal(Local &local) {
         log::warning("Conference: the loudspeaker failed; the local user hears nothing more of the conference");
         local.playback.reset();
     }
-    // The echo canceller's reference: what the loudspeaker took, as it took it.
-    if (local.playback && local.canceller) local.canceller->played(local.played, Clock::now());
+    // The echo canceller's reference: what the loudspeaker took, as it took it. A captured frame that waited for it
+    // goes on (into the next turn's mix).
+    if (local.playback && local.canceller) {
+        local.canceller->played(local.played, Clock::now());
+        if (local.canceller->waitsForPlayed()) {
+            local.cleaned.clear();
+            local.canceller->clean(local.cleaned, StreamEchoCanceller::FramesAtOnce);
+            say(local.member, local.cleaned.data(), local.cleaned.size());
+        }
+    }
     if (!local.playback) local.played.clear();
 }
 

@@ -1016,7 +1016,9 @@ void StreamEchoCanceller::clean(std::vector<int16_t> &out, size_t frames) {
     const size_t frame = static_cast<size_t>(mFrame);
     // Never so much left waiting that what was played then is no longer kept.
     const size_t most = mKeep > 4 * frame ? mKeep - 4 * frame : frame;
-    if (mPending.size() > most) frames = std::max(frames, (mPending.size() - most + frame - 1) / frame);
+    const size_t owed = mPending.size() > most ? (mPending.size() - most + frame - 1) / frame : 0;
+    frames = std::max(frames, owed);
+    mWaitsForPlayed = false;
     size_t at = 0;
     for (; at + frame <= mPending.size() && at < frames * frame; at += frame) {
         // The frame's first sample, when it was captured, and the sample handed to the loudspeaker then.
@@ -1029,10 +1031,21 @@ void StreamEchoCanceller::clean(std::vector<int16_t> &out, size_t frames) {
             // 30 ms apart (the microphone began, lost sound or was held up; the stream was held up): the blocks come
             // and go with a jitter of milliseconds (of tens for a device of long latency), and the filter's fit is of
             // a way whose delay must not move with it.
-            if (mNextPlayed >= 0 && std::abs(played - mNextPlayed) <= int64_t{mRate} * ResyncMs / 1000)
-                played = mNextPlayed;
-            else if (mNextPlayed >= 0)
-                mCanceller->referenceMoved(static_cast<int>(played - mNextPlayed));
+            const bool moved = mNextPlayed >= 0 && std::abs(played - mNextPlayed) > int64_t{mRate} * ResyncMs / 1000;
+            if (mNextPlayed >= 0 && !moved) played = mNextPlayed;
+            // Going on so, a frame may be set against sound not handed to the loudspeaker yet: the frames go on up to
+            // 30 ms ahead of the times, which set them 20 ms before their capture (a call's loudspeaker whose first
+            // blocks went early set them 21 ms ahead of the times that followed). It waits for the stream's next play
+            // rather than take silence for what is missing, with which the echo of what was played there stayed in
+            // (the far end's tone back over -40 dBFS in up to 9 blocks of 100 ms in 10 s, 549 frames of 1,786 short
+            // of it by up to 20 ms); unless the microphone gave 30 ms more after it meanwhile (the loudspeaker takes
+            // nothing) or what waits would outlast what is kept.
+            if (played + static_cast<int64_t>(frame) > mPlayedCount && at / frame >= owed &&
+                mCapturedCount - (first + static_cast<int64_t>(frame)) < int64_t{mRate} * ResyncMs / 1000) {
+                mWaitsForPlayed = true;
+                break;
+            }
+            if (moved) mCanceller->referenceMoved(static_cast<int>(played - mNextPlayed));
             const int64_t kept = mPlayedCount - static_cast<int64_t>(mPlayed.size());
             for (size_t i = 0; i < frame; ++i) {
                 const int64_t k = played + static_cast<int64_t>(i);

@@ -138,8 +138,15 @@ public:
     /// Cleans what waits, a frame at a time and oldest first, appending it to out: that many frames at most (a part
     /// of a frame waits for the rest), more only where what waits would outlast what is kept of the played sound. A
     /// long block of the microphone is so cleaned over the next turns of its stream, a few frames at each, rather than
-    /// in one turn that holds up the stream's clock (a block of 2 s takes some 25 ms to clean).
+    /// in one turn that holds up the stream's clock (a block of 2 s takes some 25 ms to clean). A frame whose part of
+    /// what was played has not all been handed to the loudspeaker yet waits for it (waitsForPlayed), for as long as
+    /// the microphone gives 30 ms more after it at most: the frames go on from where the last one left off in what was
+    /// played, which may run up to 30 ms ahead of what the times tell, past the 20 ms before its capture that they
+    /// set a frame against.
     void clean(std::vector<int16_t> &out, size_t frames);
+    /// Whether the last clean() left a frame waiting for what is played with it: it goes once the loudspeaker has
+    /// been handed that (the stream plays its frame's sound and cleans again).
+    bool waitsForPlayed() const { return mWaitsForPlayed; }
     /// Other devices: whether they make an echo, and when their samples were captured and played, is learnt anew.
     void restart();
     bool echoFound() const { return mCanceller->echoFound(); }
@@ -176,6 +183,7 @@ private:
     std::unique_ptr<Resampler> mQueueRate; // from a queue's rate to the canceller's
     int64_t mRanDryAt = -1;  // the played sample from which the loudspeaker started again after it ran dry
     bool mEchoFound = false; // what was last logged
+    bool mWaitsForPlayed = false;
 };
 
 } // namespace talvio
