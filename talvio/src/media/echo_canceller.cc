@@ -685,6 +685,7 @@ void EchoCanceller::resetFilter() {
 void EchoCanceller::forgetFilterCheck() {
     mNotch[0] = mNotch[1] = mLastInput = mLastOutput = 0;
     mFilterAdding = 0;
+    mLastCounted = false;
 }
 
 // The filter and the suppressor start from nothing at the first sign of an echo (what a run before fitted is of
@@ -749,10 +750,10 @@ bool EchoCanceller::adds(const int16_t *captured, const int16_t *cleaned) {
 // frame by frame as speex makes it (its filter's DC notch, of the radius it takes at this rate, and its pre-emphasis
 // of 0.9); once it may have reset, the filter's impulse response tells (all zero after a reset; reading it takes a
 // transform of each of the filter's blocks, so it is read only then): in every frame from 46 in a row on that speex
-// counts too. This count runs ahead of speex's, which starts again at any frame that adds no more than its floor:
-// read only at 46 to 54 and at multiples of 50 (as if the two counts went together), a reset that came while this
-// count was ahead (the user had spoken alone, whose frames the filter leaves as they are) went unseen and the echo's
-// remains unheld.
+// counts too, or may count (the frame after one it counted, in which it may have taken its other fit). This count runs
+// ahead of speex's, which starts again at any frame that adds no more than its floor: read only at 46 to 54 and at
+// multiples of 50 (as if the two counts went together), a reset that came while this count was ahead (the user had
+// spoken alone, whose frames the filter leaves as they are) went unseen and the echo's remains unheld.
 bool EchoCanceller::filterWasReset(const int16_t *captured, const int16_t *cleaned) {
     constexpr double Emphasis = 0.9;
     constexpr int FramesInARow = 50; // speex's
@@ -771,16 +772,21 @@ bool EchoCanceller::filterWasReset(const int16_t *captured, const int16_t *clean
         silent = silent && o == 0;
         clipped = clipped || o >= 32767 || o <= -32768;
     }
-    // A little looser than speex's own (its output rounded here), so that this count is not behind its (but where
-    // speex took its other fit in that frame).
     const double floor = 2.0 * mFrame * 10000;
-    mFilterAdding = output > 0.9 * (input + floor) ? mFilterAdding + 1 : 0;
     const bool outOfBounds = silent && input > floor;
     // Speex resets its filter in a frame that it counts, one whose output outweighs its input by its floor: as far as
-    // the output's rounding (under half a sample each) or its clipping tells. Its filter is read only in such a frame:
-    // read in every frame of a long count, it cost 1 % of a processor more at 48 kHz while the user spoke alone.
+    // the output's rounding (under half a sample each) or its clipping tells. But speex judges a frame by the fit it
+    // had as the frame came, and where it finds its other fit the better in that frame, it takes that one (crossfaded
+    // into it) for the frame's output, and the output no longer tells what it judged: it may count that frame and
+    // reset its filter in it. So a frame right after one that it counted may be counted too.
     const bool counted = clipped || output > input + floor - (2 * std::sqrt(mFrame * output) + mFrame);
-    if (!outOfBounds && (mFilterAdding < FramesInARow - 4 || !counted)) return false;
+    const bool mayCount = counted || mLastCounted;
+    mLastCounted = counted;
+    // This count is a little looser than speex's own (its output rounded here), so that it is not behind its.
+    mFilterAdding = output > 0.9 * (input + floor) || mayCount ? mFilterAdding + 1 : 0;
+    // The filter is read only in a frame that speex may count: read in every frame of a long count, it cost 1 % of a
+    // processor more at 48 kHz while the user spoke alone.
+    if (!outOfBounds && (mFilterAdding < FramesInARow - 4 || !mayCount)) return false;
     speex_echo_ctl(mEcho, SPEEX_ECHO_GET_IMPULSE_RESPONSE, mImpulse.data());
     if (std::any_of(mImpulse.begin(), mImpulse.end(), [](int32_t v) { return v != 0; })) return false;
     forgetFilterCheck();

@@ -97,6 +97,7 @@ private:
     // pre-emphasised) against its output (pre-emphasised), and the frames in a row that the output outweighs it.
     double mNotchRadius, mNotch[2] = {0, 0}, mLastInput = 0, mLastOutput = 0;
     int mFilterAdding = 0;
+    bool mLastCounted = false; // whether speex counted the frame before (its output over its input by speex's floor)
     std::vector<int32_t> mImpulse; // the filter's impulse response, read where it may have been reset
     long mRanDryIn = -1;           // the frames until the echo of what a loudspeaker played after it ran dry comes
 };
