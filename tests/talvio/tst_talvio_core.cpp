@@ -229,6 +229,8 @@ void TalvioCoreTest::credentialsAndSettings() {
         core->addAuthInfo(f->createAuthInfo("erin", "", "ours", "", "", "example.org"));
         QCOMPARE(core->findAuthInfo("pbx", "erin", "example.org")->getPassword(), std::string("ours"));
         QCOMPARE(core->findAuthInfo("pbx", "erin", "example.net")->getPassword(), std::string("any"));
+        // Whatever the case of its letters (the shared one was taken before).
+        QCOMPARE(core->findAuthInfo("pbx", "erin", "Example.ORG")->getPassword(), std::string("ours"));
         // The domain named counts before the realm named.
         core->addAuthInfo(f->createAuthInfo("frank", "", "first", "", "", "example.org"));
         core->addAuthInfo(f->createAuthInfo("frank", "", "realm", "", "pbx", ""));

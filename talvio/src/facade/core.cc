@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cctype>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -415,13 +416,20 @@ std::list<std::shared_ptr<AuthInfo>> Core::getAuthInfoList() const {
 // Among equals, the one kept first.
 std::shared_ptr<const AuthInfo> Core::findAuthInfo(const std::string &realm, const std::string &username,
                                                    const std::string &domain) const {
+    // A domain is the same whatever its letters' case, as a credential kept is the same (AuthInfo's equality): one
+    // kept under "Example.org" serves an account of "example.org".
+    const auto sameDomain = [&domain](const std::string &other) {
+        return other.size() == domain.size() &&
+               std::equal(other.begin(), other.end(), domain.begin(),
+                          [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+    };
     std::shared_ptr<const AuthInfo> best;
     int bestFit = -1;
     for (const auto &info : d->authInfos) {
         if (info->getUsername() != username) continue;
         if (!realm.empty() && !info->getRealm().empty() && info->getRealm() != realm) continue;
-        if (!domain.empty() && !info->getDomain().empty() && info->getDomain() != domain) continue;
-        const int fit = (!domain.empty() && info->getDomain() == domain ? 2 : 0) +
+        if (!domain.empty() && !info->getDomain().empty() && !sameDomain(info->getDomain())) continue;
+        const int fit = (!domain.empty() && sameDomain(info->getDomain()) ? 2 : 0) +
                         (!realm.empty() && info->getRealm() == realm ? 1 : 0);
         if (fit > bestFit) {
             best = info;
