@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -935,6 +936,12 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
         }
         if (out >= 0) ::close(out);
     });
+    // A check that fails ends the test here too: the echo's thread is stopped first (left running, its thread's end
+    // aborted the whole program, and the other tests with it).
+    const auto endEcho = qScopeGuard([&] {
+        stop = true;
+        if (echo.joinable()) echo.join();
+    });
     AudioSession far, near;
     QVERIFY(far.open("127.0.0.1"));
     QVERIFY(near.open("127.0.0.1"));
@@ -1094,6 +1101,10 @@ void TalvioPulseTest::loudspeakersReferenceFollowsWhatItPlayed() {
             monitoredCount = static_cast<long>(monitored.size());
             if (std::any_of(block.begin(), block.begin() + n, [](int16_t v) { return v != 0; })) sounds = true;
         }
+    });
+    const auto endListener = qScopeGuard([&] { // as a check fails too
+        stop = true;
+        if (listener.joinable()) listener.join();
     });
     auto device = openForCall("ALSA: testloudspeaker", SoundStream::Direction::Playback, Rate, error);
     QVERIFY2(device && device->rate() == Rate, error.c_str());
