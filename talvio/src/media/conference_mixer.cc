@@ -209,31 +209,65 @@ void ConferenceMixer::run() {
 void ConferenceMixer::turn() {
     std::lock_guard localLock(mLocalMutex);
     if (mLocal) captureLocal(*mLocal);
+    // A frame of the local user may wait in its echo canceller for what the loudspeaker plays this turn (its
+    // reference). What the user hears has no frame of theirs in it: it is mixed first and played, and the user's
+    // frame, cleaned then, joins the others' mix of this same turn. Mixed before it came, the others heard silence
+    // for it, and the user's queue ran a frame behind from then on (20 ms later, until it was trimmed of a frame).
+    const int held = mLocal && mLocal->canceller && mLocal->canceller->waitsForPlayed() ? mLocal->member : -1;
+    size_t slot = 0;
     {
         std::lock_guard lock(mMutex);
-        mixLocked();
+        slot = mixLocked(held);
+        if (held < 0) hearLocked(held);
+    }
+    if (held < 0) {
+        mMixed.notify_all();
+        if (mLocal) playLocal(*mLocal);
+        return;
+    }
+    playLocal(*mLocal);
+    {
+        std::lock_guard lock(mMutex);
+        if (auto it = mMembers.find(held); it != mMembers.end()) takeLocked(it->second, slot);
+        hearLocked(held);
     }
     mMixed.notify_all();
-    if (mLocal) playLocal(*mLocal);
 }
 
-void ConferenceMixer::mixLocked() {
+// A member's frame of the turn (silence where it gave none), added to the turn's sum.
+void ConferenceMixer::takeLocked(Member &m, size_t slot) {
+    if (!m.said.take(m.own.data())) std::fill(m.own.begin(), m.own.end(), 0);
+    double squares = 0;
+    for (size_t i = 0; i < FrameSamples; ++i) {
+        mSum[i] += m.own[i];
+        squares += static_cast<double>(m.own[i]) * m.own[i];
+    }
+    m.squares[slot] = squares;
+}
+
+// The turn's sum of every member's frame but the one held (-1: none); the member held hears it at once.
+size_t ConferenceMixer::mixLocked(int held) {
     std::fill(mSum.begin(), mSum.end(), 0);
     const size_t slot = mTurns++ % std::tuple_size_v<decltype(Member::squares)>;
-    for (auto &[id, m] : mMembers) {
-        if (!m.said.take(m.own.data())) std::fill(m.own.begin(), m.own.end(), 0);
-        double squares = 0;
-        for (size_t i = 0; i < FrameSamples; ++i) {
-            mSum[i] += m.own[i];
-            squares += static_cast<double>(m.own[i]) * m.own[i];
-        }
-        m.squares[slot] = squares;
+    for (auto &[id, m] : mMembers)
+        if (id != held) takeLocked(m, slot);
+    if (auto it = mMembers.find(held); it != mMembers.end()) {
+        std::fill(it->second.own.begin(), it->second.own.end(), 0);
+        hearOne(it->second);
     }
-    for (auto &[id, m] : mMembers) {
-        for (size_t i = 0; i < FrameSamples; ++i)
-            m.heard.push_back(static_cast<int16_t>(std::clamp(mSum[i] - m.own[i], -32768, 32767)));
-        if (m.heard.size() > HeardMost) m.heard.erase(m.heard.begin(), m.heard.end() - HeardMost);
-    }
+    return slot;
+}
+
+// Each member but the one heard already (-1: none) hears the sum less its own frame.
+void ConferenceMixer::hearLocked(int heard) {
+    for (auto &[id, m] : mMembers)
+        if (id != heard) hearOne(m);
+}
+
+void ConferenceMixer::hearOne(Member &m) {
+    for (size_t i = 0; i < FrameSamples; ++i)
+        m.heard.push_back(static_cast<int16_t>(std::clamp(mSum[i] - m.own[i], -32768, 32767)));
+    if (m.heard.size() > HeardMost) m.heard.erase(m.heard.begin(), m.heard.end() - HeardMost);
 }
 
 // Whatever the microphone gave since the last turn (nothing, a frame, or seconds of it) goes into the user's queue,
@@ -285,7 +319,7 @@ void ConferenceMixer::playLocal(Local &local) {
         local.playback.reset();
     }
     // The echo canceller's reference: what the loudspeaker took, as it took it. A captured frame that waited for it
-    // goes on (into the next turn's mix).
+    // goes on, into this turn's mix for the others (turn).
     if (local.playback && local.canceller) {
         local.canceller->played(local.played, Clock::now());
         if (local.canceller->waitsForPlayed()) {

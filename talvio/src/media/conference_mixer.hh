@@ -77,7 +77,10 @@ private:
     void removeMemberId(int member);
     void run();
     void turn();
-    void mixLocked();
+    size_t mixLocked(int held);
+    void takeLocked(Member &m, size_t slot);
+    void hearLocked(int heard);
+    void hearOne(Member &m);
     void captureLocal(Local &local);
     void playLocal(Local &local);
 
