@@ -571,6 +571,11 @@ void TalvioPulseTest::loopbackCallDelayStaysShort() {
             if (stream->write(frame.data(), static_cast<long>(frame.size() / 2)) <= 0) break;
         }
     });
+    const auto endStreams = qScopeGuard([&] { // as a check fails too (left joinable, they aborted the program)
+        stop = true;
+        if (earKeeper.joinable()) earKeeper.join();
+        if (player.joinable()) player.join();
+    });
     auto a = makeCore(QStringLiteral("mouth-a"), mDir.filePath("tone.wav"));
     auto b = makeCore(QStringLiteral("ear-b"), mDir.filePath("tone.wav"));
     QVERIFY(a && b);
@@ -936,8 +941,8 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
         }
         if (out >= 0) ::close(out);
     });
-    // A check that fails ends the test here too: the echo's thread is stopped first (left running, its thread's end
-    // aborted the whole program, and the other tests with it).
+    // A check that fails ends the test here too: the echo's thread is stopped first (left joinable, it aborted the
+    // whole program, and the other tests with it).
     const auto endEcho = qScopeGuard([&] {
         stop = true;
         if (echo.joinable()) echo.join();

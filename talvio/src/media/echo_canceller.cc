@@ -984,6 +984,7 @@ void StreamEchoCanceller::restart() {
     mCapturedCount = mPlayedCount = 0;
     mNextPlayed = -1;
     mRanDryAt = -1;
+    mWaitsForPlayed = false; // nothing waits any more
     mPlayed.clear();
     mPending.clear();
     mPendingMuted.clear();
