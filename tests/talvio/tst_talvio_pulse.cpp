@@ -989,7 +989,10 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
                 return false;
         return true;
     };
+    QElapsedTimer learning;
+    learning.start();
     QTRY_VERIFY_WITH_TIMEOUT(near.statistics().echoFound && learnt(), 30000);
+    const qint64 learntMs = learning.elapsed();
     // The troubles begin, and the judging once the far end has heard the first and the canceller keeps the echo out
     // again (at the first, the far end's jitter buffer had not yet seen the stream held up, and concealed its gap).
     trouble->armed = true;
@@ -1049,12 +1052,15 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
         nearMarks += own < NearAmplitude / 2 ? QLatin1Char('_') : QLatin1Char('.');
     }
     const double nearMean = blocks > 0 ? nearSum / static_cast<double>(blocks) : 0;
-    qInfo("%d troubles, %ld underruns; the far tone back at most %.1f dB against the echo (%.4f), over -40 dBFS in %d "
-          "blocks: %s; the near tone at %.1f dB against what was said, 6 dB down in %d blocks: %s; the far tone played "
-          "at its level in %ld of %zu blocks: %s",
-          troubles, underruns, 20 * std::log10(std::max(most, 1e-6) / uncancelled), uncancelled, over,
-          qPrintable(marks), 20 * std::log10(std::max(nearMean, 1e-6) / NearAmplitude), nearLow, qPrintable(nearMarks),
-          playedAtLevel, loud.size(), qPrintable(playedMarks));
+    qInfo("the echo kept out %.1f s after the call began; %d troubles, %ld underruns; the far tone back at most %.1f "
+          "dB "
+          "against the echo (%.4f), over -40 dBFS in %d blocks: %s; the near tone at %.1f dB against what was said, 6 "
+          "dB "
+          "down in %d blocks: %s; the far tone played at its level in %ld of %zu blocks: %s",
+          static_cast<double>(learntMs) / 1000, troubles, underruns,
+          20 * std::log10(std::max(most, 1e-6) / uncancelled), uncancelled, over, qPrintable(marks),
+          20 * std::log10(std::max(nearMean, 1e-6) / NearAmplitude), nearLow, qPrintable(nearMarks), playedAtLevel,
+          loud.size(), qPrintable(playedMarks));
     QVERIFY2(louder == 0 && over <= (starved ? 6 : 3),
              qPrintable(QStringLiteral("the far tone back over -40 dBFS in %1 blocks, "
                                        "louder than the echo in %2: %3")

@@ -1217,31 +1217,40 @@ void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks_data() {
     QTest::addColumn<int>("startMs"); // its first sample captured this long after the loudspeaker's first is handed
     // The loudspeaker's first frame handed this long before its turn (a device that takes little at first, whose
     // steady blocks then come later against their count than its first did): the frames, set against it as the times
-    // told then, go on 28 ms ahead of what the times tell once that first block is past.
+    // told then, go on 28 ms ahead of what the times tell once that first block is past. (Less than 0: after it.)
     QTest::addColumn<int>("earlyMs");
-    QTest::newRow("blocks of 20 ms") << 16000 << 20 << 7 << 0;
-    QTest::newRow("blocks of 20 ms, from 0.3 s on") << 16000 << 20 << 307 << 0;
-    QTest::newRow("blocks of 0.6 s, narrowband") << 8000 << 600 << 13 << 0;
-    QTest::newRow("blocks of 1 s") << 16000 << 1000 << 7 << 0;
-    QTest::newRow("blocks of 2 s") << 16000 << 2000 << 7 << 0;
-    QTest::newRow("blocks of 2 s, from 0.7 s on, wideband") << 48000 << 2000 << 707 << 0;
-    QTest::newRow("blocks of 2.8 s") << 16000 << 2800 << 7 << 0;
-    QTest::newRow("blocks of 20 ms, the loudspeaker's first early") << 16000 << 20 << 7 << 28;
+    // From handed to the loudspeaker to heard by the microphone.
+    QTest::addColumn<int>("pathMs");
+    QTest::newRow("blocks of 20 ms") << 16000 << 20 << 7 << 0 << 90;
+    QTest::newRow("blocks of 20 ms, from 0.3 s on") << 16000 << 20 << 307 << 0 << 90;
+    QTest::newRow("blocks of 0.6 s, narrowband") << 8000 << 600 << 13 << 0 << 90;
+    QTest::newRow("blocks of 1 s") << 16000 << 1000 << 7 << 0 << 90;
+    QTest::newRow("blocks of 2 s") << 16000 << 2000 << 7 << 0 << 90;
+    QTest::newRow("blocks of 2 s, from 0.7 s on, wideband") << 48000 << 2000 << 707 << 0 << 90;
+    QTest::newRow("blocks of 2.8 s") << 16000 << 2800 << 7 << 0 << 90;
+    QTest::newRow("blocks of 20 ms, the loudspeaker's first early") << 16000 << 20 << 7 << 28 << 90;
+    // A loudspeaker of little latency whose frames went 28 ms late until the microphone gave its first block: the
+    // times that rested on them alone set the frames against what was played as late as the echo or later. Once its
+    // blocks keep their time, the echo is found as late as they tell.
+    QTest::newRow("blocks of 20 ms, the loudspeaker's first late, a short path") << 8000 << 20 << 107 << -28 << 30;
+    QTest::newRow("blocks of 20 ms, the loudspeaker's first late, wideband") << 16000 << 20 << 107 << -28 << 30;
 }
 
 void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks() {
     // A stream's turns every 20 ms (each a little late, up to 2 ms): at each, what the microphone has given whole
-    // since the turn before, then the far end's next frame handed to the loudspeaker, which plays it 30 ms later (and
-    // what waited for it cleaned then, as the stream does); a third of what it plays comes back into the microphone
-    // 60 ms later. The user is silent. Whatever the blocks, whenever the microphone starts and however early the
-    // loudspeaker's first block was, the echo is found at one delay and taken out, as with a steady microphone (a
-    // frame set against what was not handed yet had silence in its place).
+    // since the turn before, then the far end's next frame handed to the loudspeaker (and what waited for it cleaned
+    // then, as the stream does); a third of what it is handed comes back into the microphone 90 ms later (played 30
+    // ms after it was handed, heard 60 ms after that), or 30 ms. The user is silent. Whatever the blocks, whenever
+    // the microphone starts and however early or late the loudspeaker's first blocks were, the echo is found at one
+    // delay and taken out, as with a steady microphone (a frame set against what was not handed yet had silence in
+    // its place).
     QFETCH(int, rate);
     QFETCH(int, blockMs);
     QFETCH(int, startMs);
     QFETCH(int, earlyMs);
+    QFETCH(int, pathMs);
     using Clock = StreamEchoCanceller::Clock;
-    constexpr int Seconds = 20, HandedToHeardMs = 30 + 60;
+    constexpr int Seconds = 20;
     const int frame = rate / 50;
     const std::vector<int16_t> far = talvio_test::voiceLike(static_cast<size_t>(rate * (Seconds + 2)), 3, rate);
     const std::vector<int16_t> &playing = far;
@@ -1250,7 +1259,7 @@ void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks() {
     const size_t block = static_cast<size_t>(rate) * static_cast<size_t>(blockMs) / 1000;
     std::vector<int16_t> echo(static_cast<size_t>(rate * Seconds), 0);
     for (size_t i = 0; i < echo.size(); ++i) {
-        const long handed = static_cast<long>(i) + static_cast<long>(rate) * (startMs - HandedToHeardMs) / 1000;
+        const long handed = static_cast<long>(i) + static_cast<long>(rate) * (startMs - pathMs) / 1000;
         if (handed >= 0) echo[i] = static_cast<int16_t>(playing[static_cast<size_t>(handed)] / 3);
     }
     StreamEchoCanceller canceller(rate, frame, 200, 3000);
@@ -1272,16 +1281,19 @@ void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks() {
             given = whole;
         }
         canceller.clean(out, StreamEchoCanceller::FramesAtOnce);
+        // (Late, the frames until the microphone gave its first block.)
+        const int offMs = turn == 0 || (earlyMs < 0 && given == 0) ? earlyMs : 0;
         canceller.played(far.data() + static_cast<size_t>(turn * frame), static_cast<size_t>(frame),
-                         turn == 0 ? at - std::chrono::milliseconds(earlyMs) : at);
+                         at - std::chrono::milliseconds(offMs));
         if (canceller.waitsForPlayed()) canceller.clean(out, StreamEchoCanceller::FramesAtOnce);
         if (canceller.echoFound() && firstFound < 0) firstFound = turn * 20;
     }
     QVERIFY2(canceller.echoFound(), "no echo found");
-    // 90 ms from handed to heard, less the 20 ms before its capture that a frame is set against, and the lateness of
-    // the microphone's most punctual blocks (up to 20 ms after their end, at a turn); and as much later as the frames
-    // were set ahead by the loudspeaker's first block.
-    QVERIFY2(canceller.echoDelayMs() >= 65 + earlyMs && canceller.echoDelayMs() <= 95 + earlyMs,
+    // From handed to heard, less the 20 ms before its capture that a frame is set against, and the lateness of the
+    // microphone's most punctual blocks (up to 20 ms after their end, at a turn); and as much later as the frames
+    // were set ahead by the loudspeaker's first block (early, it stays the most punctual for seconds).
+    const int ahead = std::max(earlyMs, 0);
+    QVERIFY2(canceller.echoDelayMs() >= pathMs - 25 + ahead && canceller.echoDelayMs() <= pathMs + 5 + ahead,
              qPrintable(QStringLiteral("an echo %1 ms late").arg(canceller.echoDelayMs())));
     QVERIFY2(firstFound >= 0 && firstFound < 5000 + blockMs + startMs, qPrintable(QString::number(firstFound)));
     // The last 5 s that came out.

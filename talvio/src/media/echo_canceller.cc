@@ -1037,8 +1037,16 @@ void StreamEchoCanceller::clean(std::vector<int16_t> &out, size_t frames) {
             // It goes on from where the last frame left off, sample for sample, unless the times tell of more than
             // 30 ms apart (the microphone began, lost sound or was held up; the stream was held up): the blocks come
             // and go with a jitter of milliseconds (of tens for a device of long latency), and the filter's fit is of
-            // a way whose delay must not move with it.
-            const bool moved = mNextPlayed >= 0 && std::abs(played - mNextPlayed) > int64_t{mRate} * ResyncMs / 1000;
+            // a way whose delay must not move with it. Until an echo is found, though, it is set where the times tell
+            // once they got better than those it was set by (a block of either device more punctual than any before):
+            // at first they rest on a block or two, whose lateness set the frames up to 30 ms off for good, and the
+            // echo of a device of little latency came hardly later than what it was set against (the loudspeaker's
+            // first blocks late, its delay found wandering between 0 and 9 ms, and not found for 45 s, where the times
+            // told of it 20 ms late from the 25th frame on).
+            const bool follow = !mCanceller->echoFound() &&
+                                (mCapturedTimes.origin() < mSetByCaptured || mPlayedTimes.origin() < mSetByPlayed);
+            const bool moved = mNextPlayed >= 0 && played != mNextPlayed &&
+                               (follow || std::abs(played - mNextPlayed) > int64_t{mRate} * ResyncMs / 1000);
             if (mNextPlayed >= 0 && !moved) played = mNextPlayed;
             // Going on so, a frame may be set against sound not handed to the loudspeaker yet: the frames go on up to
             // 30 ms ahead of the times, which set them 20 ms before their capture (a call's loudspeaker whose first
@@ -1053,6 +1061,10 @@ void StreamEchoCanceller::clean(std::vector<int16_t> &out, size_t frames) {
                 break;
             }
             if (moved) mCanceller->referenceMoved(static_cast<int>(played - mNextPlayed));
+            if (moved || follow || mNextPlayed < 0) {
+                mSetByCaptured = mCapturedTimes.origin();
+                mSetByPlayed = mPlayedTimes.origin();
+            }
             const int64_t kept = mPlayedCount - static_cast<int64_t>(mPlayed.size());
             for (size_t i = 0; i < frame; ++i) {
                 const int64_t k = played + static_cast<int64_t>(i);

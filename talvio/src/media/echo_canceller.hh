@@ -178,6 +178,8 @@ private:
     SampleTimes mCapturedTimes, mPlayedTimes;
     int64_t mCapturedCount = 0, mPlayedCount = 0;
     int64_t mNextPlayed = -1; // the played sample that follows what the last frame was set against
+    // The devices' times that the frames were last set by (where the times told).
+    Clock::time_point mSetByCaptured, mSetByPlayed;
     std::deque<int16_t> mPlayed;
     std::vector<int16_t> mPending, mReference, mFromQueue;
     std::vector<uint8_t> mPendingMuted;    // for each sample that waits, whether it was captured muted
