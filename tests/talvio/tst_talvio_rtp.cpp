@@ -5,6 +5,7 @@
 #include "common/StderrWatch.hpp"
 #include "media/audio_codec.hh"
 #include "media/audio_session.hh"
+#include "media/conference_mixer.hh"
 #include "media/echo_canceller.hh"
 #include "media/jitter_buffer.hh"
 #include "media/key_exchange.hh"
@@ -16,11 +17,16 @@
 #include "talvio/HoldingExchange.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 
+#include <QScopeGuard>
 #include <QtTest>
 #include <atomic>
+#include <complex>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <map>
+#include <mutex>
+#include <numbers>
 #include <optional>
 #include <poll.h>
 #include <random>
@@ -160,6 +166,7 @@ private slots:
     void echoTakenOutWhateverTheMicrophonesBlocks();
     void echoTakenOutOfALoudspeakerOfItsOwnClock_data();
     void echoTakenOutOfALoudspeakerOfItsOwnClock();
+    void conferenceHearsEveryFrameOfTheUser();
     void opusKeepsAMultiToneSignal_data();
     void opusKeepsAMultiToneSignal();
     void opusLosesTheFirstPacketOfItsSpeechLayer_data();
@@ -1687,6 +1694,210 @@ void TalvioRtpTest::lostPacketContinuesTheSound() {
     }
     QCOMPARE(early->decode(payload, size, out, 960), frame);
     QVERIFY(std::abs(out[0]) < 1000);
+}
+
+namespace {
+// The local user's devices of a conference, at the mix's rate, in one room: a loudspeaker that plays on a clock of its
+// own from a buffer of 25 ms (what it has no room for waits in the play queue), and a microphone that gives each 20 ms
+// frame once its time has come (the first at its first read, then one each 20 ms, as its turn may come up to half a
+// frame early), carrying the user's voice and the echo of what the loudspeaker played 20 ms before, 15 dB down. The
+// loudspeaker may hold still a moment: it plays all that follows that much later (with its buffer full meanwhile, it
+// takes that much less, but for the room its buffer had), and its echo comes that much later.
+class ConferenceRoom {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr int Rate = ConferenceMixer::Rate, Frame = ConferenceMixer::FrameSamples;
+    static constexpr double EchoGain = 0.178;
+    explicit ConferenceRoom(std::function<double(long)> voice) : mVoice(std::move(voice)) {}
+    std::unique_ptr<SoundStream> microphone() { return std::make_unique<Device>(*this, false); }
+    std::unique_ptr<SoundStream> loudspeaker() { return std::make_unique<Device>(*this, true); }
+    void holdStill(long samples) {
+        std::lock_guard lock(mMutex);
+        mHeld += samples;
+    }
+
+private:
+    class Device : public SoundStream {
+    public:
+        Device(ConferenceRoom &room, bool loudspeaker) : mRoom(room), mLoudspeaker(loudspeaker) {
+            mRate = Rate;
+            mChannels = 1;
+        }
+        long read(int16_t *samples, long frames) override { return mLoudspeaker ? -1 : mRoom.capture(samples, frames); }
+        long write(const int16_t *samples, long frames) override {
+            return mLoudspeaker ? mRoom.play(samples, frames) : -1;
+        }
+
+    private:
+        ConferenceRoom &mRoom;
+        bool mLoudspeaker;
+    };
+    // What the loudspeaker played by now (it started at its first write).
+    long playedBy(Clock::time_point now) const {
+        const auto since = std::chrono::duration<double>(now - mPlayStart).count();
+        return std::max(0L, static_cast<long>(since * Rate) - mHeld);
+    }
+    long play(const int16_t *samples, long frames) {
+        std::lock_guard lock(mMutex);
+        const auto now = Clock::now();
+        if (mGiven.empty()) mPlayStart = now;
+        const long room = Rate * 25 / 1000 - (static_cast<long>(mGiven.size()) - playedBy(now));
+        const long taken = std::clamp(room, 0L, frames);
+        mGiven.insert(mGiven.end(), samples, samples + taken);
+        return taken;
+    }
+    long capture(int16_t *samples, long frames) {
+        std::lock_guard lock(mMutex);
+        const auto now = Clock::now();
+        if (!mCaptureStarted) mCaptureStart = now - std::chrono::milliseconds(10);
+        mCaptureStarted = true;
+        const long due =
+                (static_cast<long>(std::chrono::duration<double>(now - mCaptureStart).count() * 50) + 1) * Frame;
+        long given = 0;
+        for (; given < frames && mCaptured < due; ++given, ++mCaptured) {
+            // The loudspeaker's sample that played 20 ms before this one was captured (the last one due, now).
+            const long heard = playedBy(now) - (due - mCaptured) - Rate / 50;
+            const double echo =
+                    heard >= 0 && heard < static_cast<long>(mGiven.size()) ? mGiven[static_cast<size_t>(heard)] : 0.0;
+            samples[given] =
+                    static_cast<int16_t>(std::clamp(std::lround(mVoice(mCaptured) + EchoGain * echo), -32767L, 32767L));
+        }
+        return given;
+    }
+
+    std::function<double(long)> mVoice;
+    std::mutex mMutex;
+    std::vector<int16_t> mGiven; // what the loudspeaker took, in order
+    Clock::time_point mPlayStart, mCaptureStart;
+    bool mCaptureStarted = false;
+    long mHeld = 0, mCaptured = 0;
+};
+} // namespace
+
+void TalvioRtpTest::conferenceHearsEveryFrameOfTheUser() {
+    // A conference's mix with a peer that says a voice with a tone in it (1300 Hz) and the local user in the room
+    // above, who says a tone (700 Hz) and two quieter ones 12.5 Hz apart, by whose phases the user's delay at the peer
+    // is told. Once the echo canceller keeps the echo out, the loudspeaker holds still for 30 ms: from then on, each
+    // frame the microphone gives is set against sound the loudspeaker is handed only at the turn's play (what it
+    // played runs 25 ms behind what the times tell), and waits in the canceller for it. The peer must still hear the
+    // user in every frame of 20 ms at its level (6 dB down at most), its delay within 5 ms of what it was before.
+    // (Mixed before the frame came, the peer heard a frame of silence and all that followed 20 ms later.)
+    constexpr int Rate = ConferenceMixer::Rate, Frame = ConferenceMixer::FrameSamples;
+    constexpr double FarTone = 1300, NearTone = 700, NearAmplitude = 0.05;
+    constexpr double DelayTones[2] = {500, 512.5}, DelayAmplitude = 0.025;
+    auto mixer = ConferenceMixer::create();
+    const std::string peerDevice = mixer->addMember();
+    std::string error;
+    auto peerEar = SoundStream::open(peerDevice, SoundStream::Direction::Capture, Rate, 1, true, error);
+    auto peerMouth = SoundStream::open(peerDevice, SoundStream::Direction::Playback, Rate, 1, true, error);
+    QVERIFY2(peerEar && peerMouth, error.c_str());
+    std::vector<int16_t> voice = talvio_test::voiceLike(Rate * 60, 3, Rate);
+    for (size_t i = 0; i < voice.size(); ++i)
+        voice[i] = static_cast<int16_t>(
+                std::clamp(voice[i] + 0.25 * 32767 * std::sin(2 * M_PI * FarTone * static_cast<double>(i) / Rate),
+                           -32767.0, 32767.0));
+    // The peer says 20 ms at each of the mix's turns and keeps what it hears, frame for frame as the mix made it.
+    std::atomic<bool> stop{false};
+    std::mutex heardMutex;
+    std::vector<int16_t> heard;
+    std::thread peer([&] {
+        std::vector<int16_t> block(Frame);
+        for (size_t said = 0; !stop && said + Frame <= voice.size(); said += Frame) {
+            peerMouth->write(voice.data() + said, Frame);
+            const long n = peerEar->read(block.data(), Frame);
+            if (n < 0) break;
+            std::lock_guard lock(heardMutex);
+            heard.insert(heard.end(), block.begin(), block.begin() + n);
+        }
+    });
+    const auto endPeer = qScopeGuard([&] {
+        stop = true;
+        if (peer.joinable()) peer.join();
+    });
+    ConferenceRoom room([&](long n) {
+        double v = NearAmplitude * std::sin(2 * M_PI * NearTone * static_cast<double>(n) / Rate);
+        for (double f : DelayTones)
+            v += DelayAmplitude * std::sin(2 * M_PI * f * static_cast<double>(n) / Rate);
+        return 32767 * v;
+    });
+    QVERIFY(mixer->enterLocal(room.microphone(), room.loudspeaker(), true, -1));
+    const auto heardSoFar = [&] {
+        std::lock_guard lock(heardMutex);
+        return heard;
+    };
+    const auto amplitude = [&](const int16_t *at, size_t count, double frequency) {
+        return 2 * std::sqrt(std::max(0.0, talvio_test::powerAt(at, count, Rate, frequency))) /
+               static_cast<double>(count);
+    };
+    // The echo kept out: in each 100 ms of the last second the peer's tone under -40 dBFS, the user's at its level.
+    const auto echoKeptOut = [&] {
+        const auto samples = heardSoFar();
+        if (samples.size() < Rate) return false;
+        for (size_t at = samples.size() - Rate; at + Rate / 10 <= samples.size(); at += Rate / 10)
+            if (amplitude(samples.data() + at, Rate / 10, FarTone) > 0.01 ||
+                amplitude(samples.data() + at, Rate / 10, NearTone) < NearAmplitude / 2)
+                return false;
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(echoKeptOut(), 30000);
+    const size_t keptOutAt = heardSoFar().size();
+    QTRY_VERIFY_WITH_TIMEOUT(heardSoFar().size() >= keptOutAt + Rate, 30000);
+    const size_t heldAt = heardSoFar().size();
+    room.holdStill(Rate * 30 / 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(heardSoFar().size() >= heldAt + Rate * 2, 30000);
+    const size_t judgedTo = heardSoFar().size();
+    mixer->leaveLocal();
+    stop = true;
+    peer.join();
+    const auto samples = heardSoFar();
+    // The user's delay at the peer (samples, modulo 80 ms) in the 400 ms from `at`, from the phases of the two tones;
+    // and its median over a span.
+    const auto delay = [&](size_t at) {
+        constexpr size_t Window = Rate * 2 / 5;
+        double phase[2];
+        for (int t = 0; t < 2; ++t) {
+            std::complex<double> sum = 0;
+            for (size_t j = 0; j < Window; ++j) {
+                const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(j) / Window);
+                sum += hann * samples[at + j] *
+                       std::polar(1.0, -2 * M_PI * DelayTones[t] * static_cast<double>(at + j) / Rate);
+            }
+            phase[t] = std::arg(sum);
+        }
+        const double period = Rate / (DelayTones[1] - DelayTones[0]);
+        const double d = std::fmod(-(phase[1] - phase[0]) / (2 * M_PI) * period, period);
+        return d < 0 ? d + period : d;
+    };
+    const auto delayOver = [&](size_t from, size_t to) {
+        std::vector<double> delays;
+        for (size_t at = from; at + Rate * 2 / 5 <= to; at += Rate / 20)
+            delays.push_back(delay(at));
+        std::nth_element(delays.begin(), delays.begin() + static_cast<long>(delays.size() / 2), delays.end());
+        return delays[delays.size() / 2];
+    };
+    constexpr double Period = Rate / (DelayTones[1] - DelayTones[0]);
+    double later = std::fmod(delayOver(judgedTo - Rate, judgedTo) - delayOver(keptOutAt, heldAt), Period);
+    if (later > Period / 2) later -= Period;
+    if (later <= -Period / 2) later += Period;
+    // Each frame of 20 ms by its power (the user's tones are there whatever their phases: a cut of the queue's delay
+    // not needed, faded over a quarter of a frame, takes little of it): 6 dB under the 700 Hz tone alone at most.
+    QString marks;
+    int cut = 0;
+    constexpr double Least = NearAmplitude / std::numbers::sqrt2 / 2;
+    for (size_t at = keptOutAt / Frame * Frame; at + Frame <= judgedTo; at += Frame) {
+        double power = 0;
+        for (size_t i = at; i < at + Frame; ++i)
+            power += static_cast<double>(samples[i]) * samples[i];
+        const double rms = std::sqrt(power / Frame) / 32768;
+        if (rms < Least) ++cut;
+        marks += rms < Least / 10 ? QLatin1Char('0') : rms < Least ? QLatin1Char('_') : QLatin1Char('.');
+    }
+    qInfo("the user's delay at the peer %.1f ms later than before the loudspeaker held still; its tone cut in %d "
+          "frames of 20 ms: %s",
+          later * 1000 / Rate, cut, qPrintable(marks));
+    QVERIFY2(cut == 0, qPrintable(QStringLiteral("the user's tone cut in %1 frames: %2").arg(cut).arg(marks)));
+    QVERIFY2(std::abs(later) < Rate * 5 / 1000,
+             qPrintable(QStringLiteral("the user's delay at the peer %1 ms later").arg(later * 1000 / Rate)));
 }
 
 QTEST_GUILESS_MAIN(TalvioRtpTest)

@@ -335,17 +335,26 @@ bool ConferenceMixer::enterLocal(const std::string &captureCard, const std::stri
                                  int echoDelayMs) {
     if (localIn()) return true;
     std::string error;
-    auto local = std::make_unique<Local>();
-    local->capture =
+    auto capture =
             openForCall(captureCard.empty() ? "Null: Null" : captureCard, SoundStream::Direction::Capture, Rate, error);
-    if (!local->capture) return false;
-    local->playback = openForCall(playbackCard.empty() ? "Null: Null" : playbackCard, SoundStream::Direction::Playback,
-                                  Rate, error);
-    if (local->playback && echoCancellation && echoMayComeBack(captureCard, playbackCard))
+    if (!capture) return false;
+    auto playback = openForCall(playbackCard.empty() ? "Null: Null" : playbackCard, SoundStream::Direction::Playback,
+                                Rate, error);
+    const bool echo = playback && echoCancellation && echoMayComeBack(captureCard, playbackCard);
+    if (!playback) playback = SoundStream::open("Null: Null", SoundStream::Direction::Playback, Rate, 1, false, error);
+    return enterLocal(std::move(capture), std::move(playback), echo, echoDelayMs);
+}
+
+bool ConferenceMixer::enterLocal(std::unique_ptr<SoundStream> capture, std::unique_ptr<SoundStream> playback,
+                                 bool echoCancellation, int echoDelayMs) {
+    if (localIn()) return true;
+    if (!capture) return false;
+    auto local = std::make_unique<Local>();
+    local->capture = std::move(capture);
+    local->playback = std::move(playback);
+    if (local->playback && echoCancellation)
         local->canceller = std::make_unique<StreamEchoCanceller>(Rate, FrameSamples, echoTailMs(echoDelayMs),
                                                                  static_cast<int>(SaidMost * 1000 / Rate));
-    if (!local->playback)
-        local->playback = SoundStream::open("Null: Null", SoundStream::Direction::Playback, Rate, 1, false, error);
     local->toMix.setRates(local->capture->rate(), Rate);
     local->fromMix.setRates(Rate, local->playback ? local->playback->rate() : Rate);
     local->played.setRate(local->playback ? local->playback->rate() : Rate);

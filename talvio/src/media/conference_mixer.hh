@@ -46,6 +46,10 @@ public:
     /// calibrated delay, -1 when never measured).
     bool enterLocal(const std::string &captureCard, const std::string &playbackCard, bool echoCancellation,
                     int echoDelayMs);
+    /// The same with devices already open (false without a capture device; playback may be null): echoCancellation
+    /// here says that what the playback device plays may come back into the capture device.
+    bool enterLocal(std::unique_ptr<SoundStream> capture, std::unique_ptr<SoundStream> playback, bool echoCancellation,
+                    int echoDelayMs);
     void leaveLocal();
     bool localIn() const { return mLocalIn; }
     void setLocalMuted(bool muted) { mLocalMuted = muted; }
