@@ -54,7 +54,10 @@ ConferenceModel::ConferenceModel(const std::shared_ptr<talvio::Conference> &conf
             Qt::DirectConnection);
 }
 
-ConferenceModel::~ConferenceModel() { Thread::mustBeInTalvioThread(QStringLiteral("~") + getClassName()); }
+ConferenceModel::~ConferenceModel() {
+    Thread::mustBeInTalvioThread(QStringLiteral("~") + getClassName());
+    stopWaitingForStreams();
+}
 
 int ConferenceModel::getParticipantDeviceCount() const { return countDevices(mMonitor); }
 
@@ -155,8 +158,41 @@ void ConferenceModel::onScreenSharingReported() {
     qInfo().noquote() << log().arg(QStringLiteral("Old Layout=%1").arg(int(params->getConferenceVideoLayout())));
     // The call is offered again only when its layout changes: a report of the same share changes nothing.
     if (params->getConferenceVideoLayout() != talvio::Conference::Layout::Grid || !params->videoEnabled()) return;
+    // The SIP core takes a new offer only while the call's streams run: a share reported while the call takes
+    // another offer (a layout just chosen, the server's own) moves the grid once the streams run again.
+    if (call->getState() != talvio::Call::State::StreamsRunning) {
+        waitForStreams(call);
+        return;
+    }
     params->setConferenceVideoLayout(talvio::Conference::Layout::ActiveSpeaker);
     call->update(params);
+}
+
+void ConferenceModel::waitForStreams(const std::shared_ptr<talvio::Call> &call) {
+    if (mStreamsWatch) return;
+    mStreamsWatch = std::make_shared<StreamsWatch>(this);
+    mStreamsWatchedCall = call;
+    call->addListener(mStreamsWatch);
+}
+
+void ConferenceModel::stopWaitingForStreams() {
+    if (auto call = mStreamsWatchedCall.lock(); call && mStreamsWatch) call->removeListener(mStreamsWatch);
+    mStreamsWatch.reset();
+    mStreamsWatchedCall.reset();
+}
+
+void ConferenceModel::StreamsWatch::onStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state,
+                                                   const std::string &) {
+    if (state == talvio::Call::State::StreamsRunning) {
+        auto *model = mModel;
+        model->stopWaitingForStreams(); // this watch is gone from here on
+        // Another offer taken meanwhile (a layout the user chose since, applied as the streams ran) is the user's
+        // latest word: the share's layout gives way to it.
+        if (call->getState() == talvio::Call::State::StreamsRunning) model->onScreenSharingReported();
+    } else if (state == talvio::Call::State::End || state == talvio::Call::State::Error ||
+               state == talvio::Call::State::Released) {
+        mModel->stopWaitingForStreams();
+    }
 }
 
 bool ConferenceModel::addParticipant(const std::shared_ptr<talvio::Address> &address) {

@@ -3,6 +3,7 @@
 #include "bridge/AbstractObject.hpp"
 #include "sipcore/Listener.hpp"
 
+#include "talvio/call.hh"
 #include "talvio/conference.hh"
 
 #include <memory>
@@ -138,6 +139,20 @@ Q_SIGNALS:
 private:
     // A screen share reported in the conference moves a video call in the grid layout to the active speaker.
     void onScreenSharingReported();
+    // Watches the conference's call until its streams run again, then reports the share once more.
+    class StreamsWatch : public talvio::CallListener {
+    public:
+        explicit StreamsWatch(ConferenceModel *model) : mModel(model) {}
+        void onStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state,
+                            const std::string &message) override;
+
+    private:
+        ConferenceModel *mModel;
+    };
+    void waitForStreams(const std::shared_ptr<talvio::Call> &call);
+    void stopWaitingForStreams();
+    std::shared_ptr<StreamsWatch> mStreamsWatch;
+    std::weak_ptr<talvio::Call> mStreamsWatchedCall;
 
     DECLARE_ABSTRACT_OBJECT
 };

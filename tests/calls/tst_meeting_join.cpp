@@ -333,6 +333,27 @@ private Q_SLOTS:
         QTRY_VERIFY(!conference->isScreenSharingEnabled());
         QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
 
+        // The grid again, asked just as Bob shares: his share is reported while the user's call still takes the
+        // grid's offer, and the grid gives way once the call's streams run again. The server is held until both
+        // offers are on their way, Bob's first.
+        mStepper.stop();
+        params = mBob->createCallParams(bobCall);
+        params->enableScreenSharing(true);
+        QCOMPARE(bobCall->update(params), 0);
+        for (int i = 0; i < 10; ++i)
+            mBob->iterate();
+        emit call->lSetConferenceVideoLayout(TalvioEnums::ConferenceLayout::Grid);
+        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::Updating);
+        QCOMPARE(int(call->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::Grid));
+        mStepper.start(5);
+        QTRY_VERIFY(conference->isScreenSharingEnabled());
+        QTRY_COMPARE(int(call->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::ActiveSpeaker));
+        params = mBob->createCallParams(bobCall);
+        params->enableScreenSharing(false);
+        QCOMPARE(bobCall->update(params), 0);
+        QTRY_VERIFY(!conference->isScreenSharingEnabled());
+        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
+
         // The user picks the first screen, then shares.
         std::unique_ptr<QObject> source(call->getVideoSourceDescriptorGui());
         auto *pick = qobject_cast<VideoSourceDescriptorGui *>(source.get());
