@@ -992,6 +992,85 @@ Case glareGivesUp() {
     return c;
 }
 
+// The hold refused with 500 and a Retry-After, as a peer refuses an INVITE that comes while its own is not finished
+// (RFC 3261 14.2): it goes again once that time is over, the call staying in Pausing.
+Case overlappingRetried() {
+    Case c;
+    c.name = "re-INVITE refused with 500 and Retry-After, sent again";
+    c.scenario = sippInvites({}, sipp::sdp({0}, 1)) +
+                 receive(QStringLiteral("request=\"INVITE\" timeout=\"10000\""), bodyCheck("a=sendonly")) +
+                 reply(QStringLiteral("SIP/2.0 500 Overlapping Requests"), false, QStringLiteral("Retry-After: 1\n")) +
+                 receive(QStringLiteral("request=\"ACK\" timeout=\"5000\"")) +
+                 answerRequest("INVITE", bodyCheck("a=sendonly"), sipp::sdp({0}, 2, "recvonly")) + pause(300) +
+                 callerRequest("BYE", 2);
+    c.drive = [](Run &run) {
+        acceptIncoming(run);
+        if (run.stage == 0 && run.call && run.state() == Call::State::StreamsRunning) {
+            run.call->pause();
+            run.stage = 1;
+        }
+    };
+    c.check = [](Run &run) {
+        const auto &states = run.states->states;
+        const auto pausing = std::find(states.begin(), states.end(), Call::State::Pausing);
+        QVERIFY2(pausing != states.end() && pausing + 1 != states.end() && *(pausing + 1) == Call::State::Paused,
+                 statesSeen(*run.states).constData());
+        QDateTime refused, again;
+        int invitesReceived = 0;
+        for (const auto &m : run.result.messages) {
+            if (m.sent && m.isAnswer(500)) refused = m.at;
+            if (!m.sent && m.isRequest("INVITE") && ++invitesReceived == 2) again = m.at;
+        }
+        QVERIFY(refused.isValid() && again.isValid());
+        const qint64 wait = refused.msecsTo(again);
+        QVERIFY2(wait >= 990 && wait <= 1000 + 1500, qPrintable(QString::number(wait)));
+    };
+    return c;
+}
+
+// The hold refused in ways that leave the dialog as it is (RFC 5057): a 5xx or 6xx, a Retry-After beyond what the
+// core waits for. Each time the call runs again and says why the hold failed; the call ends only with SIPp's BYE.
+Case refusedReinviteKeepsCall() {
+    static const QStringList refusals = {
+            QStringLiteral("500 Server Internal Error"), QStringLiteral("500 Overlapping Requests\nRetry-After: 30"),
+            QStringLiteral("503 Service Unavailable"),   QStringLiteral("504 Server Time-out"),
+            QStringLiteral("600 Busy Everywhere"),
+    };
+    Case c;
+    c.name = "re-INVITE refused, the call kept";
+    c.scenario = sippInvites({}, sipp::sdp({0}, 1));
+    for (const QString &refusal : refusals) {
+        const QString statusLine = refusal.section('\n', 0, 0);
+        const QString extra = refusal.contains('\n') ? refusal.section('\n', 1) + "\n" : QString();
+        c.scenario += receive(QStringLiteral("request=\"INVITE\" timeout=\"10000\""), bodyCheck("a=sendonly")) +
+                      reply("SIP/2.0 " + statusLine, false, extra) +
+                      receive(QStringLiteral("request=\"ACK\" timeout=\"5000\""));
+    }
+    c.scenario += pause(500) + callerRequest("BYE", 2);
+    c.drive = [](Run &run) {
+        acceptIncoming(run);
+        // The hold again each time the call runs, once per refusal.
+        if (run.stage < int(refusals.size()) && run.call && run.state() == Call::State::StreamsRunning) {
+            run.call->pause();
+            ++run.stage;
+        }
+    };
+    c.check = [](Run &run) {
+        QStringList failed;
+        const auto &states = run.states->states;
+        for (size_t i = 1; i < states.size(); ++i)
+            if (states[i - 1] == Call::State::Pausing && states[i] == Call::State::StreamsRunning)
+                failed << QString::fromStdString(run.states->messages[i]);
+        QStringList expected;
+        for (const QString &refusal : refusals)
+            expected << "Hold failed: " + refusal.section('\n', 0, 0);
+        QCOMPARE(failed, expected);
+        QVERIFY(!run.states->saw(Call::State::Paused));
+        QVERIFY(!run.states->saw(Call::State::Error));
+    };
+    return c;
+}
+
 // Bodies that are not a session description: 415 with Accept: application/sdp for an INVITE (no call rings), a
 // re-INVITE and an UPDATE (the call goes on); a multipart body holding one is taken.
 Case unsupportedBodyInDialog() {
@@ -1118,6 +1197,8 @@ std::vector<Case> cases(Group group) {
             out.push_back(glare(true));
             out.push_back(glare(false));
             out.push_back(glareGivesUp());
+            out.push_back(overlappingRetried());
+            out.push_back(refusedReinviteKeepsCall());
             out.push_back(refusedInvite("INVITE whose body is not SDP", {}, "whatever this is",
                                         "application/x-no-such-type", 415,
                                         headerCheck("Accept:", "^ *application/sdp *$")));

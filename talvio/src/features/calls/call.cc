@@ -427,12 +427,22 @@ std::chrono::milliseconds glareWait(CallRegistry &registry, bool ownCallId) {
     return std::chrono::milliseconds(steps(registry.glareRandom) * 10);
 }
 
-bool Call::Private::retryOffer() {
+bool Call::Private::retryOffer(int status, const sip_t *sip) {
     if (offerRetries >= MaxOfferRetries || !cd) return false;
+    std::chrono::milliseconds wait{0};
+    if (status == 491) {
+        wait = glareWait(registry(*cd), dir == Dir::Outgoing);
+    } else if (status == 500 && sip && sip->sip_retry_after) {
+        const std::chrono::seconds asked{sip->sip_retry_after->af_delta};
+        if (asked > MaxOfferRetryAfter) return false;
+        wait = asked;
+    } else {
+        return false;
+    }
     ++offerRetries;
-    const auto wait = glareWait(registry(*cd), dir == Dir::Outgoing);
     offerRetryAt = std::chrono::steady_clock::now() + wait;
-    log::message("Call: our new offer met the peer's (491); sent again in " + std::to_string(wait.count()) + " ms");
+    log::message("Call: our new offer met another of the dialog (" + std::to_string(status) + "); sent again in " +
+                 std::to_string(wait.count()) + " ms");
     return true;
 }
 
@@ -1597,8 +1607,9 @@ void Call::Private::onSipEvent(const SipEvent &e) {
             // The final answer to the call placed for a transfer (a challenge answered above is none).
             if (!p->connected || status < 300) p->tellTransferer(status, phrase);
             if (status >= 300 && p->connected && status != 481 && status != 408) {
-                // Our re-INVITE crossed the peer's: it goes again after a while, the call staying as it is.
-                if (status == 491 && p->retryOffer()) break;
+                // Our re-INVITE crossed the peer's (491), or came while the peer's INVITE was not finished (500
+                // with a Retry-After): it goes again after a while, the call staying as it is.
+                if (p->retryOffer(status, sip)) break;
                 p->updateRefused(status, phrase); // a refused re-INVITE: the call goes on as it was
                 break;
             }

@@ -415,13 +415,16 @@ public:
     void updateRefused(int status, const char *phrase);
     /// Sends our next offer in a re-INVITE: the call's hold, resume, new parameters or recording mark.
     void sendReinvite();
-    /// A re-INVITE of ours that met the peer's (both answered 491) goes again after a random wait (RFC 3261 14.1), at
-    /// most MaxOfferRetries times for one request of the user; retryOffer sets the wait, false once the tries are
-    /// spent. The core's iterate sends it when the wait is over.
+    /// A re-INVITE of ours that met the peer's goes again after a while (RFC 3261 14.1), at most MaxOfferRetries
+    /// times for one request of the user: after a random wait when both were answered 491, after the time the peer
+    /// said when it answered 500 with a Retry-After (its refusal of an INVITE that overlaps one it has not finished),
+    /// up to MaxOfferRetryAfter. retryOffer sets the wait, false once the tries are spent or when the peer asks for a
+    /// longer one (the offer is refused then). The core's iterate sends it when the wait is over.
     static constexpr int MaxOfferRetries = 3;
+    static constexpr std::chrono::seconds MaxOfferRetryAfter{10};
     int offerRetries = 0;
     std::optional<std::chrono::steady_clock::time_point> offerRetryAt;
-    bool retryOffer();
+    bool retryOffer(int status, const sip_s *sip);
 };
 
 // Hooks of the core (call.cc).
