@@ -37,6 +37,21 @@
 
 using kamailio::Registrar;
 
+// Waits while the user's call, held as a QPointer (the call list deletes a call once it has ended), stands: a wait ends
+// as soon as the call is gone, and the test fails there instead of reading the freed call or waiting out the ceiling.
+#define QTRY_VERIFY_ON_CALL(call, expr)                                                                                \
+    do {                                                                                                               \
+        QTRY_VERIFY(!(call) || (expr));                                                                                \
+        QVERIFY2(call, "the call ended");                                                                              \
+        QVERIFY(expr);                                                                                                 \
+    } while (false)
+#define QTRY_COMPARE_ON_CALL(call, expr, expected)                                                                     \
+    do {                                                                                                               \
+        QTRY_VERIFY(!(call) || (expr) == (expected));                                                                  \
+        QVERIFY2(call, "the call ended");                                                                              \
+        QCOMPARE(expr, expected);                                                                                      \
+    } while (false)
+
 class TestMeetingJoin : public QObject {
     Q_OBJECT
 
@@ -304,14 +319,14 @@ private Q_SLOTS:
         QVERIFY(call);
         auto conference = call->getConferenceCore();
         QVERIFY(conference->isHostedByServer());
-        QTRY_COMPARE(conference->getParticipantDeviceCount(), 2);
+        QTRY_COMPARE_ON_CALL(call, conference->getParticipantDeviceCount(), 2);
         QVERIFY(!conference->isScreenSharingEnabled());
         QVERIFY(!conference->isLocalScreenSharing());
 
         // The grid, as the layout panel chooses it.
         emit call->lSetConferenceVideoLayout(TalvioEnums::ConferenceLayout::Grid);
-        QTRY_COMPARE(int(call->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::Grid));
-        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
+        QTRY_COMPARE_ON_CALL(call, int(call->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::Grid));
+        QTRY_COMPARE_ON_CALL(call, call->getState(), TalvioEnums::CallState::StreamsRunning);
 
         // Bob shares: the program's conference reports a share that is not the user's, and the grid gives way.
         auto params = mBob->createCallParams(bobCall);
@@ -319,9 +334,10 @@ private Q_SLOTS:
         params->enableVideo(true);
         params->setVideoDirection(talvio::MediaDirection::SendRecv);
         QCOMPARE(bobCall->update(params), 0);
-        QTRY_VERIFY(conference->isScreenSharingEnabled());
+        QTRY_VERIFY_ON_CALL(call, conference->isScreenSharingEnabled());
         QVERIFY(!conference->isLocalScreenSharing());
-        QTRY_COMPARE(int(call->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::ActiveSpeaker));
+        QTRY_COMPARE_ON_CALL(call, int(call->getConferenceVideoLayout()),
+                             int(TalvioEnums::ConferenceLayout::ActiveSpeaker));
         // The user's Share while Bob shares changes nothing.
         emit conference->lToggleScreenSharing();
         QTest::qWait(500);
@@ -330,8 +346,8 @@ private Q_SLOTS:
         params = mBob->createCallParams(bobCall);
         params->enableScreenSharing(false);
         QCOMPARE(bobCall->update(params), 0);
-        QTRY_VERIFY(!conference->isScreenSharingEnabled());
-        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
+        QTRY_VERIFY_ON_CALL(call, !conference->isScreenSharingEnabled());
+        QTRY_COMPARE_ON_CALL(call, call->getState(), TalvioEnums::CallState::StreamsRunning);
 
         // The grid again, asked just as Bob shares: his share is reported while the user's call still takes the
         // grid's offer, and the grid gives way once the call's streams run again. The server is held until both
@@ -343,42 +359,43 @@ private Q_SLOTS:
         for (int i = 0; i < 10; ++i)
             mBob->iterate();
         emit call->lSetConferenceVideoLayout(TalvioEnums::ConferenceLayout::Grid);
-        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::Updating);
+        QTRY_COMPARE_ON_CALL(call, call->getState(), TalvioEnums::CallState::Updating);
         QCOMPARE(int(call->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::Grid));
         mStepper.start(5);
-        QTRY_VERIFY(conference->isScreenSharingEnabled());
-        QTRY_COMPARE(int(call->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::ActiveSpeaker));
+        QTRY_VERIFY_ON_CALL(call, conference->isScreenSharingEnabled());
+        QTRY_COMPARE_ON_CALL(call, int(call->getConferenceVideoLayout()),
+                             int(TalvioEnums::ConferenceLayout::ActiveSpeaker));
         params = mBob->createCallParams(bobCall);
         params->enableScreenSharing(false);
         QCOMPARE(bobCall->update(params), 0);
-        QTRY_VERIFY(!conference->isScreenSharingEnabled());
-        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
+        QTRY_VERIFY_ON_CALL(call, !conference->isScreenSharingEnabled());
+        QTRY_COMPARE_ON_CALL(call, call->getState(), TalvioEnums::CallState::StreamsRunning);
 
         // The user picks the first screen, then shares.
         std::unique_ptr<QObject> source(call->getVideoSourceDescriptorGui());
         auto *pick = qobject_cast<VideoSourceDescriptorGui *>(source.get());
         QVERIFY(pick && pick->getCore());
         emit pick->getCore()->lSetScreenIndex(0);
-        QTRY_COMPARE(pick->getCore()->getScreenSharingIndex(), 0);
+        QTRY_COMPARE_ON_CALL(call, pick->getCore()->getScreenSharingIndex(), 0);
         bool handed = false;
         QObject receiver; // the conference outlives this test
         connect(conference.get(), &ConferenceCore::isLocalScreenSharingChanged, &receiver, [&]() {
-            if (conference->isLocalScreenSharing() && !handed) {
+            if (conference->isLocalScreenSharing() && !handed && call) {
                 handed = true;
                 emit call->lSetVideoSourceDescriptor(pick);
             }
         });
         emit conference->lToggleScreenSharing();
-        QTRY_VERIFY(conference->isLocalScreenSharing());
+        QTRY_VERIFY_ON_CALL(call, conference->isLocalScreenSharing());
         QVERIFY(conference->isScreenSharingEnabled());
         QVERIFY(handed);
         // The server knows the user's device as the one that shares, and Bob is told so.
-        QTRY_COMPARE(sharerSeenBy(bobCall), std::string("alice"));
+        QTRY_COMPARE_ON_CALL(call, sharerSeenBy(bobCall), std::string("alice"));
         QVERIFY(mFocus->room(uri.toStdString()) && atFocus(uri.toStdString(), QStringLiteral("alice")));
         QCOMPARE(mFocus->room(uri.toStdString())->screenSharing,
                  atFocus(uri.toStdString(), QStringLiteral("alice"))->device);
         // The pick is the call's video source: the call sends the screen.
-        QTRY_VERIFY(call->isScreenSharing());
+        QTRY_VERIFY_ON_CALL(call, call->isScreenSharing());
         QCOMPARE(int(call->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::ActiveSpeaker));
         bool modelSays = false;
         mSip.run([&]() { modelSays = conference->getModel()->isLocalScreenSharing(); });
@@ -386,15 +403,16 @@ private Q_SLOTS:
 
         // Stop: nobody shares any more, for the program and for Bob.
         emit conference->lToggleScreenSharing();
-        QTRY_VERIFY(!conference->isLocalScreenSharing());
-        QTRY_VERIFY(!conference->isScreenSharingEnabled());
-        QTRY_COMPARE(sharerSeenBy(bobCall), std::string());
+        QTRY_VERIFY_ON_CALL(call, !conference->isLocalScreenSharing());
+        QTRY_VERIFY_ON_CALL(call, !conference->isScreenSharingEnabled());
+        QTRY_COMPARE_ON_CALL(call, sharerSeenBy(bobCall), std::string());
         // And the call sends the camera again, not the screen left unmarked.
-        QTRY_VERIFY(!call->isScreenSharing());
+        QTRY_VERIFY_ON_CALL(call, !call->isScreenSharing());
         std::shared_ptr<const talvio::VideoSourceDescriptor> sent;
         mSip.run([&]() { sent = call->getModel()->getMonitor()->getVideoSource(); });
         QVERIFY(!sent);
 
+        QVERIFY2(call, "the call ended");
         emit call->lTerminate();
         QTRY_VERIFY(!atFocus(uri.toStdString(), QStringLiteral("alice")));
         bobCall->terminate();
