@@ -28,9 +28,9 @@ namespace talvio_test {
 // answers with an active NOTIFY carrying the body set for the user, and records every SUBSCRIBE. It takes REGISTER
 // too, answered with the status of the test's choice (200 with the request's Contact and the expiry set), each
 // recorded, and MESSAGE (200). At the test's choice it challenges SUBSCRIBE and MESSAGE each time with a stale nonce,
-// or REGISTER until it carries the nonce of its run; its port can refuse every datagram for a while, what it holds
-// kept, and it can forget every subscription and nonce, as a server that restarted. Runs on the test thread:
-// step() drives it.
+// or REGISTER (or SUBSCRIBE) until it carries the nonce of its run; its port can refuse every datagram for a while,
+// what it holds kept, and it can forget every subscription and nonce, as a server that restarted. Runs on the test
+// thread: step() drives it.
 struct Notifier : sofiapeer::Peer {
     struct Request {
         std::string event, accept, to, from, callId;
@@ -49,7 +49,9 @@ struct Notifier : sofiapeer::Peer {
     std::vector<qint64> messages;                  // when each MESSAGE came
     bool challengeRequests = false;                // SUBSCRIBE and MESSAGE answered 401 with a stale nonce, each time
     bool authenticateRegister = false; // REGISTER answered 401 (not stale) unless it carries the nonce of this run
-    int runs = 0;                      // restarts (forget) so far: each run has its own nonce
+    // SUBSCRIBE answered 401 unless it carries the nonce of this run (stale when it carries one of an earlier run)
+    bool authenticateSubscribe = false;
+    int runs = 0;                             // restarts (forget) so far: each run has its own nonce
     std::set<nua_handle_t *> made, forgotten; // the subscriptions' handles, and those of before the last forget
 
     bool start() {
@@ -173,6 +175,16 @@ struct Notifier : sofiapeer::Peer {
             self->challenge(nh, nua, true);
             nua_handle_destroy(nh);
             return;
+        }
+        if (self->authenticateSubscribe) {
+            const char *nonce =
+                    sip->sip_authorization ? msg_params_find(sip->sip_authorization->au_params, "nonce=") : nullptr;
+            if (!nonce || std::string(nonce).rfind("\"" + self->nonce() + ".", 0) != 0) {
+                self->challenge(nh, nua, nonce != nullptr);
+                // A refresh's handle is its dialog's (kept); a first request's is of no dialog yet.
+                if (!sip->sip_to->a_tag) nua_handle_destroy(nh);
+                return;
+            }
         }
         if (self->forgotten.count(nh)) {
             nua_respond(nh, SIP_481_NO_TRANSACTION, NUTAG_WITH_THIS(nua), TAG_END());

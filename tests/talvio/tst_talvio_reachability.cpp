@@ -40,6 +40,7 @@ private slots:
     void serverNamedByName();
     void refreshChallengedAfresh();
     void lostStateToldAfterTheRegistrationRenewed();
+    void lostStateToldToARequestResentAfterTheRegistration();
     void closesBehindWhatTheUserWaitsFor();
     void challengedAgainAndAgain();
     void requestsChallengedAgainAndAgain();
@@ -368,6 +369,66 @@ void TalvioReachabilityTest::lostStateToldAfterTheRegistrationRenewed() {
     QVERIFY2(std::find(states->states.begin(), states->states.end(), RegistrationState::Progress) ==
                      states->states.end(),
              "told Connecting after the outage");
+    QCOMPARE(account->getState(), RegistrationState::Ok);
+    core->stop();
+}
+
+// As above, but the server, back, asks credentials of the subscriptions' refreshes before it answers them, and
+// restarts once more after it accepted the registration, before their resends come: those resends left after the
+// registration was renewed, and their 481s tell that the server lost it since. The account is registered again at
+// once, before the subscriptions are made again, where the refreshes were taken for requests of before the
+// registration (as they first left) and the account stayed unregistered at the server until its next refresh.
+void TalvioReachabilityTest::lostStateToldToARequestResentAfterTheRegistration() {
+    std::shared_ptr<Account> account;
+    auto core = makeCore(QStringLiteral("resent"), true, account);
+    QVERIFY(core);
+    core->addAuthInfo(Factory::get()->createAuthInfo("resent", "", "secret", "", "tests", ""));
+    mNotifier.registerStatus = 200;
+    constexpr int Friends = 4;
+    for (int i = 0; i < Friends; ++i)
+        mNotifier.granted["resent." + std::to_string(i)] = "10"; // refreshed by the core 5 to 7 s after each grant
+    addList(core, "resent", Friends);
+    core->enableFriendListSubscription(true);
+    QVERIFY(run(core, 5000, [&] { return account->getState() == RegistrationState::Ok; }));
+    QVERIFY2(run(core, 20000, [&] { return dialogs("resent", false) == Friends; }),
+             qPrintable(QStringLiteral("%1 subscribed").arg(dialogs("resent", false))));
+    run(core, 300, [] { return false; });
+    std::set<std::string> made;
+    for (const auto &r : mNotifier.subscribes)
+        made.insert(r.callId);
+    auto cleanup = qScopeGuard([&] { mNotifier.authenticateSubscribe = false; });
+    // The outage, as above: the REGISTER leaves first, the refreshes meanwhile.
+    const size_t before = mNotifier.registers.size();
+    const size_t subscribesBefore = mNotifier.subscribes.size();
+    mNotifier.forget();
+    mNotifier.authenticateSubscribe = true;
+    account->refreshRegister();
+    QElapsedTimer outage;
+    outage.start();
+    while (outage.elapsed() < 8000) {
+        core->iterate();
+        QThread::msleep(2);
+    }
+    // The server back alone: the REGISTER accepted, each refresh challenged; then it restarts again.
+    QElapsedTimer back;
+    back.start();
+    while ((mNotifier.registers.size() == before || mNotifier.subscribes.size() < subscribesBefore + Friends) &&
+           back.elapsed() < 5000) {
+        mNotifier.step();
+        QThread::msleep(2);
+    }
+    QCOMPARE(int(mNotifier.registers.size() - before), 1);
+    QVERIFY2(mNotifier.subscribes.size() >= subscribesBefore + Friends,
+             qPrintable(QStringLiteral("%1 refreshes came").arg(mNotifier.subscribes.size() - subscribesBefore)));
+    mNotifier.forget();
+    QVERIFY2(run(core, 20000, [&] { return dialogs("resent", false) == 2 * Friends; }),
+             qPrintable(QStringLiteral("%1 subscriptions made in all").arg(dialogs("resent", false))));
+    qint64 firstAgain = -1;
+    for (const auto &r : mNotifier.subscribes)
+        if (r.to.rfind("resent.", 0) == 0 && !made.count(r.callId) && firstAgain < 0) firstAgain = r.atMs;
+    QVERIFY2(mNotifier.registers.size() >= before + 2 && mNotifier.registers[before + 1] <= firstAgain,
+             qPrintable(QStringLiteral("%1 REGISTERs since the outage, none before the subscriptions were made again")
+                                .arg(mNotifier.registers.size() - before)));
     QCOMPARE(account->getState(), RegistrationState::Ok);
     core->stop();
 }

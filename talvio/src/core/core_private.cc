@@ -163,10 +163,12 @@ Authenticator::Answer Core::Private::authenticate(Authenticator &authenticator, 
     auto answer = authenticator.answer(status, sip, info, method, uri);
     if (answer.kind == Authenticator::Answer::Kind::Stack && nh) {
         // The challenged request, sent again with the credentials: counted in its kind, and held as its kind is.
-        auto send = [this, nh, credentials = answer.stackCredentials, event = resend.answer, wanted = resend.wanted] {
+        auto send = [this, nh, credentials = answer.stackCredentials, event = resend.answer, wanted = resend.wanted,
+                     sent = resend.sent] {
             if (wanted && !wanted()) return false;
             nua_authenticate(nh, NUTAG_AUTH(credentials.c_str()), TAG_END());
             pacing.sent(nh, event);
+            if (sent) sent();
             return true;
         };
         if (resend.kind)

@@ -87,11 +87,13 @@ public:
     /// How a challenged request goes again with the stack's credentials (authenticate): answer is the event its
     /// answer comes as (the challenge's), counted until then in the pace; with a kind, it waits in that kind's queue of
     /// the pace as its request did, and goes only if wanted() still says so when its turn comes (the handle's owner
-    /// still holds the handle); without one, at once, as a user's request.
+    /// still holds the handle); without one, at once, as a user's request. Once it left, sent() tells its owner (when
+    /// the request left is when it went again, not when it first did).
     struct Resend {
         int answer = 0;
         std::optional<RequestPacing::Kind> kind;
         std::function<bool()> wanted;
+        std::function<void()> sent;
     };
     /// Answers a 401/407 of a request (method, request URI) of the identity with the core's credentials: a Stack
     /// answer is handed to the handle here, as resend says; a Header answer is for the caller to send in a new

@@ -240,9 +240,13 @@ void EventChannels::onGenericEvent(const std::shared_ptr<EventChannel> &channel,
         if (identity) {
             // Sent again with credentials at the pace of the bulk requests, as it was sent.
             std::weak_ptr<EventChannel> waiting = channel;
-            const Core::Private::Resend resend{nua_r_subscribe, RequestPacing::Kind::Bulk, [waiting, nh = channel->nh] {
+            const Core::Private::Resend resend{nua_r_subscribe, RequestPacing::Kind::Bulk,
+                                               [waiting, nh = channel->nh] {
                                                    auto c = waiting.lock();
                                                    return c && c->nh == nh && !c->closing;
+                                               },
+                                               [waiting] {
+                                                   if (auto c = waiting.lock()) c->left();
                                                }};
             const auto answer = d.authenticate(channel->auth, channel->nh, status, sip, identity, "SUBSCRIBE",
                                                channel->target, true, resend);

@@ -49,8 +49,9 @@ struct EventChannel : HandleOwner {
     // the stack sent on its own (counted in the core's pace then).
     bool ours = false;
     bool unanswered = false; // FriendPresence: its SUBSCRIBE (the first or a refresh) has no final answer yet
-    // When the core's last request on the handle left (none for a refresh the stack sent on its own): a server that
-    // answers it as one that lost its state says nothing new of a registration it accepted after that.
+    // When the core's last request on the handle left (none for a refresh the stack sent on its own), or went again
+    // with credentials after a challenge: a server that answers it as one that lost its state says nothing of a
+    // registration it accepted after the request left (that acceptance made the binding again).
     std::chrono::steady_clock::time_point sentAt{};
     bool accepted = false; // the server accepted it (a 2xx): it holds it, until it says otherwise
     std::string server;    // once accepted: the host and port of the Contact of its 2xx ("" for none: the account's)
@@ -93,6 +94,11 @@ struct EventChannel : HandleOwner {
     /// Refreshes the accepted subscription in its dialog (the same SUBSCRIBE, the same expiry), or the publication on
     /// its handle (the document published, the same expiry), counted in the core's pace.
     void refresh();
+    /// The core's request on the handle left just now (sent, or sent again by the stack with the core's credentials).
+    void left() {
+        ours = true;
+        sentAt = std::chrono::steady_clock::now();
+    }
 };
 
 /// The event dialogs of a core (message-summary subscriptions and presence publications of the accounts in

@@ -363,7 +363,7 @@ void EventChannels::republish(const std::shared_ptr<EventChannel> &channel) {
         c->republishWaiting = false;
         if (!c->nh || c->closing || c->body == c->published) return false;
         c->auth.succeeded();
-        c->ours = true;
+        c->left();
         c->published = c->body;
         c->refreshQueued = false; // a refresh too: its answer sets the next one
         c->refreshAt = c->refreshBy = {};
@@ -377,8 +377,7 @@ void EventChannels::republish(const std::shared_ptr<EventChannel> &channel) {
 void EventChannel::send(const std::string &authorization, bool proxy) {
     if (!nh) return;
     const bool withAuth = !authorization.empty();
-    ours = true;
-    sentAt = std::chrono::steady_clock::now();
+    left();
     if (kind != Kind::FriendPresence) { // a first request: its answer sets the refresh
         refreshQueued = false;
         refreshAt = refreshBy = {};
@@ -417,8 +416,7 @@ void EventChannel::send(const std::string &authorization, bool proxy) {
 
 void EventChannel::refresh() {
     if (!nh) return;
-    ours = true;
-    sentAt = std::chrono::steady_clock::now();
+    left();
     if (kind == Kind::Presence) {
         // On the publication's handle, which holds its entity tag: the document as published, the same expiry asked
         // (the handle keeps its route).
@@ -683,9 +681,13 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
         const auto kind =
                 channel->kind == EventChannel::Kind::FriendPresence ? channel->paceKind : RequestPacing::Kind::Account;
         std::weak_ptr<EventChannel> waiting = channel;
-        const Core::Private::Resend resend{event, kind, [waiting, nh = channel->nh] {
+        const Core::Private::Resend resend{event, kind,
+                                           [waiting, nh = channel->nh] {
                                                auto c = waiting.lock();
                                                return c && c->nh == nh && !c->closing;
+                                           },
+                                           [waiting] {
+                                               if (auto c = waiting.lock()) c->left();
                                            }};
         const auto answer =
                 d.authenticate(channel->auth, channel->nh, status, sip, account->getParams()->getIdentityAddress(),
