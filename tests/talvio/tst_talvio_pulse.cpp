@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -779,6 +780,14 @@ long residentKiB() {
         if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
     return -1;
 }
+
+// The resident memory that the process holds, what the allocator keeps free for later handed back to the system
+// first: its arenas grow over a program's first calls as each call's threads allocate in them, and keep much of it
+// free (between the fifth call and the tenth, 2 to 6.5 MB more resident, 4 to 5.5 MB of it free in the arenas).
+long heldKiB() {
+    malloc_trim(0);
+    return residentKiB();
+}
 } // namespace
 
 namespace {
@@ -1286,10 +1295,16 @@ void TalvioPulseTest::loudspeakersReferenceFollowsWhatItPlayed() {
 }
 
 void TalvioPulseTest::endedCallsGiveTheirMediaBack() {
-    // Ten calls in a row through the sound server's devices, each ended while the program still holds it (as a
+    // Fifteen calls in a row through the sound server's devices, each ended while the program still holds it (as a
     // window holds the last call): its sockets close as it ends, and what its streams held goes with them: once the
-    // allocator's pools have grown to what a call needs (the first calls), memory stays where it was, call after call
-    // (a call's streams kept 1.6 MB each).
+    // sound server's and the stack's pools have grown to what a call needs (the first calls), memory the process holds
+    // stays where it was, call after call, but for the calls held and what the stack keeps of each call's
+    // transactions for 32 s (40 to 120 KiB a call in all; a call's streams kept 1.6 MB each). A leak grows over the
+    // fifth to the tenth call and over the tenth to the fifteenth alike; the allocator makes an arena more (1 to 1.3 MB
+    // held) whenever more of the calls' threads than before allocate at once, which on a busy machine comes now and
+    // then after the fifth call (2 to 2.6 MB more by the tenth in two of four runs beside three other copies, where
+    // from the tenth to the fifteenth each grew 272 to 620 KiB; 1.1 and 1.3 MB in one run of twelve): the lesser of
+    // the two growths is judged.
     QVERIFY(loadCallSinks());
     auto a = makeCore(QStringLiteral("again-a"), mDir.filePath("tone.wav"));
     auto b = makeCore(QStringLiteral("again-b"), mDir.filePath("tone.wav"));
@@ -1310,9 +1325,9 @@ void TalvioPulseTest::endedCallsGiveTheirMediaBack() {
         }
     }
     std::vector<std::shared_ptr<Call>> held;
-    long afterFirst = 0, afterFifth = 0;
+    std::vector<long> heldAfter; // the memory held after each call
     const int idle = openSockets();
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 15; ++i) {
         auto call = callAndAnswer(a, b);
         QVERIFY(call);
         held.push_back(call);
@@ -1327,17 +1342,19 @@ void TalvioPulseTest::endedCallsGiveTheirMediaBack() {
                                     .arg(i + 1)
                                     .arg(openSockets())
                                     .arg(idle)));
-        if (i == 0) afterFirst = residentKiB();
-        if (i == 4) afterFifth = residentKiB();
+        heldAfter.push_back(heldKiB());
     }
-    const long afterAll = residentKiB();
     a->stop();
     b->stop();
-    qInfo("resident memory after the first call %ld KiB, the fifth %ld KiB, the tenth %ld KiB", afterFirst, afterFifth,
-          afterAll);
+    const long firstGrowth = heldAfter[9] - heldAfter[4], secondGrowth = heldAfter[14] - heldAfter[9];
+    qInfo("memory held after the first call %ld KiB, the fifth %ld KiB, the tenth %ld KiB, the fifteenth %ld KiB",
+          heldAfter[0], heldAfter[4], heldAfter[9], heldAfter[14]);
     // The address sanitizer keeps what is freed in a quarantine of its own: the bound holds in a plain build only.
     if (!brevane::test::addressSanitized())
-        QVERIFY2(afterAll - afterFifth < 3072, qPrintable(QStringLiteral("%1 KiB more").arg(afterAll - afterFifth)));
+        QVERIFY2(std::min(firstGrowth, secondGrowth) < 3072,
+                 qPrintable(QStringLiteral("%1 KiB more by the tenth call, %2 KiB more by the fifteenth")
+                                    .arg(firstGrowth)
+                                    .arg(secondGrowth)));
 }
 
 void TalvioPulseTest::packetsNeverLeaveInPairs() {
