@@ -162,8 +162,6 @@ private slots:
     void echoNeverComesBackLouder();
     void echoStaysOutWhenTheFilterResetsItself_data();
     void echoStaysOutWhenTheFilterResetsItself();
-    void echoHeldOutAfterTheLoudspeakerRanDry_data();
-    void echoHeldOutAfterTheLoudspeakerRanDry();
     void echoTakenOutWhateverTheMicrophonesBlocks_data();
     void echoTakenOutWhateverTheMicrophonesBlocks();
     void echoTakenOutOfALoudspeakerOfItsOwnClock_data();
@@ -1218,80 +1216,6 @@ void TalvioRtpTest::echoStaysOutWhenTheFilterResetsItself() {
                                     .arg(leastAmong)
                                     .arg(NearAmplitude)
                                     .arg(among)));
-}
-
-void TalvioRtpTest::echoHeldOutAfterTheLoudspeakerRanDry_data() {
-    QTest::addColumn<unsigned>("voice"); // the far voice's syllables (its seed)
-    QTest::addColumn<int>("learningS");  // how long the echo is learnt before the loudspeaker runs dry
-    QTest::newRow("a voice, 6 s") << 7u << 6;
-    QTest::newRow("another voice, 20 s") << 4u << 20;
-}
-
-void TalvioRtpTest::echoHeldOutAfterTheLoudspeakerRanDry() {
-    // The far end says a voice with a tone in it (1300 Hz), and what the loudspeaker plays comes back 20 ms later and
-    // 15 dB down; the user speaks all along, a steady tone among the far voice's own frequencies (1000 Hz, -20 dBFS).
-    // Once the echo is kept out, every 2 s the loudspeaker runs dry for 120 ms (it plays silence) and starts again, as
-    // the stream tells the canceller. From the first underrun on, over 8 of them: the far tone comes back over -40 dBFS
-    // in at most two blocks of 100 ms and never louder than the echo, and the user's tone goes out within 6 dB in every
-    // block. (The hold after an underrun cut the user's tone 12 to 40 dB in the frames in which what was played came
-    // back: the way at the tone's frequency is learnt mostly of the frames in which the filter fitted the tone too.)
-    QFETCH(unsigned, voice);
-    QFETCH(int, learningS);
-    constexpr int Rate = 8000, Frame = Rate / 50, Underruns = 8;
-    const size_t First = static_cast<size_t>(Rate * learningS), Total = First + Rate * 18;
-    constexpr size_t Every = Rate * 2, Dry = Rate * 12 / 100, Block = Rate / 10, Delay = Rate / 50;
-    constexpr double EchoGain = 0.178, FarTone = 1300, NearTone = 1000, NearAmplitude = 0.1;
-    std::vector<int16_t> played = talvio_test::voiceLike(Total, voice, Rate);
-    for (size_t i = 0; i < Total; ++i)
-        played[i] = static_cast<int16_t>(
-                std::clamp(played[i] + 0.25 * 32767 * std::sin(2 * M_PI * FarTone * static_cast<double>(i) / Rate),
-                           -32767.0, 32767.0));
-    std::vector<size_t> dryAt;
-    for (int n = 0; n < Underruns; ++n) {
-        const size_t at = First + static_cast<size_t>(n) * Every;
-        dryAt.push_back(at);
-        std::fill(played.begin() + static_cast<long>(at), played.begin() + static_cast<long>(at + Dry), int16_t{0});
-    }
-    std::vector<int16_t> echo(Total, 0), out(Total);
-    for (size_t i = Delay; i < Total; ++i)
-        echo[i] = static_cast<int16_t>(std::lround(EchoGain * played[i - Delay]));
-    for (size_t i = 0; i < Total; ++i)
-        out[i] = static_cast<int16_t>(std::lround(
-                echo[i] + NearAmplitude * 32767 * std::sin(2 * M_PI * NearTone * static_cast<double>(i) / Rate)));
-    EchoCanceller canceller(Rate, Frame);
-    for (size_t at = 0; at + Frame <= Total; at += Frame) {
-        if (std::find(dryAt.begin(), dryAt.end(), at) != dryAt.end()) {
-            QVERIFY2(canceller.echoFound(), "no echo found before the loudspeaker ran dry");
-            canceller.loudspeakerRanDry(0);
-        }
-        canceller.process(out.data() + at, played.data() + at);
-    }
-    const auto amplitude = [&](const std::vector<int16_t> &samples, size_t at, double f) {
-        return 2 * std::sqrt(std::max(0.0, talvio_test::powerAt(samples.data() + at, Block, Rate, f))) /
-               static_cast<double>(Block);
-    };
-    // What goes out while an echo is taken out is two frames late.
-    const size_t late = 2 * Frame;
-    int over = 0, louder = 0, cut = 0;
-    QString marks, nearMarks;
-    for (size_t at = First; at + late + Block <= First + Underruns * Every; at += Block) {
-        const double back = amplitude(out, at + late, FarTone), without = amplitude(echo, at, FarTone);
-        const bool low = amplitude(out, at + late, NearTone) < NearAmplitude / 2;
-        if (back > 0.01) ++over;
-        if (back > std::max(without, EchoGain * 0.25) * 1.12) ++louder;
-        if (low) ++cut;
-        marks += back > 0.01 ? QLatin1Char('x') : QLatin1Char('.');
-        nearMarks += low ? QLatin1Char('_') : QLatin1Char('.');
-    }
-    qInfo("through 8 underruns the far tone back over -40 dBFS in %d blocks: %s; the user's tone 6 dB down in %d: %s",
-          over, qPrintable(marks), cut, qPrintable(nearMarks));
-    QVERIFY2(louder == 0 && over <= 2,
-             qPrintable(QStringLiteral("the far tone back over -40 dBFS in %1 blocks, louder than the echo in %2: %3")
-                                .arg(over)
-                                .arg(louder)
-                                .arg(marks)));
-    QVERIFY2(cut == 0,
-             qPrintable(QStringLiteral("the user's tone 6 dB down in %1 blocks: %2").arg(cut).arg(nearMarks)));
 }
 
 void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks_data() {

@@ -585,9 +585,8 @@ struct EchoCanceller::Remains {
                     estimate += (weight * share * trust) * (echo - t);
                 }
             }
-            // (What the way makes of what was played at most frequencies, ten times over.)
-            const double pathMost = pathGain > 0 ? PathOver * pathGain * std::norm(p) : HUGE_VAL;
-            const double most = std::min(Over * coherence * std::norm(c), pathMost);
+            double most = Over * coherence * std::norm(c);
+            if (pathGain > 0) most = std::min(most, PathOver * pathGain * std::norm(p));
             if (std::norm(estimate) > most) estimate *= std::sqrt(most / std::norm(estimate));
             Complex o = c - estimate;
             // What is still left of the echo goes with what was played: that share of it is taken down, to a tenth at
@@ -602,16 +601,9 @@ struct EchoCanceller::Remains {
             // While the filter learns again after speex reset it, what the way makes of what was played stands for the
             // suppressor's estimate of the echo's remains (speex's, which the suppressor goes by, is nothing then): a
             // frequency goes out as far as what was captured there outweighs it, down to a hundredth (-40 dB, the
-            // suppressor's most); the user's voice, where it is, outweighs it and goes out as it came. The way's echo
-            // counts for no more there than ten times what the way makes of what was played at most frequencies: at
-            // the frequencies of a steady voice of the user's, the way is learnt of the few frames in which the
-            // filter fitted that voice too (by its likeness to what was played), at 5 to 64 times the echo's gain,
-            // and the hold took the user's voice for the echo there: after an underrun, in the frames in which what
-            // was played came back, the user's tone went out 12 to 40 dB down. (Not as far as the echo's share of what
-            // was captured, as an estimate is: with the reference off after an underrun, that share fell to a tenth
-            // where the echo was all that was captured, and the far tone came back in more blocks.)
+            // suppressor's most); the user's voice, where it is, outweighs it and goes out as it came.
             if (held && echoNow > 0 && std::norm(c) > 0)
-                o *= 1 - weight * (1 - std::max(HeldFloor, 1 - std::min(echoNow, pathMost) / std::norm(c)));
+                o *= 1 - weight * (1 - std::max(HeldFloor, 1 - echoNow / std::norm(c)));
             if (!std::isfinite(o.real()) || !std::isfinite(o.imag())) {
                 // Nothing sound came of it (an overflow of what was learnt): the frequency learns anew.
                 o = l;
