@@ -38,16 +38,17 @@
 using kamailio::Registrar;
 
 // Waits while the user's call, held as a QPointer (the call list deletes a call once it has ended), stands: a wait ends
-// as soon as the call is gone, and the test fails there instead of reading the freed call or waiting out the ceiling.
+// as soon as the call is gone, and the test fails there instead of reading the freed call or waiting out the ceiling
+// (15 s: an offer the meeting server refused "500 Overlapping Requests" goes again after up to 10 s).
 #define QTRY_VERIFY_ON_CALL(call, expr)                                                                                \
     do {                                                                                                               \
-        QTRY_VERIFY(!(call) || (expr));                                                                                \
+        QTRY_VERIFY_WITH_TIMEOUT(!(call) || (expr), 15000);                                                            \
         QVERIFY2(call, "the call ended");                                                                              \
         QVERIFY(expr);                                                                                                 \
     } while (false)
 #define QTRY_COMPARE_ON_CALL(call, expr, expected)                                                                     \
     do {                                                                                                               \
-        QTRY_VERIFY(!(call) || (expr) == (expected));                                                                  \
+        QTRY_VERIFY_WITH_TIMEOUT(!(call) || (expr) == (expected), 15000);                                              \
         QVERIFY2(call, "the call ended");                                                                              \
         QCOMPARE(expr, expected);                                                                                      \
     } while (false)

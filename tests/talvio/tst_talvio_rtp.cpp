@@ -1821,6 +1821,8 @@ void TalvioRtpTest::conferenceHearsEveryFrameOfTheUser() {
         return 32767 * v;
     });
     QVERIFY(mixer->enterLocal(room.microphone(), room.loudspeaker(), true, -1));
+    // A check that fails ends the test here too: the mixer lets the room's devices go before the room goes.
+    const auto leave = qScopeGuard([&] { mixer->leaveLocal(); });
     const auto heardSoFar = [&] {
         std::lock_guard lock(heardMutex);
         return heard;

@@ -993,13 +993,15 @@ Case glareGivesUp() {
 }
 
 // The hold refused with 500 and a Retry-After, as a peer refuses an INVITE that comes while its own is not finished
-// (RFC 3261 14.2): it goes again once that time is over, the call staying in Pausing.
-Case overlappingRetried() {
+// (RFC 3261 14.2): it goes again once that time is over, the call staying in Pausing; a Retry-After of 0 a second
+// later all the same (at once, the tries went in one burst and met the same request).
+Case overlappingRetried(int retryAfter) {
     Case c;
-    c.name = "re-INVITE refused with 500 and Retry-After, sent again";
+    c.name = QStringLiteral("re-INVITE refused with 500 and Retry-After: %1, sent again").arg(retryAfter);
     c.scenario = sippInvites({}, sipp::sdp({0}, 1)) +
                  receive(QStringLiteral("request=\"INVITE\" timeout=\"10000\""), bodyCheck("a=sendonly")) +
-                 reply(QStringLiteral("SIP/2.0 500 Overlapping Requests"), false, QStringLiteral("Retry-After: 1\n")) +
+                 reply(QStringLiteral("SIP/2.0 500 Overlapping Requests"), false,
+                       QStringLiteral("Retry-After: %1\n").arg(retryAfter)) +
                  receive(QStringLiteral("request=\"ACK\" timeout=\"5000\"")) +
                  answerRequest("INVITE", bodyCheck("a=sendonly"), sipp::sdp({0}, 2, "recvonly")) + pause(300) +
                  callerRequest("BYE", 2);
@@ -1010,7 +1012,7 @@ Case overlappingRetried() {
             run.stage = 1;
         }
     };
-    c.check = [](Run &run) {
+    c.check = [retryAfter](Run &run) {
         const auto &states = run.states->states;
         const auto pausing = std::find(states.begin(), states.end(), Call::State::Pausing);
         QVERIFY2(pausing != states.end() && pausing + 1 != states.end() && *(pausing + 1) == Call::State::Paused,
@@ -1023,7 +1025,8 @@ Case overlappingRetried() {
         }
         QVERIFY(refused.isValid() && again.isValid());
         const qint64 wait = refused.msecsTo(again);
-        QVERIFY2(wait >= 990 && wait <= 1000 + 1500, qPrintable(QString::number(wait)));
+        const qint64 asked = std::max(retryAfter, 1) * 1000;
+        QVERIFY2(wait >= asked - 10 && wait <= asked + 1500, qPrintable(QString::number(wait)));
     };
     return c;
 }
@@ -1197,7 +1200,8 @@ std::vector<Case> cases(Group group) {
             out.push_back(glare(true));
             out.push_back(glare(false));
             out.push_back(glareGivesUp());
-            out.push_back(overlappingRetried());
+            out.push_back(overlappingRetried(1));
+            out.push_back(overlappingRetried(0));
             out.push_back(refusedReinviteKeepsCall());
             out.push_back(refusedInvite("INVITE whose body is not SDP", {}, "whatever this is",
                                         "application/x-no-such-type", 415,

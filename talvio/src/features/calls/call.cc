@@ -435,7 +435,9 @@ bool Call::Private::retryOffer(int status, const sip_t *sip) {
     } else if (status == 500 && sip && sip->sip_retry_after) {
         const std::chrono::seconds asked{sip->sip_retry_after->af_delta};
         if (asked > MaxOfferRetryAfter) return false;
-        wait = asked;
+        // "Retry-After: 0" waits a second all the same: the request ours crossed is hardly done at once, and the tries
+        // would all go in one burst and meet it.
+        wait = std::max(asked, std::chrono::seconds(1));
     } else {
         return false;
     }
