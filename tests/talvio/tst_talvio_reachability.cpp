@@ -81,6 +81,31 @@ private:
         }
         return list;
     }
+    // A list of contacts of the prefix whose subscriptions the notifier grants for 10 s (refreshed by the core 5 to 7
+    // s after each grant), subscribed once the account is registered: empty when all were made, else what is missing.
+    QString subscribedForShortTerms(const std::shared_ptr<Core> &core, const std::shared_ptr<Account> &account,
+                                    const std::string &prefix, int friends, const std::string &server = {}) {
+        for (int i = 0; i < friends; ++i)
+            mNotifier.granted[prefix + "." + std::to_string(i)] = "10";
+        addList(core, prefix, friends, server);
+        core->enableFriendListSubscription(true);
+        if (!run(core, 5000, [&] { return account->getState() == RegistrationState::Ok; }))
+            return QStringLiteral("not registered");
+        if (!run(core, 20000, [&] { return dialogs(prefix, false) == friends; }))
+            return QStringLiteral("%1 subscribed").arg(dialogs(prefix, false));
+        run(core, 300, [] { return false; });
+        return {};
+    }
+    // The core alone runs on for 8 s, the notifier not stepped (what comes to it waits for it): every subscription
+    // granted for 10 s has its refresh leave meanwhile.
+    static void runAloneThroughAnOutage(const std::shared_ptr<Core> &core) {
+        QElapsedTimer outage;
+        outage.start();
+        while (outage.elapsed() < 8000) {
+            core->iterate();
+            QThread::msleep(2);
+        }
+    }
     bool run(const std::shared_ptr<Core> &core, int ms, const std::function<bool()> &done) {
         QElapsedTimer timer;
         timer.start();
@@ -278,14 +303,8 @@ void TalvioReachabilityTest::serverNamedByName() {
     QVERIFY(core);
     mNotifier.registerStatus = 200;
     constexpr int Friends = 4;
-    for (int i = 0; i < Friends; ++i)
-        mNotifier.granted["named." + std::to_string(i)] = "10"; // refreshed by the core 5 to 7 s after each grant
-    addList(core, "named", Friends, named.substr(0, named.find(';')));
-    core->enableFriendListSubscription(true);
-    QVERIFY(run(core, 5000, [&] { return account->getState() == RegistrationState::Ok; }));
-    QVERIFY2(run(core, 20000, [&] { return dialogs("named", false) == Friends; }),
-             qPrintable(QStringLiteral("%1 subscribed").arg(dialogs("named", false))));
-    run(core, 300, [] { return false; });
+    const QString missing = subscribedForShortTerms(core, account, "named", Friends, named.substr(0, named.find(';')));
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     std::set<std::string> made;
     for (const auto &r : mNotifier.subscribes)
         made.insert(r.callId);
@@ -341,14 +360,8 @@ void TalvioReachabilityTest::lostStateToldAfterTheRegistrationRenewed() {
     QVERIFY(core);
     mNotifier.registerStatus = 200;
     constexpr int Friends = 4;
-    for (int i = 0; i < Friends; ++i)
-        mNotifier.granted["outage." + std::to_string(i)] = "10"; // refreshed by the core 5 to 7 s after each grant
-    addList(core, "outage", Friends);
-    core->enableFriendListSubscription(true);
-    QVERIFY(run(core, 5000, [&] { return account->getState() == RegistrationState::Ok; }));
-    QVERIFY2(run(core, 20000, [&] { return dialogs("outage", false) == Friends; }),
-             qPrintable(QStringLiteral("%1 subscribed").arg(dialogs("outage", false))));
-    run(core, 300, [] { return false; });
+    const QString missing = subscribedForShortTerms(core, account, "outage", Friends);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     auto states = std::make_shared<StateRecorder>();
     account->addListener(states);
     // The outage: the notifier restarted is not stepped, what comes to it waits for it (the REGISTER first). The core
@@ -356,12 +369,7 @@ void TalvioReachabilityTest::lostStateToldAfterTheRegistrationRenewed() {
     const size_t before = mNotifier.registers.size();
     mNotifier.forget();
     account->refreshRegister();
-    QElapsedTimer outage;
-    outage.start();
-    while (outage.elapsed() < 8000) {
-        core->iterate();
-        QThread::msleep(2);
-    }
+    runAloneThroughAnOutage(core);
     QVERIFY2(run(core, 20000, [&] { return dialogs("outage", false) == 2 * Friends; }),
              qPrintable(QStringLiteral("%1 subscriptions made in all").arg(dialogs("outage", false))));
     run(core, 2000, [] { return false; }); // a REGISTER the 481s would start
@@ -385,14 +393,8 @@ void TalvioReachabilityTest::lostStateToldToARequestResentAfterTheRegistration()
     core->addAuthInfo(Factory::get()->createAuthInfo("resent", "", "secret", "", "tests", ""));
     mNotifier.registerStatus = 200;
     constexpr int Friends = 4;
-    for (int i = 0; i < Friends; ++i)
-        mNotifier.granted["resent." + std::to_string(i)] = "10"; // refreshed by the core 5 to 7 s after each grant
-    addList(core, "resent", Friends);
-    core->enableFriendListSubscription(true);
-    QVERIFY(run(core, 5000, [&] { return account->getState() == RegistrationState::Ok; }));
-    QVERIFY2(run(core, 20000, [&] { return dialogs("resent", false) == Friends; }),
-             qPrintable(QStringLiteral("%1 subscribed").arg(dialogs("resent", false))));
-    run(core, 300, [] { return false; });
+    const QString missing = subscribedForShortTerms(core, account, "resent", Friends);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     std::set<std::string> made;
     for (const auto &r : mNotifier.subscribes)
         made.insert(r.callId);
@@ -403,12 +405,7 @@ void TalvioReachabilityTest::lostStateToldToARequestResentAfterTheRegistration()
     mNotifier.forget();
     mNotifier.authenticateSubscribe = true;
     account->refreshRegister();
-    QElapsedTimer outage;
-    outage.start();
-    while (outage.elapsed() < 8000) {
-        core->iterate();
-        QThread::msleep(2);
-    }
+    runAloneThroughAnOutage(core);
     // The server back alone: the REGISTER accepted, each refresh challenged; then it restarts again.
     QElapsedTimer back;
     back.start();
