@@ -1012,6 +1012,13 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
     const long playedFrom = playedCount;
     const int troublesFrom = trouble->holdUps;
     const long underrunsFrom = near.statistics().playbackUnderruns;
+    // Whether the canceller holds the echo as found, every 250 ms from then on: told with the judgement, since an echo
+    // lost meanwhile goes out whole until it is found again.
+    QString foundMarks;
+    QTimer foundTimer;
+    QObject::connect(&foundTimer, &QTimer::timeout,
+                     [&] { foundMarks += near.statistics().echoFound ? QLatin1Char('.') : QLatin1Char('_'); });
+    foundTimer.start(250);
     // As many troubles as asked and, run dry, as many underruns; then a second more of what the far end hears.
     QTRY_VERIFY_WITH_TIMEOUT(trouble->holdUps >= troublesFrom + Troubles &&
                                      (!starved || near.statistics().playbackUnderruns >= underrunsFrom + Troubles),
@@ -1021,6 +1028,7 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
     const long underruns = near.statistics().playbackUnderruns - underrunsFrom;
     const int troubles = trouble->holdUps - troublesFrom;
     const auto playedTo = static_cast<size_t>(playedCount.load()); // (then the loudspeaker stops)
+    foundTimer.stop();
     far.stop();
     near.stop();
     stop = true;
@@ -1065,17 +1073,18 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
           "dB "
           "against the echo (%.4f), over -40 dBFS in %d blocks: %s; the near tone at %.1f dB against what was said, 6 "
           "dB "
-          "down in %d blocks: %s; the far tone played at its level in %ld of %zu blocks: %s",
+          "down in %d blocks: %s; the far tone played at its level in %ld of %zu blocks: %s; the echo found, each 250 "
+          "ms: %s",
           static_cast<double>(learntMs) / 1000, troubles, underruns,
           20 * std::log10(std::max(most, 1e-6) / uncancelled), uncancelled, over, qPrintable(marks),
           20 * std::log10(std::max(nearMean, 1e-6) / NearAmplitude), nearLow, qPrintable(nearMarks), playedAtLevel,
-          loud.size(), qPrintable(playedMarks));
+          loud.size(), qPrintable(playedMarks), qPrintable(foundMarks));
     QVERIFY2(louder == 0 && over <= (starved ? 6 : 3),
              qPrintable(QStringLiteral("the far tone back over -40 dBFS in %1 blocks, "
-                                       "louder than the echo in %2: %3")
+                                       "louder than the echo in %2: %3 (the echo found, each 250 ms: %4)")
                                 .arg(over)
                                 .arg(louder)
-                                .arg(marks)));
+                                .arg(marks, foundMarks)));
     QVERIFY2(std::abs(20 * std::log10(std::max(nearMean, 1e-6) / NearAmplitude)) < 3,
              qPrintable(QStringLiteral("the near tone at %1 of %2").arg(nearMean).arg(NearAmplitude)));
     // The near tone 6 dB down is judged by the cuts it makes (blocks down in a row): a hold-up of the stream stops
