@@ -1552,6 +1552,12 @@ Content-Length: 0
         QTRY_VERIFY(!calls->isVisible());
         auto window = mainWindow();
         QVERIFY(activate(window));
+        // Bob's codecs go once his side of the call runs too: the program's runs as soon as it has answered, while
+        // the answer may still be on its way to Bob, who, left with none of the codecs it names, would end the call.
+        QTRY_VERIFY([this]() {
+            const auto bobs = mBob.core()->getCalls();
+            return bobs.size() == 1 && bobs.front()->getState() == talvio::Call::State::StreamsRunning;
+        }());
         std::vector<std::shared_ptr<talvio::PayloadType>> disabled;
         for (const auto &pt : mBob.core()->getAudioPayloadTypes())
             if (pt->enabled()) {
@@ -1563,7 +1569,9 @@ Content-Length: 0
                 pt->enable(true);
         });
         auto hold = item(window, "callControlhold");
-        QVERIFY(hold && settled(hold));
+        QVERIFY(hold);
+        QTRY_VERIFY(hold->isEnabled());
+        QVERIFY(settled(hold));
         click(window, hold);
         const QString told = QStringLiteral("Error: The call could not be put on hold (488 Not Acceptable Here).");
         QTRY_VERIFY2(notices(window).contains(told), qPrintable(notices(window).join(QLatin1Char('\n'))));

@@ -443,6 +443,9 @@ private Q_SLOTS:
         coretest::MessageLog::install();
         auto call = answered();
         QVERIFY(call.core);
+        // The peer's codecs go once its side runs too: the answer may still be on its way to it, and left with none of
+        // the codecs the answer names, the peer would end the call.
+        QTRY_COMPARE(call.peerCall->getState(), talvio::Call::State::StreamsRunning);
         std::vector<std::shared_ptr<talvio::PayloadType>> disabled;
         for (const auto &pt : mPeer->getAudioPayloadTypes())
             if (pt->enabled()) {
@@ -463,14 +466,14 @@ private Q_SLOTS:
         connect(call.core.get(), &CallCore::stateChanged, &receiver,
                 [&](TalvioEnums::CallState state) { states << state; });
         QVERIFY(call.core->setProperty("paused", true));
+        // The refusal is logged on the SIP core's thread, and the notice tried on this one after it.
         QStringList log;
-        const auto told = [&log]() {
+        const auto logged = [&log](const QString &line) {
             log += coretest::MessageLog::take();
-            return coretest::MessageLog::contains(
-                    log, QStringLiteral("The call could not be put on hold (488 Not Acceptable Here)."));
+            return coretest::MessageLog::contains(log, line);
         };
-        QTRY_VERIFY(told());
-        QVERIFY(coretest::MessageLog::contains(log, QStringLiteral("no window to show the popup \"Error\"")));
+        QTRY_VERIFY(logged(QStringLiteral("The call could not be put on hold (488 Not Acceptable Here).")));
+        QTRY_VERIFY(logged(QStringLiteral("no window to show the popup \"Error\"")));
         QTRY_COMPARE(states, (QList<TalvioEnums::CallState>{TalvioEnums::CallState::Pausing,
                                                             TalvioEnums::CallState::StreamsRunning}));
         QVERIFY(!call.core->getPaused());

@@ -1947,6 +1947,9 @@ private Q_SLOTS:
         auto core = answerOnTheCard(engine, root, window, peerCall);
         QVERIFY(core);
         context.window = window;
+        // The peer's codecs go once its side runs too: the answer may still be on its way to it, and left with none of
+        // the codecs the answer names, the peer would end the call.
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
         std::vector<std::shared_ptr<talvio::PayloadType>> disabled;
         for (const auto &pt : mPeerCore.core()->getAudioPayloadTypes())
             if (pt->enabled()) {
@@ -1994,6 +1997,9 @@ private Q_SLOTS:
         auto core = answerOnTheCard(engine, root, window, peerCall);
         QVERIFY(core);
         context.window = window;
+        // The peer's codecs go once its side runs too: the answer may still be on its way to it, and left with none of
+        // the codecs the answer names, the peer would end the call.
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
         std::vector<std::shared_ptr<talvio::PayloadType>> disabled;
         for (const auto &pt : mPeerCore.core()->getAudioPayloadTypes())
             if (pt->enabled()) {
