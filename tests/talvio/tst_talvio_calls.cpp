@@ -218,6 +218,7 @@ private slots:
     void cleanup();
     void acceptMediaDtmfAndTerminate();
     void dtmfBySipInfoWithoutTelephoneEvents();
+    void codecTurnedOffWhileRingingStillTaken();
     void statsReportedAsRtcpArrives();
     void declined_data();
     void declined();
@@ -401,6 +402,36 @@ void TalvioCallsTest::dtmfBySipInfoWithoutTelephoneEvents() {
     QCOMPARE(QString::fromStdString(dtmf->digits), QStringLiteral("7"));
     for (const auto &pt : mB->getAudioPayloadTypes())
         pt->enable(true);
+}
+
+// The caller turns off the codec the callee will choose (opus, the first of both) while the call rings: the answer
+// chose it among what was offered, and the call goes on with it at both ends (the caller ended it as it was answered,
+// no common codec among those enabled by then).
+void TalvioCallsTest::codecTurnedOffWhileRingingStillTaken() {
+    const auto enableAll = qScopeGuard([&] {
+        for (const auto &pt : mA->getAudioPayloadTypes())
+            pt->enable(true);
+    });
+    std::shared_ptr<Call> incoming;
+    auto call = ring(&incoming);
+    QVERIFY(call);
+    for (const auto &pt : mA->getAudioPayloadTypes())
+        if (pt->getMimeType() == "opus") pt->enable(false);
+    QCOMPARE(incoming->accept(), 0);
+    QVERIFY(iterateUntil({mA, mB}, [&] {
+        return call->getState() == Call::State::StreamsRunning && incoming->getState() == Call::State::StreamsRunning;
+    }));
+    QVERIFY(call->getCurrentParams()->getUsedAudioPayloadType());
+    QCOMPARE(QString::fromStdString(call->getCurrentParams()->getUsedAudioPayloadType()->getMimeType()),
+             QStringLiteral("opus"));
+    QVERIFY(iterateUntil({mA, mB}, [&] {
+        return call->getAudioStats()->getPacketsReceived() > 10 && incoming->getAudioStats()->getPacketsReceived() > 10;
+    }));
+    QCOMPARE(call->getState(), Call::State::StreamsRunning);
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY(iterateUntil({mA, mB}, [&] {
+        return call->getState() == Call::State::Released && incoming->getState() == Call::State::Released;
+    }));
 }
 
 void TalvioCallsTest::statsReportedAsRtcpArrives() {

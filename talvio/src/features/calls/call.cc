@@ -124,6 +124,27 @@ std::list<std::shared_ptr<PayloadType>> offeredPayloadTypes(Core &core) {
     return out;
 }
 
+// The codecs this build carries over RTP that our own last description of the session names on its audio line, enabled
+// now or not: the peer's answer to our offer chooses among what we offered, and a codec the user turned off in the
+// settings while the call rang is still one the call may use (taken from what is enabled now, the answer that chose
+// it found no common codec and the call ended as it was answered). What is enabled now, before we described any.
+std::list<std::shared_ptr<PayloadType>> describedPayloadTypes(Core &core, const std::vector<SdpMedia> &described) {
+    const auto line = std::find_if(described.begin(), described.end(),
+                                   [](const SdpMedia &m) { return m.type == "audio" && m.port != 0; });
+    if (line == described.end() || line->formats.empty()) return offeredPayloadTypes(core);
+    std::list<std::shared_ptr<PayloadType>> out;
+    for (const auto &pt : core.getAudioPayloadTypes()) {
+        const Codec *codec = findAudioCodec(pt->getMimeType(), static_cast<unsigned long>(pt->getClockRate()));
+        if (!codec || !codec->streamable) continue;
+        if (std::any_of(line->formats.begin(), line->formats.end(), [&](const SdpFormat &f) {
+                return toLower(f.encoding) == toLower(pt->getMimeType()) &&
+                       f.rate == static_cast<unsigned long>(pt->getClockRate());
+            }))
+            out.push_back(pt);
+    }
+    return out;
+}
+
 // The formats of the audio line the media layer carries, as chosen from the peer's description: the first audio
 // codec of its list we have enabled, and its telephone events (at the codec's clock rate when the peer has those).
 struct Negotiated {
@@ -547,7 +568,7 @@ bool Call::Private::startMedia() {
     eventPayload = -1;
     auto c = core.lock();
     if (!c) return true;
-    const auto offered = offeredPayloadTypes(*c);
+    const auto offered = describedPayloadTypes(*c, localMedia);
     const SdpMedia &audio = *description.audio();
     const Negotiated chosen = negotiate(audio, offered);
     sendPayload = chosen.payload;
