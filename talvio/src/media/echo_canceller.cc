@@ -976,8 +976,6 @@ constexpr StreamEchoCanceller::Clock::duration OneMoment = std::chrono::millisec
 constexpr int HandedBeforeMs = 20;
 // How far the times may tell a frame's capture from where the frames before it left off before it is set there.
 constexpr int ResyncMs = 30;
-// A loudspeaker that took sound at each of this many plays in a row, then none of what it was offered, holds still.
-constexpr int SteadyPlays = 8;
 } // namespace
 
 void StreamEchoCanceller::SampleTimes::note(Clock::time_point at, int64_t count) {
@@ -993,12 +991,6 @@ void StreamEchoCanceller::SampleTimes::note(Clock::time_point at, int64_t count)
     mOrigin = origin;
     for (const auto &[when, earliest] : mNotes)
         mOrigin = std::min(mOrigin, earliest);
-}
-
-void StreamEchoCanceller::SampleTimes::shift(Clock::duration by) {
-    for (auto &[when, earliest] : mNotes)
-        earliest += by;
-    mOrigin += by;
 }
 
 StreamEchoCanceller::StreamEchoCanceller(int rate, int frameSamples, int tailMs, int keepMs)
@@ -1017,9 +1009,6 @@ void StreamEchoCanceller::restart() {
     mCapturedCount = mPlayedCount = 0;
     mNextPlayed = -1;
     mRanDryAt = -1;
-    mTookNothing = false;
-    mTakingPlays = 0;
-    mHeldWith = -1;
     mWaitsForPlayed = false; // nothing waits any more
     mPlayed.clear();
     mPending.clear();
@@ -1030,27 +1019,13 @@ void StreamEchoCanceller::restart() {
 void StreamEchoCanceller::played(const int16_t *samples, size_t count, Clock::time_point at) {
     if (count == 0) return;
     mPlayedTimes.note(at, mPlayedCount);
-    mLastPlayedAt = at;
     mPlayed.insert(mPlayed.end(), samples, samples + count);
     mPlayedCount += static_cast<int64_t>(count);
     if (mPlayed.size() > mKeep) mPlayed.erase(mPlayed.begin(), mPlayed.end() - static_cast<long>(mKeep));
 }
 
 void StreamEchoCanceller::played(const PlayQueue &queue, Clock::time_point at) {
-    if (queue.taken().empty()) {
-        // Offered sound, a loudspeaker that takes some at each play took none: it holds still (it played nothing
-        // since it last took some, or too little to make room). A frame captured by now that waits for what is
-        // played with it goes at once: that comes only once the loudspeaker plays again, and the frame would miss
-        // its turn (a conference's mix goes out now, a call's send is held up). (A loudspeaker of long latency
-        // takes sound a few times a second and nothing at the plays between.)
-        if (queue.size() > 0 && (mTakingPlays >= SteadyPlays || mTookNothing)) {
-            mTookNothing = true;
-            mHeldWith = mCapturedCount;
-        }
-        mTakingPlays = 0;
-        return;
-    }
-    ++mTakingPlays;
+    if (queue.taken().empty()) return;
     if (!mQueueRate) mQueueRate = std::make_unique<Resampler>();
     if (mQueueRate->from() != queue.rate() || mQueueRate->to() != mRate) mQueueRate->setRates(queue.rate(), mRate);
     mFromQueue.clear();
@@ -1058,30 +1033,6 @@ void StreamEchoCanceller::played(const PlayQueue &queue, Clock::time_point at) {
     // The loudspeaker ran dry: from the silence it played on, what it plays is set against the reference some samples
     // off (as closely as the device tells when it stood).
     if (queue.ranDry() && mRanDryAt < 0) mRanDryAt = mPlayedCount;
-    // It held still: after taking nothing of what it was offered, it takes less than it was offered (it is full) and
-    // less than the time since it last took some. It played that much at most meanwhile, and plays all that follows
-    // the rest of that time later, its echo too; its times, which tell of it only once the blocks before it aged out
-    // (seconds), are told so at once, and the frames go on that much earlier in what was played, where the echo of
-    // what they are set against comes as late as before. Left to go on, a frame was set against sound the
-    // loudspeaker was handed only at a later play and waited for it (a conference's mix went without it), and the
-    // echo came that much later against the frames until the times aged out and set them anew (the far end's tone
-    // back over -40 dBFS in 13 to 22 blocks of 100 ms in the 10 s after a hold of 80 ms). What it held still for is
-    // told only as closely as it took sound (it was not full before: some ms short), so from there on the echo is
-    // held as after it ran dry: the echo came those ms later against the frames, and the far tone back in 2 to 6
-    // blocks after a hold of 50 ms where it came back in none.
-    if (mTookNothing && !queue.ranDry() && queue.size() > 0 && mPlayedTimes.known()) {
-        const int64_t held = std::llround(std::chrono::duration<double>(at - mLastPlayedAt).count() * mRate) -
-                             static_cast<int64_t>(mFromQueue.size());
-        if (held > int64_t{mRate} * ResyncMs / 1000) {
-            const auto by = std::chrono::duration_cast<Clock::duration>(
-                    std::chrono::duration<double>(static_cast<double>(held) / mRate));
-            mPlayedTimes.shift(by);
-            mSetByPlayed += by;
-            if (mNextPlayed >= 0) mNextPlayed -= held;
-            if (mNextPlayed >= 0 && mRanDryAt < 0) mRanDryAt = mNextPlayed;
-        }
-    }
-    mTookNothing = false;
     played(mFromQueue.data(), mFromQueue.size(), at);
 }
 
@@ -1128,10 +1079,8 @@ void StreamEchoCanceller::clean(std::vector<int16_t> &out, size_t frames) {
             // rather than take silence for what is missing, with which the echo of what was played there stayed in
             // (the far end's tone back over -40 dBFS in up to 9 blocks of 100 ms in 10 s, 549 frames of 1,786 short
             // of it by up to 20 ms); unless the microphone gave 30 ms more after it meanwhile (the loudspeaker takes
-            // nothing), the loudspeaker held still at a play since it was captured, or what waits would outlast what
-            // is kept.
+            // nothing) or what waits would outlast what is kept.
             if (played + static_cast<int64_t>(frame) > mPlayedCount && at / frame >= owed &&
-                first + static_cast<int64_t>(frame) > mHeldWith &&
                 mCapturedCount - (first + static_cast<int64_t>(frame)) < int64_t{mRate} * ResyncMs / 1000) {
                 mWaitsForPlayed = true;
                 break;

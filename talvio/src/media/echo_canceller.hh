@@ -143,8 +143,7 @@ public:
     /// what was played has not all been handed to the loudspeaker yet waits for it (waitsForPlayed), for as long as
     /// the microphone gives 30 ms more after it at most: the frames go on from where the last one left off in what was
     /// played, which may run up to 30 ms ahead of what the times tell, past the 20 ms before its capture that they
-    /// set a frame against; or until a play at which the loudspeaker held still (it took none of what it was
-    /// offered), after which it goes with silence for what is missing.
+    /// set a frame against.
     void clean(std::vector<int16_t> &out, size_t frames);
     /// Whether the last clean() left a frame waiting for what is played with it: it goes once the loudspeaker has
     /// been handed that (the stream plays its frame's sound and cleans again).
@@ -165,8 +164,6 @@ private:
         bool known() const { return !mNotes.empty(); }
         /// When the device's sample 0 was due, as its most punctual blocks of the last seconds tell.
         Clock::time_point origin() const { return mOrigin; }
-        /// The device's samples are due that much later from now on (it held still), as its blocks told already.
-        void shift(Clock::duration by);
         void clear() { mNotes.clear(); }
 
     private:
@@ -187,12 +184,8 @@ private:
     std::vector<int16_t> mPending, mReference, mFromQueue;
     std::vector<uint8_t> mPendingMuted;    // for each sample that waits, whether it was captured muted
     std::unique_ptr<Resampler> mQueueRate; // from a queue's rate to the canceller's
-    int64_t mRanDryAt = -1;          // the played sample from which the loudspeaker started again after it ran dry
-    Clock::time_point mLastPlayedAt; // when the loudspeaker last took sound
-    bool mTookNothing = false;       // whether it took none of what it was offered since
-    int mTakingPlays = 0;            // its plays in a row that it took sound at
-    int64_t mHeldWith = -1;          // what was captured by its last play that took nothing
-    bool mEchoFound = false;         // what was last logged
+    int64_t mRanDryAt = -1;  // the played sample from which the loudspeaker started again after it ran dry
+    bool mEchoFound = false; // what was last logged
     bool mWaitsForPlayed = false;
 };
 
