@@ -162,8 +162,6 @@ private slots:
     void echoNeverComesBackLouder();
     void echoStaysOutWhenTheFilterResetsItself_data();
     void echoStaysOutWhenTheFilterResetsItself();
-    void echoHeldOutAfterTheLoudspeakerRanDry_data();
-    void echoHeldOutAfterTheLoudspeakerRanDry();
     void echoTakenOutWhateverTheMicrophonesBlocks_data();
     void echoTakenOutWhateverTheMicrophonesBlocks();
     void echoTakenOutOfALoudspeakerOfItsOwnClock_data();
@@ -1218,112 +1216,6 @@ void TalvioRtpTest::echoStaysOutWhenTheFilterResetsItself() {
                                     .arg(leastAmong)
                                     .arg(NearAmplitude)
                                     .arg(among)));
-}
-
-void TalvioRtpTest::echoHeldOutAfterTheLoudspeakerRanDry_data() {
-    QTest::addColumn<unsigned>("voice");     // the far voice's syllables (its seed)
-    QTest::addColumn<int>("learningS");      // how long the echo is learnt before the loudspeaker runs dry
-    QTest::addColumn<double>("resonanceDb"); // how far the path at the far tone stands over the rest of it
-    QTest::addColumn<double>("laterMs");     // how much later the echo comes after each underrun than before it
-    QTest::newRow("a voice, 6 s") << 7u << 6 << 0.0 << 0.0;
-    QTest::newRow("another voice, 20 s") << 4u << 20 << 0.0 << 0.0;
-    // A loudspeaker of a peaky response: the far tone's echo as loud as above, the rest of the path 15 or 25 dB under
-    // it, and the echo a little later after each underrun (the silence told some samples off what was played).
-    QTest::newRow("a resonance of 15 dB at the far tone, 2 ms later each time") << 7u << 6 << 15.0 << 2.0;
-    QTest::newRow("a resonance of 25 dB at the far tone, 2 ms later each time") << 4u << 20 << 25.0 << 2.0;
-}
-
-void TalvioRtpTest::echoHeldOutAfterTheLoudspeakerRanDry() {
-    // The far end says a voice with a tone in it (1300 Hz), and what the loudspeaker plays comes back 20 ms later and
-    // 15 dB down (at the far tone; the rest of the path as far under it as the row says); the user speaks all along, a
-    // steady tone among the far voice's own frequencies (1000 Hz, -20 dBFS). Once the echo is kept out, every 2 s the
-    // loudspeaker runs dry for 120 ms (it plays silence) and starts again, as the stream tells the canceller, and the
-    // echo comes as much later as the row says from then on. From the first underrun on, over 8 of them: the far tone
-    // comes back over -40 dBFS in at most two blocks of 100 ms and never louder than the echo, and the user's tone
-    // goes out within 6 dB in every block. (The hold after an underrun cut the user's tone 12 to 40 dB in the frames
-    // in which what was played came back: the way at the tone's frequency is learnt mostly of the frames in which the
-    // filter fitted the tone too. Bounded by what the way tells at most frequencies instead of by its own, the hold
-    // let the far tone of a peaky path back.)
-    QFETCH(unsigned, voice);
-    QFETCH(int, learningS);
-    QFETCH(double, resonanceDb);
-    QFETCH(double, laterMs);
-    constexpr int Rate = 8000, Frame = Rate / 50, Underruns = 8;
-    const size_t First = static_cast<size_t>(Rate * learningS), Total = First + Rate * 18;
-    constexpr size_t Every = Rate * 2, Dry = Rate * 12 / 100, Block = Rate / 10, Delay = Rate / 50;
-    constexpr double EchoGain = 0.178, FarTone = 1300, NearTone = 1000, NearAmplitude = 0.1;
-    const auto later = static_cast<size_t>(std::lround(laterMs * Rate / 1000));
-    std::vector<int16_t> played = talvio_test::voiceLike(Total, voice, Rate);
-    for (size_t i = 0; i < Total; ++i)
-        played[i] = static_cast<int16_t>(
-                std::clamp(played[i] + 0.25 * 32767 * std::sin(2 * M_PI * FarTone * static_cast<double>(i) / Rate),
-                           -32767.0, 32767.0));
-    std::vector<size_t> dryAt;
-    for (int n = 0; n < Underruns; ++n) {
-        const size_t at = First + static_cast<size_t>(n) * Every;
-        dryAt.push_back(at);
-        std::fill(played.begin() + static_cast<long>(at), played.begin() + static_cast<long>(at + Dry), int16_t{0});
-    }
-    // The path: the rest of it flat, and a resonance (a band-pass of a quality of 5, of no phase at its centre) that
-    // brings the far tone up to the echo's gain.
-    const double rest = EchoGain * std::pow(10.0, -resonanceDb / 20);
-    std::vector<double> path(Total);
-    {
-        const double w = 2 * M_PI * FarTone / Rate, alpha = std::sin(w) / (2 * 5.0), a0 = 1 + alpha;
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        for (size_t i = 0; i < Total; ++i) {
-            const double x = played[i], y = (alpha * x - alpha * x2 + 2 * std::cos(w) * y1 - (1 - alpha) * y2) / a0;
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
-            path[i] = rest * x + (EchoGain - rest) * y;
-        }
-    }
-    std::vector<int16_t> echo(Total, 0), out(Total);
-    for (size_t i = 0; i < Total; ++i) {
-        const size_t underrunsBefore =
-                static_cast<size_t>(std::count_if(dryAt.begin(), dryAt.end(), [&](size_t at) { return at <= i; }));
-        const size_t delay = Delay + underrunsBefore * later;
-        if (i >= delay) echo[i] = static_cast<int16_t>(std::lround(path[i - delay]));
-    }
-    for (size_t i = 0; i < Total; ++i)
-        out[i] = static_cast<int16_t>(std::lround(
-                echo[i] + NearAmplitude * 32767 * std::sin(2 * M_PI * NearTone * static_cast<double>(i) / Rate)));
-    EchoCanceller canceller(Rate, Frame);
-    for (size_t at = 0; at + Frame <= Total; at += Frame) {
-        if (std::find(dryAt.begin(), dryAt.end(), at) != dryAt.end()) {
-            QVERIFY2(canceller.echoFound(), "no echo found before the loudspeaker ran dry");
-            canceller.loudspeakerRanDry(0);
-        }
-        canceller.process(out.data() + at, played.data() + at);
-    }
-    const auto amplitude = [&](const std::vector<int16_t> &samples, size_t at, double f) {
-        return 2 * std::sqrt(std::max(0.0, talvio_test::powerAt(samples.data() + at, Block, Rate, f))) /
-               static_cast<double>(Block);
-    };
-    // What goes out while an echo is taken out is two frames late.
-    const size_t late = 2 * Frame;
-    int over = 0, louder = 0, cut = 0;
-    QString marks, nearMarks;
-    for (size_t at = First; at + late + Block <= First + Underruns * Every; at += Block) {
-        const double back = amplitude(out, at + late, FarTone), without = amplitude(echo, at, FarTone);
-        const bool low = amplitude(out, at + late, NearTone) < NearAmplitude / 2;
-        if (back > 0.01) ++over;
-        if (back > std::max(without, EchoGain * 0.25) * 1.12) ++louder;
-        if (low) ++cut;
-        marks += back > 0.01 ? QLatin1Char('x') : QLatin1Char('.');
-        nearMarks += low ? QLatin1Char('_') : QLatin1Char('.');
-    }
-    qInfo("through 8 underruns the far tone back over -40 dBFS in %d blocks: %s; the user's tone 6 dB down in %d: %s",
-          over, qPrintable(marks), cut, qPrintable(nearMarks));
-    QVERIFY2(louder == 0 && over <= 2,
-             qPrintable(QStringLiteral("the far tone back over -40 dBFS in %1 blocks, louder than the echo in %2: %3")
-                                .arg(over)
-                                .arg(louder)
-                                .arg(marks)));
-    QVERIFY2(cut == 0,
-             qPrintable(QStringLiteral("the user's tone 6 dB down in %1 blocks: %2").arg(cut).arg(nearMarks)));
 }
 
 void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks_data() {

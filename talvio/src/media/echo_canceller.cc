@@ -287,12 +287,6 @@ struct EchoCanceller::Remains {
     // the filter took most of what was captured out again in 10 frames in a row (200 ms).
     static constexpr double HeldFloor = 0.01;
     static constexpr int HeldUntilFitting = 10;
-    // What the hold takes for the way's echo at a frequency is no more than twice what the way was there while what
-    // was captured was mostly echo: of a coherence with what was played of 0.5 at least (over the last 0.7 s or so,
-    // once that span is of more frames than the first few: of one frame, any two sounds cohere); a steady voice of
-    // the user's keeps it at 0.1 or less.
-    static constexpr double AllEcho = 0.5, AloneOver = 2;
-    static constexpr int CoheringFrames = 34;
     static constexpr int WidelyFrames = 50;
 
     int frame;
@@ -307,7 +301,6 @@ struct EchoCanceller::Remains {
     bool held = false;           // speex reset its filter: the way's estimate stands for it until it fits again
     int widely = 0;              // the frames for which the echo's moves are followed up to half a frame
     int fitting = 0;             // the frames in a row since in which it fits
-    int cohering = 0;            // the frames that what was captured and what was played of late are of (up to 34)
     double playedThen = 0;       // the power of what was played in the last frame, all frequencies together
     double moved = 0;            // how much later the echo came, as followed, that the filter is not told yet
     std::vector<Complex> recent; // the captured sound against what was played, over the last 60 ms or so
@@ -320,8 +313,6 @@ struct EchoCanceller::Remains {
     std::vector<double> ownLeft, capturedPower; // what the way's estimate leaves of what is captured, and that
     std::vector<Complex> capturedPlayed;        // of late: the captured sound against what was played
     std::vector<double> capturedLately, playedLately; // and their powers
-    std::vector<double> echoAlone, aloneFrames;       // the way's gain while what was captured was mostly echo, and of
-                                                      // how many frames (kept when the way is learnt anew)
 
     explicit Remains(int frameSamples) : frame(frameSamples) {
         while (size < static_cast<size_t>(2 * frame))
@@ -344,7 +335,7 @@ struct EchoCanceller::Remains {
         fitting = 0;
         widely = 0;
         forget();
-        for (auto *v : {&leftPower, &echoPower, &leftLately, &residingPlayed, &echoAlone, &aloneFrames})
+        for (auto *v : {&leftPower, &echoPower, &leftLately, &residingPlayed})
             v->assign(size / 2 + 1, 0);
         leftPlayed.assign(size / 2 + 1, 0);
     }
@@ -379,7 +370,6 @@ struct EchoCanceller::Remains {
              {&playedPower, &ownLeft, &capturedPower, &capturedLately, &playedLately, &recentCaptured, &recentPlayed})
             v->assign(size / 2 + 1, 0);
         learnt.assign(size / 2 + 1, 0);
-        cohering = 0;
     }
 
     // The inverse transform of a spectrum of a real sound, given by its frequencies 0 to size / 2 (the others mirror
@@ -574,12 +564,6 @@ struct EchoCanceller::Remains {
             const double coherence = capturedLately[k] > 0 && playedLately[k] > 0
                                              ? std::norm(capturedPlayed[k]) / (capturedLately[k] * playedLately[k])
                                              : 0.0;
-            // The way as what was captured tells it while that was mostly echo (little or no voice of the user's
-            // there), outside a hold (the reference may be off then): what the hold goes by at this frequency.
-            if (!held && cohering >= CoheringFrames && coherence >= AllEcho) {
-                const double gain = std::norm(capturedPlayed[k]) / (playedLately[k] * playedLately[k]);
-                echoAlone[k] += std::max(Learning, 1.0 / ++aloneFrames[k]) * (gain - echoAlone[k]);
-            }
             Complex estimate = t; // what is taken out of what was captured
             double echoNow = 0;   // the power of the way's echo in this frame
             if (playedPower[k] > 0) {
@@ -617,23 +601,15 @@ struct EchoCanceller::Remains {
             // While the filter learns again after speex reset it, what the way makes of what was played stands for the
             // suppressor's estimate of the echo's remains (speex's, which the suppressor goes by, is nothing then): a
             // frequency goes out as far as what was captured there outweighs it, down to a hundredth (-40 dB, the
-            // suppressor's most); the user's voice, where it is, outweighs it and goes out as it came. The way's echo
-            // counts there for no more than twice what the way was at this frequency while what was captured was
-            // mostly echo (for nothing where it never was): at the frequencies of a steady voice of the user's, the way
-            // is learnt of the few frames in which the filter fitted that voice too, at 5 to 64 times the echo's gain,
-            // and the hold took the user's voice for the echo (after an underrun, the user's tone went out 12 to 40 dB
-            // down). Bounded by what the way tells at most frequencies instead, a loudspeaker's resonance (15 to 25 dB
-            // over the rest) came back where it stood over that.
-            const double heldEcho = std::min(echoNow, AloneOver * echoAlone[k] * std::norm(p));
-            if (held && heldEcho > 0 && std::norm(c) > 0)
-                o *= 1 - weight * (1 - std::max(HeldFloor, 1 - heldEcho / std::norm(c)));
+            // suppressor's most); the user's voice, where it is, outweighs it and goes out as it came.
+            if (held && echoNow > 0 && std::norm(c) > 0)
+                o *= 1 - weight * (1 - std::max(HeldFloor, 1 - echoNow / std::norm(c)));
             if (!std::isfinite(o.real()) || !std::isfinite(o.imag())) {
                 // Nothing sound came of it (an overflow of what was learnt): the frequency learns anew.
                 o = l;
                 way[k] = capturedPlayed[k] = leftPlayed[k] = 0;
                 playedPower[k] = ownLeft[k] = capturedPower[k] = capturedLately[k] = playedLately[k] = 0;
                 leftLately[k] = residingPlayed[k] = leftPower[k] = echoPower[k] = learnt[k] = 0;
-                echoAlone[k] = aloneFrames[k] = 0;
             }
             // Nothing goes out louder than it was captured: an estimate that adds sound (of another way than the
             // echo's, or of the echo as it was before it moved) leaves what was captured, and no more.
@@ -641,7 +617,6 @@ struct EchoCanceller::Remains {
             out[k] = o;
         }
         playedThen = playedNow;
-        if (cohering < CoheringFrames) ++cohering;
         if (held && filterFits()) {
             if (++fitting >= HeldUntilFitting) held = false;
         } else {
