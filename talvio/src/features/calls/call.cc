@@ -113,14 +113,22 @@ bool audioOverIpv6(const std::string &sdp) {
     return audio && description.connectionOf(*audio).find(':') != std::string::npos;
 }
 
+// Whether this build carries the payload type's codec over RTP.
+bool streamable(const PayloadType &pt) {
+    const Codec *codec = findAudioCodec(pt.getMimeType(), static_cast<unsigned long>(pt.getClockRate()));
+    return codec && codec->streamable;
+}
+
+// Whether the payload type is the encoding (any case) at that clock rate.
+bool isCodec(const PayloadType &pt, const std::string &encoding, unsigned long rate) {
+    return toLower(pt.getMimeType()) == toLower(encoding) && static_cast<unsigned long>(pt.getClockRate()) == rate;
+}
+
 // Codecs this build carries over RTP, enabled, in the core's order of preference.
 std::list<std::shared_ptr<PayloadType>> offeredPayloadTypes(Core &core) {
     std::list<std::shared_ptr<PayloadType>> out;
-    for (const auto &pt : core.getAudioPayloadTypes()) {
-        if (!pt->enabled()) continue;
-        const Codec *codec = findAudioCodec(pt->getMimeType(), static_cast<unsigned long>(pt->getClockRate()));
-        if (codec && codec->streamable) out.push_back(pt);
-    }
+    for (const auto &pt : core.getAudioPayloadTypes())
+        if (pt->enabled() && streamable(*pt)) out.push_back(pt);
     return out;
 }
 
@@ -133,15 +141,10 @@ std::list<std::shared_ptr<PayloadType>> describedPayloadTypes(Core &core, const 
                                    [](const SdpMedia &m) { return m.type == "audio" && m.port != 0; });
     if (line == described.end() || line->formats.empty()) return offeredPayloadTypes(core);
     std::list<std::shared_ptr<PayloadType>> out;
-    for (const auto &pt : core.getAudioPayloadTypes()) {
-        const Codec *codec = findAudioCodec(pt->getMimeType(), static_cast<unsigned long>(pt->getClockRate()));
-        if (!codec || !codec->streamable) continue;
-        if (std::any_of(line->formats.begin(), line->formats.end(), [&](const SdpFormat &f) {
-                return toLower(f.encoding) == toLower(pt->getMimeType()) &&
-                       f.rate == static_cast<unsigned long>(pt->getClockRate());
-            }))
+    for (const auto &pt : core.getAudioPayloadTypes())
+        if (streamable(*pt) && std::any_of(line->formats.begin(), line->formats.end(),
+                                           [&](const SdpFormat &f) { return isCodec(*pt, f.encoding, f.rate); }))
             out.push_back(pt);
-    }
     return out;
 }
 
@@ -158,7 +161,7 @@ Negotiated negotiate(const SdpMedia &audio, const std::list<std::shared_ptr<Payl
     Negotiated out;
     auto enabled = [&](const Codec &codec) {
         return std::any_of(offered.begin(), offered.end(), [&](const auto &pt) {
-            return toLower(pt->getMimeType()) == toLower(codec.mime) && pt->getClockRate() == codec.rate;
+            return isCodec(*pt, codec.mime, static_cast<unsigned long>(codec.rate));
         });
     };
     for (const auto &format : audio.formats) {
