@@ -118,8 +118,10 @@ endif()
 # The layers of the library, checked by the script that checks the program's folders.
 add_test(NAME talvio_layers COMMAND ${CMAKE_CURRENT_LIST_DIR}/../../scripts/check-folder-order ${CMAKE_CURRENT_LIST_DIR}/../..)
 brevane_add_test(talvio_directories SOURCES ${TEST_DIR}/tst_talvio_directories.cpp LIBS talvio TIMEOUT 120)
-# CardDAV against radicale (Debian's package), started by the test.
-brevane_add_test(talvio_radicale SOURCES ${TEST_DIR}/tst_talvio_radicale.cpp LIBS talvio Qt6::Network TIMEOUT 300)
+# CardDAV against radicale (Debian's package), started by the test. Its book of 10000 cards is synchronised four
+# times: 50 s alone in the sanitizer build, over four times that beside the other tests and a busy process on each
+# processor.
+brevane_add_test(talvio_radicale SOURCES ${TEST_DIR}/tst_talvio_radicale.cpp LIBS talvio Qt6::Network TIMEOUT 900)
 # A benchmark program, not a test: build/tests/bench_directories <source folder>.
 add_executable(bench_directories ${TEST_DIR}/bench_directories.cpp)
 target_link_libraries(bench_directories PRIVATE Qt6::Core talvio)

@@ -79,12 +79,14 @@ class TalvioRadicaleTest : public QObject {
         return core;
     }
 
+    // (The ceiling is a bulk book's: radicale reads each of 10000 cards at the first synchronisation, 14 s of it
+    // alone in the sanitizer build and over 60 s beside the other tests and a busy process on each processor.)
     bool sync(const std::shared_ptr<Core> &core, const std::shared_ptr<FriendList> &list,
               const std::shared_ptr<SyncWaiter> &waiter) {
         waiter->statuses.clear();
         list->synchronizeFriendsFromServer();
         return iterateUntil(
-                       {core}, [&] { return waiter->finished(); }, 60000) &&
+                       {core}, [&] { return waiter->finished(); }, 180000) &&
                waiter->statuses.back() == FriendList::SyncStatus::Successful;
     }
 
@@ -543,7 +545,7 @@ private slots:
         qint64 longestWall = 0;
         QElapsedTimer ceiling, step;
         ceiling.start();
-        while (!waiter->finished() && ceiling.elapsed() < 120000) {
+        while (!waiter->finished() && ceiling.elapsed() < 180000) {
             const double from = threadMs();
             step.start();
             core->iterate();
@@ -570,7 +572,7 @@ private slots:
         waiter->updated = 0;
         list->synchronizeFriendsFromServer();
         QVERIFY(iterateUntil(
-                {core}, [&] { return waiter->updated > 0 || waiter->finished(); }, 120000));
+                {core}, [&] { return waiter->updated > 0 || waiter->finished(); }, 180000));
         QVERIFY2(!waiter->finished() && waiter->updated < Cards, "the cards were applied in one step");
         list->removeListener(waiter);
         core->stop();
