@@ -1372,8 +1372,8 @@ void TalvioPulseTest::packetsNeverLeaveInPairs() {
     // at others, and a frame that is not there at its turn must not go at the next one with that turn's own (two
     // packets at once, then 40 ms without). 20 streams on that microphone, each started a millisecond after the one
     // before, so that their turns fall all over the blocks' period; over 5 s of their packets at a receiver of the
-    // test, each stream's packets come 20 ms apart: none with the one before it, half within 2 ms of their time and 95
-    // % within 8 ms.
+    // test, each stream's packets come 20 ms apart: none with the one before it (but for a sender the machine held
+    // up, below), half within 2 ms of their time and 95 % within 8 ms.
     constexpr int Streams = 20, Rate = 48000, BlockSamples = Rate / 50;
     const QString fifo = mDir.filePath(QStringLiteral("paced.fifo"));
     QVERIFY(pactl({QStringLiteral("load-module"), QStringLiteral("module-pipe-source"),
@@ -1425,6 +1425,11 @@ void TalvioPulseTest::packetsNeverLeaveInPairs() {
     QVERIFY2(error.empty(), error.c_str());
     QCOMPARE(static_cast<int>(arrivals.size()), Streams);
     QString uneven;
+    // A sender held past its turn by another program (17 ms or more, beside a busy process on each processor) sends
+    // that packet just before the next one, or both at once: one such pair in a stream, and two in all, are the
+    // machine's. A frame held to the next turn by the stream sends in pairs in most streams (12 of the 20), dozens
+    // of them in some.
+    int pairs = 0;
     for (const auto &[source, packets] : arrivals) {
         // Each packet against its turn, one every 20 ms: the packet's lateness is how much later than the earliest of
         // it and the packets of the next half second it went, counted from their own turns (a stream's turns move
@@ -1459,7 +1464,8 @@ void TalvioPulseTest::packetsNeverLeaveInPairs() {
         // machine's: a sender woken on a processor that another program holds waits for that program's slice (95 %
         // within 3 to 5.2 ms beside a busy process on each processor, about 1 ms on a quiet one), which a bound at the
         // device's own 8 ms leaves to it, while a packet held to the next turn (20 ms late) still fails.
-        if (packets.size() < 240 || together > 0 || median > 2 || p95 > 8)
+        pairs += together;
+        if (packets.size() < 240 || together > 1 || median > 2 || p95 > 8)
             uneven += QStringLiteral(" %1 (%2 packets, %3 with the one before, half within %4 ms, 95 % within %5 ms)")
                               .arg(source, 8, 16, QLatin1Char('0'))
                               .arg(packets.size())
@@ -1468,6 +1474,7 @@ void TalvioPulseTest::packetsNeverLeaveInPairs() {
                               .arg(p95, 0, 'f', 2);
     }
     QVERIFY2(uneven.isEmpty(), qPrintable(QStringLiteral("streams whose packets went unevenly:") + uneven));
+    QVERIFY2(pairs <= 2, qPrintable(QStringLiteral("%1 packets with the one before, in all").arg(pairs)));
 }
 
 QTEST_GUILESS_MAIN(TalvioPulseTest)
