@@ -1059,7 +1059,15 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
     for (size_t at = static_cast<size_t>(judgedFrom); at + 800 <= static_cast<size_t>(heard.frames());
          at += 800, ++blocks) {
         const double back = amplitude(heard.samples.data() + at, 800, 8000, FarTone);
-        const double own = amplitude(heard.samples.data() + at, 800, 8000, nearTone);
+        // The near tone's level is that of each 20 ms of the block, as the ear takes it: read over the whole block, a
+        // splice of the tone (what the far end heard skips after a hold-up of the stream) sets its two sides' phases
+        // against each other, and a tone at its level all through read 6 dB down and more (beside busy processes, 9
+        // of the 10 blocks read down in 20 runs: 9 of their 10 ms at 0.7 to 1 of its level, the splice's at 0.2 to
+        // 0.5, the block at 0.12 to 0.42; the tenth, at 0.3 to 0.7 for half the block, is down either way). Where the
+        // phase holds, the two readings are the same.
+        double own = 0;
+        for (size_t part = at; part < at + 800; part += 160)
+            own += amplitude(heard.samples.data() + part, 160, 8000, nearTone) / 5;
         most = std::max(most, back);
         nearSum += own;
         if (back > 0.01) ++over;
@@ -1088,9 +1096,8 @@ void TalvioPulseTest::echoStaysOutThroughTheLoudspeakersUnderruns() {
     QVERIFY2(std::abs(20 * std::log10(std::max(nearMean, 1e-6) / NearAmplitude)) < 3,
              qPrintable(QStringLiteral("the near tone at %1 of %2").arg(nearMean).arg(NearAmplitude)));
     // The near tone 6 dB down is judged by the cuts it makes (blocks down in a row): a hold-up of the stream stops
-    // its microphone too, and on a busy machine one now and then outlasts what the far end's jitter buffer covers (3
-    // blocks in a row after one trouble of 8 in the sanitizer build on two processors), where a canceller that cut
-    // the near user's voice after the loudspeaker's troubles cuts it after most of them.
+    // its microphone too, and on a busy machine one now and then outlasts what the far end's jitter buffer covers,
+    // where a canceller that cut the near user's voice after the loudspeaker's troubles cuts it after most of them.
     int nearCuts = 0, longestCut = 0;
     for (qsizetype at = 0; at < nearMarks.size();) {
         qsizetype end = at;
