@@ -1700,9 +1700,11 @@ namespace {
 // The local user's devices of a conference, at the mix's rate, in one room: a loudspeaker that plays on a clock of its
 // own from a buffer of 25 ms (what it has no room for waits in the play queue), and a microphone that gives each 20 ms
 // frame once its time has come (the first at its first read, then one each 20 ms, as its turn may come up to half a
-// frame early), carrying the user's voice and the echo of what the loudspeaker played 20 ms before, 15 dB down. The
-// loudspeaker may hold still a moment: it plays all that follows that much later (with its buffer full meanwhile, it
-// takes that much less, but for the room its buffer had), and its echo comes that much later.
+// frame early), carrying the user's voice and the echo of what the loudspeaker played 20 ms before, 15 dB down: each
+// sample as the room sounded at its own time on the microphone's clock, which is never after the frame is given (a
+// turn on time gets it 10 ms after its last sample) and never moves with the turn's lateness. The loudspeaker
+// may hold still a moment: it plays all that follows that much later (with its buffer full meanwhile, it takes that
+// much less, but for the room its buffer had), and its echo comes that much later.
 class ConferenceRoom {
 public:
     using Clock = std::chrono::steady_clock;
@@ -1732,10 +1734,10 @@ private:
         ConferenceRoom &mRoom;
         bool mLoudspeaker;
     };
-    // What the loudspeaker played by now (it started at its first write).
-    long playedBy(Clock::time_point now) const {
-        const auto since = std::chrono::duration<double>(now - mPlayStart).count();
-        return std::max(0L, static_cast<long>(since * Rate) - mHeld);
+    // What the loudspeaker played by the time given (it started at its first write).
+    long playedBy(Clock::time_point at) const {
+        const auto since = std::chrono::duration<double>(at - mPlayStart).count();
+        return std::max(0L, static_cast<long>(std::floor(since * Rate)) - mHeld);
     }
     long play(const int16_t *samples, long frames) {
         std::lock_guard lock(mMutex);
@@ -1755,8 +1757,10 @@ private:
                 (static_cast<long>(std::chrono::duration<double>(now - mCaptureStart).count() * 50) + 1) * Frame;
         long given = 0;
         for (; given < frames && mCaptured < due; ++given, ++mCaptured) {
-            // The loudspeaker's sample that played 20 ms before this one was captured (the last one due, now).
-            const long heard = playedBy(now) - (due - mCaptured) - Rate / 50;
+            // The loudspeaker's sample that played 20 ms before this one was captured, at its own time on the
+            // microphone's clock however late it is read; no frame is given before its last sample was captured.
+            const auto capturedAt = mCaptureStart + std::chrono::microseconds(mCaptured * 1000000LL / Rate - 20000);
+            const long heard = playedBy(capturedAt) - Rate / 50;
             const double echo =
                     heard >= 0 && heard < static_cast<long>(mGiven.size()) ? mGiven[static_cast<size_t>(heard)] : 0.0;
             samples[given] =
