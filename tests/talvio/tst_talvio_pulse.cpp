@@ -179,6 +179,7 @@ private slots:
     void echoStaysOutThroughTheLoudspeakersUnderruns_data();
     void echoStaysOutThroughTheLoudspeakersUnderruns();
     void loudspeakersReferenceFollowsWhatItPlayed();
+    void loudspeakerPlaysOnAfterTheServerStood();
     void packetsNeverLeaveInPairs();
 
 private:
@@ -1371,6 +1372,173 @@ void TalvioPulseTest::endedCallsGiveTheirMediaBack() {
                  qPrintable(QStringLiteral("%1 KiB more by the tenth call, %2 KiB more by the fifteenth")
                                     .arg(firstGrowth)
                                     .arg(secondGrowth)));
+}
+
+void TalvioPulseTest::loudspeakerPlaysOnAfterTheServerStood() {
+    // A call's PulseAudio loudspeaker written as a call's stream writes it, a frame of noise each 20 ms through a play
+    // queue, while the sound server stands still 300 ms twice, a second apart (stopped by the test): meanwhile the
+    // loudspeaker takes nothing and the queue lets what it cannot keep go, and once the server goes on it reads past
+    // what it was given. What was written after each stand must play: each 20 ms of what the sink played from 200 ms
+    // after the server went on to the end carries the stream's sound at its level, and the reference the play queue
+    // tells (an echo canceller's, with the silence the loudspeaker played of its own before it) is found in what
+    // played where it was before the stands, within a few samples. (Before, everything written after a stand landed
+    // behind what the server played and was dropped: the sink played silence to the end.)
+    QVERIFY(loadCallSinks());
+    constexpr int Rate = 48000, Frame = Rate / 50, StandMs = 300, Stands = 2;
+    std::string error;
+    auto monitor = openPulseStream("loudspeaker.monitor", false, Rate, 1, false, error);
+    QVERIFY2(monitor, error.c_str());
+    std::mutex monitoredMutex;
+    std::vector<int16_t> monitored;
+    std::atomic<bool> stop{false}, sounds{false};
+    std::thread listener([&] {
+        std::vector<int16_t> block(Frame);
+        while (!stop) {
+            const long n = monitor->read(block.data(), Frame);
+            if (n < 0) break;
+            if (n == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            std::lock_guard lock(monitoredMutex);
+            monitored.insert(monitored.end(), block.begin(), block.begin() + n);
+            if (std::any_of(block.begin(), block.begin() + n, [](int16_t v) { return v != 0; })) sounds = true;
+        }
+    });
+    const auto monitoredSoFar = [&] {
+        std::lock_guard lock(monitoredMutex);
+        return monitored.size();
+    };
+    const auto server = static_cast<pid_t>(mServer.processId());
+    const auto endAll = qScopeGuard([&] { // as a check fails too
+        ::kill(server, SIGCONT);
+        stop = true;
+        if (listener.joinable()) listener.join();
+    });
+    auto device = openForCall("PulseAudio: loudspeaker", SoundStream::Direction::Playback, Rate, error);
+    QVERIFY2(device && device->rate() == Rate, error.c_str());
+    PlayQueue queue;
+    queue.setRate(Rate);
+    std::mt19937 noise(11);
+    std::uniform_int_distribution<int> level(-6000, 6000);
+    std::vector<int16_t> reference;
+    long silenceTold = 0;
+    int playsFrom = -1, stands = 0, lastStand = -1;
+    size_t playsAt = 0;         // what the sink had played when it first played what was written
+    size_t judgedFrom = 0;      // in what the sink played: 200 ms after the server went on after the last stand
+    size_t referenceBefore = 0; // the reference's length at the first stand
+    auto next = std::chrono::steady_clock::now();
+    for (int tick = 1; lastStand < 0 || tick <= lastStand + 50; ++tick) {
+        QVERIFY2(tick < 50 * 30, "the sink never played what was written");
+        next += std::chrono::milliseconds(20);
+        std::this_thread::sleep_until(next);
+        if (playsFrom < 0 && sounds) {
+            playsFrom = tick;
+            playsAt = monitoredSoFar();
+        }
+        if (playsFrom >= 0 && tick > playsFrom && (tick - playsFrom) % 50 == 0 && lastStand < 0) {
+            if (stands == 0) referenceBefore = reference.size();
+            QCOMPARE(::kill(server, SIGSTOP), 0);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(StandMs);
+            // The stream goes on writing meanwhile (the loudspeaker takes nothing).
+            for (; std::chrono::steady_clock::now() < until; next += std::chrono::milliseconds(20)) {
+                std::this_thread::sleep_until(next);
+                std::generate_n(std::back_inserter(queue.samples()), Frame,
+                                [&] { return static_cast<int16_t>(level(noise)); });
+                QVERIFY(queue.play(*device) >= 0);
+                silenceTold += device->silenceBeforeWrite();
+                reference.insert(reference.end(), queue.taken().begin(), queue.taken().end());
+            }
+            QCOMPARE(::kill(server, SIGCONT), 0);
+            if (++stands == Stands) lastStand = tick;
+        }
+        std::generate_n(std::back_inserter(queue.samples()), Frame, [&] { return static_cast<int16_t>(level(noise)); });
+        QVERIFY(queue.play(*device) >= 0);
+        silenceTold += device->silenceBeforeWrite();
+        reference.insert(reference.end(), queue.taken().begin(), queue.taken().end());
+        if (tick == lastStand + 10) judgedFrom = monitoredSoFar();
+    }
+    const size_t judgedTo = monitoredSoFar();
+    const long underruns = device->underruns();
+    device.reset();
+    stop = true;
+    listener.join();
+    QVERIFY(playsFrom >= 0 && judgedTo > judgedFrom + Rate / 2);
+    // Each 20 ms of what the sink played after the last stand, by its level against the noise's (-15 dB at most).
+    const double noiseRms = 6000 / std::sqrt(3.0);
+    int quiet = 0;
+    QString marks;
+    for (size_t at = judgedFrom; at + Frame <= judgedTo; at += Frame) {
+        double power = 0;
+        for (size_t i = at; i < at + Frame; ++i)
+            power += static_cast<double>(monitored[i]) * monitored[i];
+        const bool low = std::sqrt(power / Frame) < noiseRms * 0.18;
+        quiet += low ? 1 : 0;
+        marks += low ? QLatin1Char('x') : QLatin1Char('.');
+    }
+    // Where a window of 20 ms of the reference plays in what the sink played (the best match within 100 ms of the
+    // offset given), and how well it matches.
+    const auto find = [&](size_t at, long around) {
+        long found = 0;
+        double best = 0;
+        for (long offset = around - Rate / 10; offset <= around + Rate / 10; ++offset) {
+            if (offset + static_cast<long>(at) < 0 ||
+                offset + static_cast<long>(at + Frame) > static_cast<long>(monitored.size()))
+                continue;
+            double both = 0, mine = 0, theirs = 0;
+            for (size_t i = 0; i < static_cast<size_t>(Frame); ++i) {
+                const double r = reference[at + i],
+                             m = monitored[static_cast<size_t>(offset + static_cast<long>(at + i))];
+                both += r * m;
+                mine += r * r;
+                theirs += m * m;
+            }
+            const double match = mine > 0 && theirs > 0 ? both / std::sqrt(mine * theirs) : 0.0;
+            if (match > best) {
+                best = match;
+                found = offset;
+            }
+        }
+        return std::pair{found, best};
+    };
+    // Before the stands: a window of the reference half a second before the first, looked for around where the sink
+    // first played what was written (the reference's first sample is the first written).
+    QVERIFY(referenceBefore > static_cast<size_t>(Rate));
+    const size_t beforeAt = referenceBefore - Rate / 2;
+    long offsetBefore = 0;
+    double matchBefore = 0;
+    for (long around = static_cast<long>(playsAt) - Rate / 2; around <= static_cast<long>(playsAt) + Rate / 2;
+         around += Rate / 5) {
+        const auto [offset, match] = find(beforeAt, around);
+        if (match > matchBefore) std::tie(offsetBefore, matchBefore) = std::pair{offset, match};
+    }
+    // After: the windows of the reference that played from 300 ms after the last stand on, each 100 ms.
+    QString shifts;
+    long most = 0;
+    int unmatched = 0;
+    for (size_t at = static_cast<size_t>(static_cast<long>(judgedFrom) - offsetBefore) + Rate / 10;
+         at + Frame <= reference.size() &&
+         static_cast<long>(at + Frame) + offsetBefore + Rate / 10 <= static_cast<long>(judgedTo);
+         at += Rate / 10) {
+        const auto [offset, match] = find(at, offsetBefore);
+        if (match < 0.9) {
+            ++unmatched;
+            shifts += QStringLiteral(" ?");
+            continue;
+        }
+        most = std::max(most, std::abs(offset - offsetBefore));
+        shifts += QStringLiteral(" %1").arg(offset - offsetBefore);
+    }
+    qInfo("%ld underruns, %ld samples of silence told; after the last stand the sink's 20 ms: %s; the reference "
+          "against what played, in samples, against before the stands (match %.3f):%s",
+          underruns, silenceTold, qPrintable(marks), matchBefore, qPrintable(shifts));
+    QVERIFY2(quiet == 0,
+             qPrintable(QStringLiteral("%1 of the sink's 20 ms quiet after the stands: %2").arg(quiet).arg(marks)));
+    QVERIFY2(matchBefore > 0.9, "the reference before the stands is not in what played");
+    QVERIFY2(unmatched == 0 && !shifts.isEmpty(),
+             qPrintable(QStringLiteral("the reference after the stands not in what played:%1").arg(shifts)));
+    QVERIFY2(most <= Rate * 2 / 1000,
+             qPrintable(QStringLiteral("the reference moved against what played, in samples:%1").arg(shifts)));
 }
 
 void TalvioPulseTest::packetsNeverLeaveInPairs() {

@@ -115,10 +115,44 @@ public:
         return static_cast<long>(done) / mChannels;
     }
 
+    // A call's loudspeaker that ran dry (it plays on: see connect) moved its read index past what it was given, and
+    // all that was written after it landed behind what it played and was dropped, as long as the writes came no
+    // faster than it plays: after the sound server or the stream was held up for 400 ms, the user heard nothing more
+    // of the call; where the writes after a shorter stand caught up only in part, the first part of every frame went
+    // from then on; and the echo canceller went on setting the echo against all that was written. Once the server tells
+    // of the underrun and of where it reads since, what follows is written ahead of that as far as the stream kept at
+    // its start (the silence in between told: silenceBeforeWrite), so that it plays, each sample still at its own time;
+    // until the server told where it reads, a write takes nothing (what it had waits in the play queue).
     long write(const int16_t *samples, long frames) override {
         if (!mPlayback) return -1;
         pa_threaded_mainloop_lock(mLoop);
         const size_t frameBytes = static_cast<size_t>(mChannels) * 2;
+        mSilenceBefore = 0;
+        pa_seek_mode_t seek = PA_SEEK_RELATIVE;
+        int64_t offset = 0;
+        if (mRanDry && streamGood()) {
+            const pa_timing_info *timing = mTimingAfterUnderrun ? pa_stream_get_timing_info(mStream) : nullptr;
+            if (!timing) {
+                pa_threaded_mainloop_unlock(mLoop);
+                return 0;
+            }
+            mRanDry = mTimingAfterUnderrun = false;
+            // Where the server reads now: as it told, and on at its rate since.
+            const auto age = static_cast<int64_t>(pa_timeval_age(&timing->timestamp) + timing->transport_usec);
+            const int64_t reading = timing->read_index + age * mRate / 1000000 * static_cast<int64_t>(frameBytes);
+            if (!timing->read_index_corrupt && reading > mWrittenBytes) {
+                const int64_t ahead =
+                        std::max<int64_t>(static_cast<int64_t>(mStartBytes) - frames * static_cast<int64_t>(frameBytes),
+                                          static_cast<int64_t>(frameBytes) * mRate / 200);
+                const int64_t to =
+                        (reading + ahead) / static_cast<int64_t>(frameBytes) * static_cast<int64_t>(frameBytes);
+                mSilenceBefore = static_cast<long>((to - mWrittenBytes) / static_cast<int64_t>(frameBytes));
+                mWrittenBytes = to;
+                seek = PA_SEEK_ABSOLUTE;
+                offset = to;
+                ++mUnderruns;
+            }
+        }
         long done = 0;
         bool failed = false;
         while (done < frames) {
@@ -137,16 +171,21 @@ public:
                 pa_threaded_mainloop_wait(mLoop);
                 continue;
             }
-            if (pa_stream_write(mStream, samples + done * mChannels, static_cast<size_t>(n) * frameBytes, nullptr, 0,
-                                PA_SEEK_RELATIVE) < 0) {
+            if (pa_stream_write(mStream, samples + done * mChannels, static_cast<size_t>(n) * frameBytes, nullptr,
+                                offset, seek) < 0) {
                 failed = true;
                 break;
             }
+            seek = PA_SEEK_RELATIVE;
+            offset = 0;
+            mWrittenBytes += n * static_cast<int64_t>(frameBytes);
             done += n;
         }
         pa_threaded_mainloop_unlock(mLoop);
         return failed && done == 0 ? -1 : done;
     }
+    long silenceBeforeWrite() const override { return mSilenceBefore; }
+    long underruns() const override { return mUnderruns; }
 
 private:
     bool streamGood() const { return mStream && PA_STREAM_IS_GOOD(pa_stream_get_state(mStream)); }
@@ -208,6 +247,26 @@ private:
                 if (steady) {
                     const std::vector<int16_t> silence(attr.tlength / 2, 0);
                     pa_stream_write(mStream, silence.data(), silence.size() * 2, nullptr, 0, PA_SEEK_RELATIVE);
+                    mStartBytes = attr.tlength;
+                    mWrittenBytes = attr.tlength;
+                    // An underrun: where the server reads from then on is asked at once (its answer comes a round
+                    // trip later), for the next write.
+                    pa_stream_set_underflow_callback(
+                            mStream,
+                            [](pa_stream *stream, void *self) {
+                                auto *me = static_cast<PulseStream *>(self);
+                                me->mRanDry = true;
+                                me->mTimingAfterUnderrun = false;
+                                if (pa_operation *op = pa_stream_update_timing_info(
+                                            stream,
+                                            [](pa_stream *, int success, void *self) {
+                                                auto *me = static_cast<PulseStream *>(self);
+                                                if (success && me->mRanDry) me->mTimingAfterUnderrun = true;
+                                            },
+                                            me))
+                                    pa_operation_unref(op);
+                            },
+                            this);
                 }
                 return true;
             }
@@ -227,6 +286,13 @@ private:
     bool mPlayback = false;
     bool mBlocking = true;
     std::deque<int16_t> mPending; // captured samples not yet read
+    // A call's loudspeaker: what was written (its write index, in bytes), and how much its start held.
+    int64_t mWrittenBytes = 0;
+    uint32_t mStartBytes = 0;
+    // It ran dry (the server said so), and told where it reads since; the underruns dealt with; the silence it played
+    // before the last write.
+    bool mRanDry = false, mTimingAfterUnderrun = false;
+    long mUnderruns = 0, mSilenceBefore = 0;
 };
 
 } // namespace
