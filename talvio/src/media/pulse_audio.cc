@@ -133,10 +133,11 @@ public:
         if (mRanDry && streamGood()) {
             const pa_timing_info *timing = mTimingAfterUnderrun ? pa_stream_get_timing_info(mStream) : nullptr;
             if (!timing) {
+                // (The server's answer failed, or the question could not be asked: it is asked again.)
+                if (!mAsking && Clock::now() - mAskedAt >= AskAgainAfter) askWhereItReads();
                 pa_threaded_mainloop_unlock(mLoop);
                 return 0;
             }
-            mRanDry = mTimingAfterUnderrun = false;
             // Where the server reads now: as it told, and on at its rate since.
             const auto age = static_cast<int64_t>(pa_timeval_age(&timing->timestamp) + timing->transport_usec);
             const int64_t reading = timing->read_index + age * mRate / 1000000 * static_cast<int64_t>(frameBytes);
@@ -144,13 +145,10 @@ public:
                 const int64_t ahead =
                         std::max<int64_t>(static_cast<int64_t>(mStartBytes) - frames * static_cast<int64_t>(frameBytes),
                                           static_cast<int64_t>(frameBytes) * mRate / 200);
-                const int64_t to =
-                        (reading + ahead) / static_cast<int64_t>(frameBytes) * static_cast<int64_t>(frameBytes);
-                mSilenceBefore = static_cast<long>((to - mWrittenBytes) / static_cast<int64_t>(frameBytes));
-                mWrittenBytes = to;
                 seek = PA_SEEK_ABSOLUTE;
-                offset = to;
-                ++mUnderruns;
+                offset = (reading + ahead) / static_cast<int64_t>(frameBytes) * static_cast<int64_t>(frameBytes);
+            } else {
+                mRanDry = mTimingAfterUnderrun = false; // it had not played past what it was given
             }
         }
         long done = 0;
@@ -175,6 +173,13 @@ public:
                                 offset, seek) < 0) {
                 failed = true;
                 break;
+            }
+            // The move ahead is told once sound went with it (a write that took nothing leaves it to the next).
+            if (seek == PA_SEEK_ABSOLUTE) {
+                mSilenceBefore = static_cast<long>((offset - mWrittenBytes) / static_cast<int64_t>(frameBytes));
+                mWrittenBytes = offset;
+                ++mUnderruns;
+                mRanDry = mTimingAfterUnderrun = false;
             }
             seek = PA_SEEK_RELATIVE;
             offset = 0;
@@ -253,18 +258,11 @@ private:
                     // trip later), for the next write.
                     pa_stream_set_underflow_callback(
                             mStream,
-                            [](pa_stream *stream, void *self) {
+                            [](pa_stream *, void *self) {
                                 auto *me = static_cast<PulseStream *>(self);
                                 me->mRanDry = true;
                                 me->mTimingAfterUnderrun = false;
-                                if (pa_operation *op = pa_stream_update_timing_info(
-                                            stream,
-                                            [](pa_stream *, int success, void *self) {
-                                                auto *me = static_cast<PulseStream *>(self);
-                                                if (success && me->mRanDry) me->mTimingAfterUnderrun = true;
-                                            },
-                                            me))
-                                    pa_operation_unref(op);
+                                me->askWhereItReads();
                             },
                             this);
                 }
@@ -279,6 +277,23 @@ private:
     }
 
     void close() { release(mLoop, mContext, &mStream); }
+    // After an underrun: the server asked where it reads (under the main loop's lock).
+    void askWhereItReads() {
+        mAsking = true;
+        mAskedAt = Clock::now();
+        pa_operation *op = pa_stream_update_timing_info(
+                mStream,
+                [](pa_stream *, int success, void *self) {
+                    auto *me = static_cast<PulseStream *>(self);
+                    me->mAsking = false;
+                    if (success && me->mRanDry) me->mTimingAfterUnderrun = true;
+                },
+                this);
+        if (op)
+            pa_operation_unref(op);
+        else
+            mAsking = false;
+    }
 
     pa_threaded_mainloop *mLoop = nullptr;
     pa_context *mContext = nullptr;
@@ -293,6 +308,11 @@ private:
     // before the last write.
     bool mRanDry = false, mTimingAfterUnderrun = false;
     long mUnderruns = 0, mSilenceBefore = 0;
+    // A question of where it reads in flight, and when it was last asked (asked again where it failed, not sooner).
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds AskAgainAfter{100};
+    bool mAsking = false;
+    Clock::time_point mAskedAt;
 };
 
 } // namespace
