@@ -85,9 +85,12 @@ class TalvioRadicaleTest : public QObject {
               const std::shared_ptr<SyncWaiter> &waiter) {
         waiter->statuses.clear();
         list->synchronizeFriendsFromServer();
-        return iterateUntil(
-                       {core}, [&] { return waiter->finished(); }, 180000) &&
-               waiter->statuses.back() == FriendList::SyncStatus::Successful;
+        if (!iterateUntil(
+                    {core}, [&] { return waiter->finished(); }, 180000)) {
+            waiter->message = "the synchronisation did not finish within 180 s";
+            return false;
+        }
+        return waiter->statuses.back() == FriendList::SyncStatus::Successful;
     }
 
     // One request of the other client, answered; its status (0 when no answer came) and body.
