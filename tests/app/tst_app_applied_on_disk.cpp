@@ -136,6 +136,21 @@ class AppliedStep : public QObject {
         QVERIFY(settled(target, brevane::test::WaitCeilingMs));
         click(window(), target);
     }
+    // The item of that name on the page shown, clicked once settled; looked for again where it went meanwhile (the
+    // book's list makes its rows again as its synchronisation ends, a page replaced as it settles).
+    static void clickOnPageWhenSettled(const char *name) {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            QQuickItem *target = onPage(name);
+            QVERIFY2(target, name);
+            if (settled(target, brevane::test::WaitCeilingMs)) {
+                click(window(), target);
+                return;
+            }
+            QVERIFY2(waited.elapsed() < brevane::test::WaitCeilingMs, name);
+        }
+    }
     // The text field of a form row, given its text as a user's typing ends (the row writes it on Return).
     static void type(const char *row, const QString &text) {
         auto found = onPage(row);
@@ -291,7 +306,7 @@ private Q_SLOTS:
     // synchronized.
     void carddavSaved() {
         openContactsSettings();
-        clickWhenSettled(onPage("addCarddavButton"));
+        clickOnPageWhenSettled("addCarddavButton");
         auto store = onPage("carddavDefaultSwitch");
         QVERIFY(store && store->childItems().size() > 1);
         if (!store->property("checked").toBool()) clickWhenSettled(store->childItems().at(1));
@@ -301,7 +316,7 @@ private Q_SLOTS:
         type("carddavUsernameField", QStringLiteral("user"));
         type("carddavPasswordField", QStringLiteral("secret"));
         type("carddavRealmField", QStringLiteral("contacts"));
-        clickWhenSettled(onPage("settingsSaveButton"));
+        clickOnPageWhenSettled("settingsSaveButton");
         QTRY_VERIFY(popups().contains(QStringLiteral("The CardDAV address book is synchronized.")));
         // Its password is in the secret store, and neither it nor its digest in the file any more.
         QTRY_COMPARE(secretOf(bookKey()), QByteArray("secret"));
@@ -317,10 +332,10 @@ private Q_SLOTS:
         QVERIFY(bookCredentials());
         openContactsSettings();
         QTRY_COMPARE(rows("carddavRows"), 1);
-        clickWhenSettled(onPage("editCarddavButton"));
-        clickWhenSettled(onPage("settingsSaveButton"));
+        clickOnPageWhenSettled("editCarddavButton");
+        clickOnPageWhenSettled("settingsSaveButton");
         QTRY_VERIFY(popups().contains(QStringLiteral("The CardDAV address book is synchronized.")));
-        clickWhenSettled(onPage("deleteCarddavButton"));
+        clickOnPageWhenSettled("deleteCarddavButton");
         confirm();
         QTRY_COMPARE(rows("carddavRows"), 0);
         // Its password left the secret store with it.
@@ -332,12 +347,12 @@ private Q_SLOTS:
     // deleted in its editor after the question: it leaves the list.
     void ldapRemoved() {
         openContactsSettings();
-        clickWhenSettled(onPage("addLdapButton"));
+        clickOnPageWhenSettled("addLdapButton");
         type("ldapServerUrlField", QString::fromLatin1(LdapServer));
         type("ldapBaseObjectField", QStringLiteral("dc=test"));
         type("ldapBindDnField", QString::fromLatin1(LdapBindDn));
         type("ldapPasswordField", QStringLiteral("s3cret"));
-        clickWhenSettled(onPage("settingsSaveButton"));
+        clickOnPageWhenSettled("settingsSaveButton");
         QTRY_VERIFY(popups().contains(QStringLiteral("LDAP server has been saved")));
         // Its password is in the secret store.
         bool stored = false;
@@ -352,10 +367,10 @@ private Q_SLOTS:
                 },
                 brevane::test::WaitCeilingMs);
         QVERIFY(kept);
-        clickWhenSettled(onPage("settingsBackButton"));
+        clickOnPageWhenSettled("settingsBackButton");
         QTRY_COMPARE(rows("ldapRows"), 1);
-        clickWhenSettled(onPage("editLdapButton"));
-        clickWhenSettled(onPage("deleteLdapButton"));
+        clickOnPageWhenSettled("editLdapButton");
+        clickOnPageWhenSettled("deleteLdapButton");
         confirm();
         QTRY_COMPARE(rows("ldapRows"), 0);
         applied();

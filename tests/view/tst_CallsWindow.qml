@@ -211,9 +211,10 @@ TestCase {
         compare(hold.actionText, "Hold")
         requests.splice(1, 2)
 
-        // The dial pad sends tones into the call; its Enter places no call.
-        mouseClick(item(window, "keypadTile"))
+        // The dial pad sends tones into the call; its Enter places no call. (The panel opening narrows the call's
+        // surface, and its tiles move as it is laid out again: each click waits for the tile to stay in place.)
         var panel = item(window, "rightPanel")
+        clickNamedWhenSettled(window, "keypadTile", function () { return panel.visible })
         verify(panel.visible)
         compare(panel.contentLoader.item.objectName, "dialerPanel")
         compare(panel.headerTitleText, "Dialer")
@@ -223,7 +224,7 @@ TestCase {
         pad.launchCall()
         compare(requests.slice(1), ["lSendDtmf:5", "lSendDtmf:0"])
         tryCompare(item(window, "dialerSearchBar"), "text", "50")
-        mouseClick(item(window, "keypadTile"))
+        clickNamedWhenSettled(window, "keypadTile", function () { return !panel.visible })
         verify(!panel.visible)
         compare(panel.contentLoader.item, null)
 
