@@ -132,8 +132,16 @@ public:
         int64_t offset = 0;
         if (mRanDry && streamGood()) {
             const pa_timing_info *timing = mTimingAfterUnderrun ? pa_stream_get_timing_info(mStream) : nullptr;
+            // An answer whose read index the library marks as out of date tells nothing of where the server reads:
+            // taken as the server's word that it had not read past what it was given, it gave up the move ahead, and
+            // all written from then on landed behind what played.
+            if (timing && timing->read_index_corrupt) {
+                timing = nullptr;
+                mTimingAfterUnderrun = false;
+            }
             if (!timing) {
-                // (The server's answer failed, or the question could not be asked: it is asked again.)
+                // (The server's answer failed, or told nothing sure, or the question could not be asked: it is asked
+                // again.)
                 if (!mAsking && Clock::now() - mAskedAt >= AskAgainAfter) askWhereItReads();
                 pa_threaded_mainloop_unlock(mLoop);
                 return 0;
@@ -141,7 +149,7 @@ public:
             // Where the server reads now: as it told, and on at its rate since.
             const auto age = static_cast<int64_t>(pa_timeval_age(&timing->timestamp) + timing->transport_usec);
             const int64_t reading = timing->read_index + age * mRate / 1000000 * static_cast<int64_t>(frameBytes);
-            if (!timing->read_index_corrupt && reading > mWrittenBytes) {
+            if (reading > mWrittenBytes) {
                 const int64_t ahead =
                         std::max<int64_t>(static_cast<int64_t>(mStartBytes) - frames * static_cast<int64_t>(frameBytes),
                                           static_cast<int64_t>(frameBytes) * mRate / 200);
