@@ -440,7 +440,9 @@ TestCase {
         var window = createWindow()
         var shown = connectedCall()
         window.call = shown
-        mouseClick(item(window, "transferTile"))
+        // The tile clicked once the window has laid the call's surface out (after the last test's panel closed) and it
+        // stays in place, until the transfer panel shows.
+        clickNamedWhenSettled(window, "transferTile", function () { return window.shownPanel === "callTransferPanel" })
         var form = item(window, "transferForm")
         var list = findChild(form, "contactList")
         compare(list.excludedAddresses, [shown.core.remoteAddress])
@@ -475,7 +477,7 @@ TestCase {
         var shown = connectedCall()
         var requests = recordRequests(shown)
         window.call = shown
-        mouseClick(item(window, "transferTile"))
+        clickNamedWhenSettled(window, "transferTile", function () { return window.shownPanel === "callTransferPanel" })
         var form = item(window, "transferForm")
         var pad = form.numPadPopup
         verify(pad)
@@ -576,13 +578,16 @@ TestCase {
             var again = findChild(window.contentItem, "mergeCallsButton")
             return again !== null && again !== merge
         })
+        // Another panel takes the merge button away with the list, while the call goes on (an ended call's keypad
+        // tile takes no click). The list's panel narrows the call's surface: the tile is clicked once it stays in
+        // place, until its panel shows.
+        clickNamedWhenSettled(window, "keypadTile", function () { return window.shownPanel === "dialerPanel" })
+        tryVerify(function () { return findChild(window, "mergeCallsButton") === null })
+        clickNamedWhenSettled(window, "callsTile", listShown)
         item(window, "callListPauseButton").clicked()
         item(window, "callListEndButton").clicked()
         compare(requests, ["lSetPaused:true", "lTerminate"])
         verify(window.callTerminatedByUser)
-        // Another panel takes the merge button away with the list.
-        mouseClick(item(window, "keypadTile"))
-        tryVerify(function () { return findChild(window, "mergeCallsButton") === null })
 
         releaseWindow(window)
     }
