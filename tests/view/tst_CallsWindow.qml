@@ -133,6 +133,10 @@ TestCase {
         }
         verify(done(), name + " never took a click")
     }
+    // Opens the call's transfer panel with its tile, as the user does once the tile stays in place.
+    function openTransferPanel(window) {
+        clickNamedWhenSettled(window, "transferTile", function () { return window.shownPanel === "callTransferPanel" })
+    }
     // Waits until the item of that name has the value, the item found again at each look (a surface made again
     // meanwhile has items of its own).
     function tryCompareNamed(window, name, property, value) {
@@ -263,7 +267,7 @@ TestCase {
         // sent with Return, then clicked on the keypad's keys and sent with its button.
         var answers = [false, true]
         for (var i = 0; i < answers.length; ++i) {
-            clickWhenSettled(item(window, "transferTile"))
+            openTransferPanel(window)
             var keypad = item(window, "transferKeypad")
             tryCompare(keypad, "callAvailable", true)
             var destination = findChild(keypad, "callKeypadDestination")
@@ -366,7 +370,7 @@ TestCase {
         window.call = shown
         window.requestActivate()
         tryCompare(window, "active", true)
-        clickWhenSettled(item(window, "transferTile"))
+        openTransferPanel(window)
         var form = item(window, "transferForm")
         verify(!findChild(form, "groupCreationButton").visible)
         compare(form.displayCurrentCalls, true)
@@ -398,7 +402,7 @@ TestCase {
         window.call = shown
         window.requestActivate()
         tryCompare(window, "active", true)
-        clickWhenSettled(item(window, "transferTile"))
+        openTransferPanel(window)
         var form = item(window, "transferForm")
         var row = contactRowFound(window, form, "dave", "Dave Lind")
         tryVerify(function () { return row.searchResultItem.core.allAddresses.length === 2 })
@@ -442,7 +446,7 @@ TestCase {
         window.call = shown
         // The tile clicked once the window has laid the call's surface out (after the last test's panel closed) and it
         // stays in place, until the transfer panel shows.
-        clickNamedWhenSettled(window, "transferTile", function () { return window.shownPanel === "callTransferPanel" })
+        openTransferPanel(window)
         var form = item(window, "transferForm")
         var list = findChild(form, "contactList")
         compare(list.excludedAddresses, [shown.core.remoteAddress])
@@ -477,7 +481,7 @@ TestCase {
         var shown = connectedCall()
         var requests = recordRequests(shown)
         window.call = shown
-        clickNamedWhenSettled(window, "transferTile", function () { return window.shownPanel === "callTransferPanel" })
+        openTransferPanel(window)
         var form = item(window, "transferForm")
         var pad = form.numPadPopup
         verify(pad)
