@@ -162,6 +162,8 @@ private slots:
     void echoNeverComesBackLouder();
     void echoStaysOutWhenTheFilterResetsItself_data();
     void echoStaysOutWhenTheFilterResetsItself();
+    void echoStaysOutAfterTheLoudspeakerRanDry_data();
+    void echoStaysOutAfterTheLoudspeakerRanDry();
     void echoTakenOutWhateverTheMicrophonesBlocks_data();
     void echoTakenOutWhateverTheMicrophonesBlocks();
     void echoTakenOutOfALoudspeakerOfItsOwnClock_data();
@@ -1216,6 +1218,114 @@ void TalvioRtpTest::echoStaysOutWhenTheFilterResetsItself() {
                                     .arg(leastAmong)
                                     .arg(NearAmplitude)
                                     .arg(among)));
+}
+
+void TalvioRtpTest::echoStaysOutAfterTheLoudspeakerRanDry_data() {
+    // When the loudspeaker runs dry (this long after the first time) and how much later than before its echo comes
+    // from then on against the reference (in samples at 16 kHz: 16 a millisecond; less than 0: earlier).
+    QTest::addColumn<QList<int>>("afterMs");
+    QTest::addColumn<QList<int>>("later");
+    QTest::newRow("once, 6 ms later") << QList<int>{0} << QList<int>{96};
+    QTest::newRow("once, 9 ms later") << QList<int>{0} << QList<int>{144};
+    // Twice, 2.5 s apart, the delay found anew between the two: the second move is followed and found from where the
+    // first left the frames, later after later, later after earlier and earlier after later.
+    QTest::newRow("twice, 6 ms later and 6 ms later") << QList<int>{0, 2500} << QList<int>{96, 96};
+    QTest::newRow("twice, 6 ms earlier and 9 ms later") << QList<int>{0, 2500} << QList<int>{-96, 144};
+    QTest::newRow("twice, 6 ms later and 9 ms earlier") << QList<int>{0, 2500} << QList<int>{96, -144};
+}
+
+void TalvioRtpTest::echoStaysOutAfterTheLoudspeakerRanDry() {
+    // The far end says a voice with a tone in it (1300 Hz), which comes back 45 ms later and 15 dB down, with the
+    // user's steady tone among its frequencies (1000 Hz, -20 dBFS). Once the echo is learnt (10 s), the loudspeaker
+    // runs dry for 100 ms, once or twice, and what it plays from then on comes back some milliseconds later than the
+    // reference has it (the device told only so closely when it stood): the canceller is told, follows the echo's move
+    // frame by frame, and the detector then finds the echo's delay anew. From the first underrun on, the far tone
+    // stays under -40 dBFS in every block of 100 ms, and the user's tone goes out within 4 dB in every block
+    // from a second after each underrun ended to the next. (With the filter's reference moved again by what it had
+    // followed of the move, the far tone came back at -30 dBFS for 200 to 300 ms once the delay was found anew.)
+    QFETCH(QList<int>, afterMs);
+    QFETCH(QList<int>, later);
+    constexpr int Rate = 16000, Frame = Rate / 50, Delay = Rate * 45 / 1000, Dry = Rate / 10;
+    constexpr double EchoGain = 0.178, FarTone = 1300, NearTone = 1000, NearAmplitude = 0.1;
+    const size_t total = static_cast<size_t>(Rate) * 18, first = static_cast<size_t>(Rate) * 10,
+                 block = static_cast<size_t>(Rate) / 10;
+    std::vector<size_t> dry;
+    for (const int ms : afterMs)
+        dry.push_back(first + static_cast<size_t>(Rate * ms / 1000));
+    std::vector<int16_t> played = talvio_test::voiceLike(total, 5, Rate);
+    for (size_t i = 0; i < total; ++i)
+        played[i] = static_cast<int16_t>(
+                std::clamp(played[i] + 0.25 * 32767 * std::sin(2 * M_PI * FarTone * static_cast<double>(i) / Rate),
+                           -32767.0, 32767.0));
+    for (const size_t at : dry)
+        std::fill(played.begin() + static_cast<long>(at), played.begin() + static_cast<long>(at + Dry), int16_t{0});
+    // Each sample played comes back the path's delay later, and from each underrun on that much later again.
+    std::vector<double> echo(total, 0);
+    long off = 0;
+    size_t next = 0;
+    for (size_t p = 0; p < total; ++p) {
+        if (next < dry.size() && p == dry[next]) off += later[static_cast<qsizetype>(next++)];
+        if (const auto at = static_cast<long>(p) + Delay + off; at < static_cast<long>(total))
+            echo[static_cast<size_t>(at)] = EchoGain * played[p];
+    }
+    std::vector<int16_t> out(total);
+    for (size_t i = 0; i < total; ++i)
+        out[i] = static_cast<int16_t>(std::lround(
+                echo[i] + NearAmplitude * 32767 * std::sin(2 * M_PI * NearTone * static_cast<double>(i) / Rate)));
+    // The echo's delay (ms) once the first underruns moved it.
+    const auto delayFound = [&](size_t underruns) {
+        long off = 0;
+        for (size_t i = 0; i < underruns; ++i)
+            off += later[static_cast<qsizetype>(i)];
+        return static_cast<int>(std::lround(1000.0 * static_cast<double>(Delay + off) / Rate));
+    };
+    EchoCanceller canceller(Rate, Frame);
+    next = 0;
+    for (size_t at = 0; at + Frame <= total; at += Frame) {
+        if (next < dry.size() && dry[next] < at + Frame) {
+            // Each move is followed and found from where the echo was found last.
+            QVERIFY2(std::abs(canceller.echoDelayMs() - delayFound(next)) <= 1,
+                     qPrintable(QStringLiteral("the echo found %1 ms late before underrun %2, not %3 ms")
+                                        .arg(canceller.echoDelayMs())
+                                        .arg(next + 1)
+                                        .arg(delayFound(next))));
+            canceller.loudspeakerRanDry(static_cast<int>(dry[next++]) - static_cast<int>(at));
+        }
+        canceller.process(out.data() + at, played.data() + at);
+        if (at + Frame == first) QVERIFY2(canceller.echoFound(), "no echo found");
+    }
+    QVERIFY2(canceller.echoFound() && std::abs(canceller.echoDelayMs() - delayFound(dry.size())) <= 1,
+             qPrintable(QStringLiteral("the echo found %1 ms late at the end, not %2 ms")
+                                .arg(canceller.echoFound() ? canceller.echoDelayMs() : -1)
+                                .arg(delayFound(dry.size()))));
+    const auto amplitude = [&](size_t at, double f) {
+        return 2 * std::sqrt(std::max(0.0, talvio_test::powerAt(out.data() + at, block, Rate, f))) /
+               static_cast<double>(block);
+    };
+    // What goes out while an echo is taken out is two frames late.
+    const size_t late = 2 * Frame;
+    // The user's tone is judged from a second after each underrun ended to the next one.
+    const auto settled = [&](size_t from) {
+        for (const size_t d : dry)
+            if (from + block > d && from < d + Dry + static_cast<size_t>(Rate)) return false;
+        return true;
+    };
+    int over = 0;
+    double loudest = 0, least = 1;
+    QString marks;
+    for (size_t at = first; at + late + block <= total; at += block) {
+        const double far = amplitude(at + late, FarTone);
+        loudest = std::max(loudest, far);
+        over += far > 0.01 ? 1 : 0;
+        marks += far > 0.01 ? QLatin1Char('x') : QLatin1Char('.');
+        if (settled(at + late)) least = std::min(least, amplitude(at + late, NearTone));
+    }
+    qInfo("the far tone back over -40 dBFS in %d blocks, at %.1f dBFS at most; the user's tone at least %.1f dB: %s",
+          over, 20 * std::log10(std::max(loudest, 1e-6)), 20 * std::log10(least / NearAmplitude), qPrintable(marks));
+    QVERIFY2(over == 0,
+             qPrintable(QStringLiteral("the far tone back over -40 dBFS in %1 blocks: %2").arg(over).arg(marks)));
+    QVERIFY2(least > NearAmplitude * 0.63,
+             qPrintable(QStringLiteral("the user's tone down to %1 of %2").arg(least).arg(NearAmplitude)));
 }
 
 void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks_data() {

@@ -303,6 +303,7 @@ struct EchoCanceller::Remains {
     int fitting = 0;             // the frames in a row since in which it fits
     double playedThen = 0;       // the power of what was played in the last frame, all frequencies together
     double moved = 0;            // how much later the echo came, as followed, that the filter is not told yet
+    double followed = 0;         // and in all since the frames were last set by the echo's delay as found
     std::vector<Complex> recent; // the captured sound against what was played, over the last 60 ms or so
     std::vector<double> recentCaptured, recentPlayed;          // and their powers
     std::vector<double> learnt;                                // the frames each frequency's way was learnt from
@@ -334,6 +335,7 @@ struct EchoCanceller::Remains {
         held = false;
         fitting = 0;
         widely = 0;
+        followed = 0;
         forget();
         for (auto *v : {&leftPower, &echoPower, &leftLately, &residingPlayed})
             v->assign(size / 2 + 1, 0);
@@ -444,6 +446,7 @@ struct EchoCanceller::Remains {
         const double shift =
                 static_cast<double>(best) + (bend < 0 ? std::clamp(0.5 * (before - after) / bend, -0.5, 0.5) : 0.0);
         move(-shift);
+        followed += shift;
         // A filter that still takes the echo out follows a way that creeps by itself (the clocks' difference); one
         // that lost it is given the reference where the echo went.
         if (!filterFits()) moved += shift;
@@ -700,6 +703,7 @@ void EchoCanceller::startFiltering() {
     mDetectedDelay = -1;
     mFilterLag = filterLagFor(mDetector->candidate() * mRate / Detector::Rate);
     mLagOwed = 0;
+    mLagFollowed = 0;
     int zero = 0;
     speex_preprocess_ctl(mSuppressor, SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &zero);
     speex_preprocess_ctl(mSuppressor, SPEEX_PREPROCESS_SET_ECHO_SUPPRESS, &zero);
@@ -816,6 +820,23 @@ int EchoCanceller::filterLagFor(int delay) const {
 // rest it learns again).
 void EchoCanceller::echoMoved(int samples) { mFilterLag = std::clamp(mFilterLag + samples, 0, mMostLag); }
 
+// The detector found the echo that many samples later against the reference frames than they are set, and neither the
+// filter nor the way's estimate takes it out: the frames are set where it comes now (all that was measured against
+// them turns with them), and so is the filter's reference. Part of the move may have been followed already, frame by
+// frame (up to half a frame for a while after the loudspeaker ran dry), by the way's estimate and by the filter's
+// reference with it: moved by all of it again, the filter's reference went that much too late, and the way's estimate
+// that much off, so that neither fitted and the echo came back until the filter learnt the way again. The following
+// tells the move to a fraction of a sample, the detector to a millisecond: where the two agree within that, the echo
+// moved as followed; else by what the detector found, and the following is undone.
+void EchoCanceller::echoFoundMoved(int samples) {
+    const double followed = mRemains->followed;
+    const double move = std::abs(followed - samples) <= mRate / 1000.0 ? followed : static_cast<double>(samples);
+    mRemains->windowMoved(samples);
+    mRemains->move(followed - move);
+    echoMoved(static_cast<int>(std::lround(move)) - mLagFollowed);
+    mLagOwed = 0;
+}
+
 void EchoCanceller::process(int16_t *captured, const int16_t *reference, bool muted) {
     // Muted, the microphone's sound still goes through the filter: given silence instead, the filter fitted the way to
     // silence, unlearnt the echo and let it back in once the user spoke again (within 12 dB of its level in 9 to 11
@@ -901,7 +922,9 @@ void EchoCanceller::process(int16_t *captured, const int16_t *reference, bool mu
         else if (mRemains->filterFits())
             mRemains->forget(); // the filter learnt the echo where it comes now: the way is learnt anew from it
         else
-            echoMoved(mDetectedDelay - mRemainsDelay); // neither learnt it yet: both go where it comes now
+            echoFoundMoved(mDetectedDelay - mRemainsDelay); // neither learnt it yet: both go where it comes now
+        mRemains->followed = 0;
+        mLagFollowed = 0;
         mRemainsDelay = mDetectedDelay;
     }
     const long before = std::min(static_cast<long>(mReferences.size()) - 2 * mFrame, static_cast<long>(mRemainsDelay));
@@ -916,7 +939,9 @@ void EchoCanceller::process(int16_t *captured, const int16_t *reference, bool mu
     mLagOwed += mRemains->moved;
     mRemains->moved = 0;
     if (const int whole = static_cast<int>(std::lround(mLagOwed)); whole != 0) {
+        const int was = mFilterLag;
         echoMoved(whole);
+        mLagFollowed += mFilterLag - was;
         mLagOwed -= whole;
     }
     speex_preprocess_run(mSuppressor, late.data());

@@ -64,6 +64,7 @@ private:
     void resetFilter();
     void forgetFilterCheck();
     void echoMoved(int samples);
+    void echoFoundMoved(int samples);
     /// How far the filter's reference lags the frames' for an echo that many samples late.
     int filterLagFor(int delay) const;
     /// Whether the filter's output (cleaned) adds sound to the captured frame rather than taking an echo out.
@@ -80,6 +81,7 @@ private:
     int mMostLag;                      // how far the filter's reference may lag the frames' (the tail, in samples)
     int mFilterLag = 0;                // how far it does: the echo's delay less a margin, and its moves since
     double mLagOwed = 0;               // what the way followed of the echo's moves that the filter did not yet
+    int mLagFollowed = 0;              // what the filter did, since the echo's delay was last found
     int mRemainsDelay = 0;             // the echo's delay in samples against the reference frames
     int mDetectedDelay = -1;           // and as the detector last found it
     std::vector<int16_t> mRaw, mTaken; // the frame as captured, and what the filter took out of it
