@@ -94,45 +94,6 @@ TestCase {
         if (sharedWindow)
             sharedWindow.destroy()
     }
-    // Clicks an item once it stays in place.
-    function clickWhenSettled(target) {
-        var place = null
-        tryVerify(function () {
-            var now = target.mapToItem(null, 0, 0)
-            var same = place !== null && place.x === now.x && place.y === now.y && target.width > 0
-            place = now
-            return same
-        })
-        mouseClick(target)
-    }
-    // Clicks the item of that name once the same item stays in place: found again at each look, so that an item
-    // replaced meanwhile (the call's surface made again) is never the one clicked. A click whose press and release
-    // fall either side of such a change never reaches the item: then it is found and clicked again, until it takes
-    // one. With taken given, the click is judged by what it asks for (true once it has come), not by the item
-    // found: an item of the same name over it (a surface sliding in over another) takes the click as the user's.
-    function clickNamedWhenSettled(window, name, taken) {
-        var clicks = 0
-        var count = function () { ++clicks }
-        var done = function () { return taken ? taken() : clicks > 0 }
-        for (var attempt = 0; attempt < 5 && !done(); ++attempt) {
-            var seen = null
-            var place = null
-            tryVerify(function () {
-                var found = findChild(window.contentItem, name)
-                var now = found ? found.mapToItem(null, 0, 0) : null
-                var same = found !== null && found === seen && place !== null && place.x === now.x
-                        && place.y === now.y && found.width > 0 && found.visible
-                seen = found
-                place = now
-                return same
-            }, defaultWaitCeiling, name + " settled")
-            seen.clicked.connect(count)
-            mouseClick(seen)
-            if (seen)
-                seen.clicked.disconnect(count)
-        }
-        verify(done(), name + " never took a click")
-    }
     // Opens the call's transfer panel with its tile, as the user does once the tile stays in place.
     function openTransferPanel(window) {
         clickNamedWhenSettled(window, "transferTile", function () { return window.shownPanel === "callTransferPanel" })

@@ -60,17 +60,6 @@ TestCase {
         verify(window.view.chat !== null)
         return window
     }
-    // Clicks an item once it stays in place (the strip and the composer's rows are laid out after they show).
-    function clickWhenSettled(item) {
-        var place = null
-        tryVerify(function () {
-            var now = item.mapToItem(null, 0, 0)
-            var same = place !== null && place.x === now.x && place.y === now.y && item.width > 0
-            place = now
-            return same
-        })
-        mouseClick(item)
-    }
     function lastPopupText(window) {
         var list = window.popupList
         return list.length > 0 ? list[list.length - 1].description : ""

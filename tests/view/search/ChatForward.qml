@@ -50,21 +50,6 @@ TestCase {
         verify(window.view.chat !== null)
         return window
     }
-    // Clicks an item once it stays in place. Given a function, the item is looked up again on each try.
-    function clickWhenSettled(itemOrFinder) {
-        var place = null
-        var item = null
-        tryVerify(function () {
-            item = typeof itemOrFinder === "function" ? itemOrFinder() : itemOrFinder
-            if (!item)
-                return false
-            var now = item.mapToItem(null, 0, 0)
-            var same = place !== null && place.x === now.x && place.y === now.y && item.width > 0 && item.visible
-            place = now
-            return same
-        })
-        mouseClick(item)
-    }
     function historyRow(view, text) {
         var history = findChild(view, "historyView")
         for (var i = 0; i < history.count; ++i) {

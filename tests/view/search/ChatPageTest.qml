@@ -99,22 +99,6 @@ TestCase {
     function popupTexts(window) {
         return window.popupList.map(popup => popup.description)
     }
-    // Clicks the item once it stays in place. Given a function, the item is looked up again on each try: the list
-    // may make its rows anew while the conversations arrive.
-    function clickWhenSettled(itemOrFinder) {
-        var place = null
-        var item = null
-        tryVerify(function () {
-            item = typeof itemOrFinder === "function" ? itemOrFinder() : itemOrFinder
-            if (!item)
-                return false
-            var now = item.mapToItem(null, 0, 0)
-            var same = place !== null && place.x === now.x && place.y === now.y && item.width > 0 && item.visible
-            place = now
-            return same
-        })
-        mouseClick(item)
-    }
     function snapshot(window, name) {
         var folder = realCores.snapshotFolder()
         if (folder.length === 0)

@@ -9,6 +9,9 @@ import QtTest as QtTest
 //
 // failOnWarning with a pattern spares the notices of Qt's own listed in qtNoticesPattern.
 //
+// clickWhenSettled and clickNamedWhenSettled click a control with the mouse, as its user does, once it shows where it
+// stays inside its window.
+//
 // The objects of createTemporaryObject stay referenced once destroyed at the test's end, until they are gone (see
 // qtest_destroyTemporaryObjects).
 //
@@ -87,6 +90,69 @@ QtTest.TestCase {
         if (!qtest_results.verify(expressionFunction(), msg, brevaneTestUtil.callerFile(),
                                   brevaneTestUtil.callerLine()))
             throw new Error("QtQuickTest::fail")
+    }
+
+    // Whether the item shows where it stays, as a user sees it before they click: visible, of a size, at the place
+    // the looks of the last 50 ms at least saw it at, with no item above it about to place it again (a layout places
+    // its items as the window next draws, not as their sizes or visibility change: an entry that shows in an open
+    // menu leaves the others where they were until then), no stack view above it in a transition (which takes no
+    // click until its page has come), and inside its window. look keeps what the looks so far saw.
+    function brevaneSettled(item, look) {
+        var place = item ? item.mapToItem(null, 0, 0) : null
+        if (!item || item !== look.item || place.x !== look.place.x || place.y !== look.place.y) {
+            look.item = item
+            look.place = place
+            look.since = Date.now()
+            return false
+        }
+        if (!item.visible || item.width <= 0 || Date.now() - look.since < 50)
+            return false
+        // Where the click lands lies inside the window: the window's items lie where they lie past its edges too,
+        // and take a click sent there, which no user can give.
+        var window = item.Window.window
+        var centre = item.mapToItem(null, item.width / 2, item.height / 2)
+        if (!window || centre.x < 0 || centre.y < 0 || centre.x >= window.width || centre.y >= window.height)
+            return false
+        for (var above = item; above; above = above.parent)
+            if (isPolishScheduled(above) || (above.busy === true && above.depth !== undefined))
+                return false
+        return true
+    }
+    // Clicks an item with the mouse once it shows and stays in place: a view lays itself out after it shows (a
+    // layout's polish, a panel sliding in), and a click on the place it had before lands elsewhere. Given a function
+    // instead, the item is the one it returns at each look (a list that makes its rows anew).
+    function clickWhenSettled(itemOrFinder) {
+        var look = {}
+        var item = null
+        tryVerify(function () {
+            item = typeof itemOrFinder === "function" ? itemOrFinder() : itemOrFinder
+            return brevaneSettled(item, look)
+        }, defaultWaitCeiling, "the item to click settled")
+        mouseClick(item)
+    }
+    // Clicks the item of that name under the window's content once the same item stays in place: found again at
+    // each look, so that an item replaced meanwhile (the call's surface made again) is never the one clicked. A
+    // click whose press and release fall either side of such a change never reaches the item: then it is found and
+    // clicked again, until it takes one. With taken given, the click is judged by what it asks for (true once it has
+    // come), not by the item found: an item of the same name over it (a surface sliding in over another) takes the
+    // click as the user's.
+    function clickNamedWhenSettled(window, name, taken) {
+        var clicks = 0
+        var count = function () { ++clicks }
+        var done = function () { return taken ? taken() : clicks > 0 }
+        for (var attempt = 0; attempt < 5 && !done(); ++attempt) {
+            var look = {}
+            var seen = null
+            tryVerify(function () {
+                seen = findChild(window.contentItem, name)
+                return brevaneSettled(seen, look)
+            }, defaultWaitCeiling, name + " settled")
+            seen.clicked.connect(count)
+            mouseClick(seen)
+            if (seen)
+                seen.clicked.disconnect(count)
+        }
+        verify(done(), name + " never took a click")
     }
 
     function tryCompare(obj, prop, ...args) {
