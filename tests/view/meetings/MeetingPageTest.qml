@@ -472,9 +472,7 @@ TestCase {
 
         var join = findChild(room, "waitingRoomJoinButton")
         tryVerify(function () { return join.visible && join.enabled })
-        // The mouse does not reach the second window under the headless platform: the button's own signal stands
-        // for the user's click.
-        join.clicked()
+        clickWhenSettled(join)
         tryVerify(function () {
             return window.call && window.callCore && window.callCore.state === TalvioEnums.CallState.StreamsRunning
         })
@@ -482,8 +480,12 @@ TestCase {
         tryVerify(function () { return meetingsTest.atFocus(uri, "alice") })
         compare(window.isConference, true)
         tryCompare(window.conference.core, "subject", "Design review")
-        // The call list panel names the call by the meeting's subject.
-        windowItem(window, "callsTile").clicked()
+        // The call list panel names the call by the meeting's subject. A meeting has the call control bar's button
+        // for it (the audio card's tiles do not show).
+        clickNamedWhenSettled(window, "callListButton", function () {
+            var panel = findChild(window.contentItem, "rightPanel")
+            return panel !== null && panel.visible && panel.headerTitleText === "Call list"
+        })
         tryVerify(function () { return showsText(windowItem(window, "rightPanel"), "Design review") })
 
         // The participants panel: Bob and the user, who booked it and so administers it.

@@ -30,8 +30,8 @@ AbstractWindow {
     // The room the desktop leaves for windows: nothing the window asks for, its minimum included, exceeds it.
     readonly property real desktopRoomWidth: Screen.desktopAvailableWidth > 0 ? Screen.desktopAvailableWidth : Number.MAX_SAFE_INTEGER
     readonly property real desktopRoomHeight: Screen.desktopAvailableHeight > 0 ? Screen.desktopAvailableHeight : Number.MAX_SAFE_INTEGER
-    minimumWidth: Math.min(audioOnlyCall ? Utils.getSizeWithScreenRatio(rightPanel.visible ? 900 : 500)
-                                         : Utils.getSizeWithScreenRatio(1020), desktopRoomWidth)
+    minimumWidth: Math.min(cardSized ? Utils.getSizeWithScreenRatio(rightPanel.visible ? 900 : 500)
+                                     : Utils.getSizeWithScreenRatio(1020), desktopRoomWidth)
     // As low as the main window may be: the audio card scrolls above its call buttons, and a video call's bar stays.
     minimumHeight: Math.min(Utils.getSizeWithScreenRatio(600), desktopRoomHeight)
 
@@ -54,6 +54,11 @@ AbstractWindow {
     property bool cameraEnabled: !!(callCore && callCore.cameraEnabled)
     property bool remoteVideoEnabled: !!(callCore && callCore.remoteVideoEnabled)
     readonly property bool audioOnlyCall: !isConference && !cameraEnabled && !remoteVideoEnabled
+    // A meeting's waiting room, before its call, lays out the camera's preview beside the way in: a meeting's room,
+    // not the audio card's, which it overflowed (its Join button outside the window).
+    readonly property bool waitingRoomShown: !!(middleItemStackView.currentItem
+                                                && middleItemStackView.currentItem.objectName === "waitingRoom")
+    readonly property bool cardSized: audioOnlyCall && !waitingRoomShown
     property int callState: callCore && callCore.state !== undefined ? callCore.state : TalvioEnums.CallState.Idle
     property var transferState: callCore && callCore.transferState !== undefined ? callCore.transferState : null
     // The loading popup's entry of the transfer in progress, if any: its Cancel stops the waiting (the transfer goes
@@ -153,19 +158,19 @@ AbstractWindow {
         return coreOf(callsModel.currentCall) ? callsModel.currentCall : (call || null)
     }
     // An audio call has the card's size (wider with the side panel beside it). A video call or a meeting needs the
-    // room of its call control bar: a window still at the card's size goes back to the size it had before it took
-    // the card's (at least its minimum). Any other size is the user's or the desktop's and stays as it is, the side
-    // panel shown or not: a tiling desktop keeps the window in its tile whatever the window asks, and a window that
-    // grew past its tile would lose its bottom controls there. Wayland desktops give the whole output as the
-    // available room, so that room is no measure of the tile, while the size the window had before the card is the
-    // tile's there.
+    // room of its call control bar, and a meeting's waiting room that of its preview beside its way in: a window
+    // still at the card's size goes back to the size it had before it took the card's (at least its minimum). Any
+    // other size is the user's or the desktop's and stays as it is, the side panel shown or not: a tiling desktop
+    // keeps the window in its tile whatever the window asks, and a window that grew past its tile would lose its
+    // bottom controls there. Wayland desktops give the whole output as the available room, so that room is no
+    // measure of the tile, while the size the window had before the card is the tile's there.
     property bool _atCardSize: false
     property int _cardWidth: 0
     property int _cardHeight: 0
     property int _widthBeforeCard: 0
     property int _heightBeforeCard: 0
     function resizeForCallMode() {
-        if (!audioOnlyCall) {
+        if (!cardSized) {
             if (!_atCardSize)
                 return
             _atCardSize = false
@@ -620,7 +625,7 @@ AbstractWindow {
             }
         }
     }
-    onAudioOnlyCallChanged: Qt.callLater(resizeForCallMode)
+    onCardSizedChanged: Qt.callLater(resizeForCallMode)
     // Activated while its call control bar shows, the window puts the keyboard on End call the first time (since it
     // showed or took its call); later, only when nothing inside it holds the keyboard, so that a key typed after
     // coming back (Space in the chat's text) never ends the call.
