@@ -549,8 +549,12 @@ TestCase {
         clickNamedWhenSettled(window, "keypadTile", function () { return window.shownPanel === "dialerPanel" })
         tryVerify(function () { return findChild(window, "mergeCallsButton") === null })
         clickNamedWhenSettled(window, "callsTile", listShown)
-        item(window, "callListPauseButton").clicked()
-        item(window, "callListEndButton").clicked()
+        // The list's buttons clicked once they stay in place, as the panel slides in and its row is laid out, until
+        // the call is asked to pause, then to end.
+        clickNamedWhenSettled(window, "callListPauseButton", function () {
+            return requests.indexOf("lSetPaused:true") >= 0
+        })
+        clickNamedWhenSettled(window, "callListEndButton", function () { return requests.indexOf("lTerminate") >= 0 })
         compare(requests, ["lSetPaused:true", "lTerminate"])
         verify(window.callTerminatedByUser)
 

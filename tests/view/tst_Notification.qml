@@ -91,9 +91,9 @@ TestCase {
         var decline = part(window, "declineButton")
         compare(accept.text, "Accept")
         compare(decline.text, "Decline")
-        accept.clicked()
+        mouseClick(accept)
         compare(accepted, [false])
-        decline.clicked()
+        mouseClick(decline)
         compare(declined, 1)
         // Only a change of status: still open. Once the call is answered, the window goes.
         realCores.setCall(call, { "status": TalvioEnums.CallStatus.Declined })
@@ -132,7 +132,7 @@ TestCase {
         window.show()
         tryVerify(function () { return part(window, "callerName") !== null })
         compare(part(window, "callerName").text, "Dan")
-        part(window, "acceptButton").clicked()
+        mouseClick(part(window, "acceptButton"))
         verify(window.visible)
     }
 

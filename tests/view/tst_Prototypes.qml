@@ -103,7 +103,7 @@ TestCase {
         const search = findChild(window.contentItem, "friends").model
         compare(search.filterText, "")
         const get = findChild(window.contentItem, "getButton")
-        get.clicked()
+        mouseClick(get)
         compare(search.filterText, "*")
     }
 

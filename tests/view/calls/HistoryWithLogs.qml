@@ -48,7 +48,7 @@ TestCase {
     function confirm(page, name) {
         var dialog = findChild(page, name)
         tryCompare(dialog, "opened", true)
-        dialog.firstButton.clicked()
+        clickWhenSettled(dialog.firstButton)
         tryCompare(dialog, "visible", false)
     }
     // Saves a picture of the page when the run asks for them.

@@ -161,19 +161,19 @@ TestCase {
             return entry
         }
         verify(!findChild(theRow(), "mutedMark").visible)
-        menuEntry("muteButton").clicked()
+        clickWhenSettled(menuEntry("muteButton"))
         tryVerify(function () { return findChild(theRow(), "mutedMark").visible })
         compare(findChild(theRow(), "muteButton").text, "Unmute")
-        menuEntry("muteButton").clicked()
+        clickWhenSettled(menuEntry("muteButton"))
         tryVerify(function () { return !findChild(theRow(), "mutedMark").visible })
         // A one-to-one conversation cannot be left.
         var markAsRead = menuEntry("markAsReadButton")
         verify(!findChild(theRow(), "leaveButton").visible)
-        markAsRead.clicked()
+        clickWhenSettled(markAsRead)
         tryCompare(findChild(theRow(), "unreadCount"), "unread", 0)
         compare(findChild(theRow(), "chatTitle").font.weight, Typography.p1.weight)
         // Delete asks first; cancelled, the conversation stays.
-        menuEntry("deleteButton").clicked()
+        clickWhenSettled(menuEntry("deleteButton"))
         var dialog = null
         tryVerify(function () { dialog = findChild(window, "confirmationPopup"); return dialog !== null && dialog.opened })
         compare(dialog.title, "Delete the conversation?")
@@ -182,7 +182,7 @@ TestCase {
         dialog.close()
         wait(200)
         verify(theRow() !== null)
-        menuEntry("deleteButton").clicked()
+        clickWhenSettled(menuEntry("deleteButton"))
         tryVerify(function () {
             var dialogs = findChild(window, "confirmationPopup")
             dialog = dialogs && dialogs.opened ? dialogs : null

@@ -107,7 +107,7 @@ TestCase {
                                              function () { ends.push("failed") })
         ignoreWarning(/Download of https:\/\/127\.0\.0\.1:9\/h264\.bz2 failed/)
         // Confirmed, and the codec's report comes in the same turn, before the download to nowhere can fail.
-        question(window).firstButton.clicked()
+        clickWhenSettled(question(window).firstButton)
         compare(window._loadingOperations.length, 1)
         compare(window._loadingOperations[0].text, "Download in progress…")
         if (data.argument === undefined)

@@ -37,14 +37,14 @@ TestCase {
         verify(!findChild(page, "translationsTile").visible)
         verify(!findChild(page, "aboutImage").visible)
         for (var i = 0; i < 2; ++i)
-            findChild(page, "troubleshootingTile").clicked()
+            clickWhenSettled(findChild(page, "troubleshootingTile"))
         compare(stack.depth, 1)
         // The Qt logo keeps its colours (tinted, it was a white square); the symbols of the other rows are tinted.
         var qtRow = null
         tryVerify(function () { return (qtRow = findChild(stack.currentItem, "qtVersionRow")) !== null })
         compare(qtRow.contentItem.children[0].useColor, false)
         compare(findChild(stack.currentItem, "appVersionRow").contentItem.children[0].useColor, true)
-        findChild(page, "legalNoticeTile").clicked()
+        clickWhenSettled(findChild(page, "legalNoticeTile"))
         compare(stack.depth, 0)
         var dialog = findChild(page, "legalNoticeDialog")
         tryVerify(() => dialog.opened)

@@ -103,7 +103,7 @@ TestCase {
             if (data.answer === "escape")
                 keyClick(Qt.Key_Escape)
             else
-                (data.answer === "first" ? dialog.firstButton : dialog.secondButton).clicked()
+                clickWhenSettled(data.answer === "first" ? dialog.firstButton : dialog.secondButton)
             tryCompare(dialog, "opened", false)
         }
         realCores.settle()
