@@ -1044,8 +1044,8 @@ TestCase {
         window.resizeForCallMode()
         compare(window.width, Utils.getSizeWithScreenRatio(520))
         window.minimumWidth = Qt.binding(function () {
-            return window.audioOnlyCall ? Utils.getSizeWithScreenRatio(findChild(window.contentItem, "rightPanel").visible ? 900 : 500)
-                                        : Utils.getSizeWithScreenRatio(1020)
+            return window.cardSized ? Utils.getSizeWithScreenRatio(findChild(window.contentItem, "rightPanel").visible ? 900 : 500)
+                                    : Utils.getSizeWithScreenRatio(1020)
         })
         realCores.setCall(call, { "remoteVideoEnabled": true })
         tryVerify(function () { return window.width >= Utils.getSizeWithScreenRatio(1020) })
