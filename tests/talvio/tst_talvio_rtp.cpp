@@ -1232,6 +1232,10 @@ void TalvioRtpTest::echoStaysOutAfterTheLoudspeakerRanDry_data() {
     QTest::newRow("twice, 6 ms later and 6 ms later") << QList<int>{0, 2500} << QList<int>{96, 96};
     QTest::newRow("twice, 6 ms earlier and 9 ms later") << QList<int>{0, 2500} << QList<int>{-96, 144};
     QTest::newRow("twice, 6 ms later and 9 ms earlier") << QList<int>{0, 2500} << QList<int>{96, -144};
+    // Moves of more than half a frame (10 ms), once, and twice 3 s apart.
+    QTest::newRow("once, 12 ms later") << QList<int>{0} << QList<int>{192};
+    QTest::newRow("once, 12 ms earlier") << QList<int>{0} << QList<int>{-192};
+    QTest::newRow("twice, 12 ms later and 12 ms later") << QList<int>{0, 3000} << QList<int>{192, 192};
 }
 
 void TalvioRtpTest::echoStaysOutAfterTheLoudspeakerRanDry() {
@@ -1242,7 +1246,9 @@ void TalvioRtpTest::echoStaysOutAfterTheLoudspeakerRanDry() {
     // frame by frame, and the detector then finds the echo's delay anew. From the first underrun on, the far tone
     // stays under -40 dBFS in every block of 100 ms, and the user's tone goes out within 4 dB in every block
     // from a second after each underrun ended to the next. (With the filter's reference moved again by what it had
-    // followed of the move, the far tone came back at -30 dBFS for 200 to 300 ms once the delay was found anew.)
+    // followed of the move, the far tone came back at -30 dBFS for 200 to 300 ms once the delay was found anew; with
+    // the way learnt against frames set where the echo no longer came, at -34 dBFS in 3 blocks after the second of two
+    // moves of 12 ms, beyond what the following reaches.)
     QFETCH(QList<int>, afterMs);
     QFETCH(QList<int>, later);
     constexpr int Rate = 16000, Frame = Rate / 50, Delay = Rate * 45 / 1000, Dry = Rate / 10;

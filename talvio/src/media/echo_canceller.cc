@@ -104,11 +104,17 @@ struct EchoCanceller::Detector {
     int quietLooks = 0;
     double ratio = 0; // of the last look
     int lastAt = -100, steadyLooks = 0;
+    int steadySince = 0; // of those, the ones made since mark() and after the first LooksToFind looks from then
 
     // An echo found, or a look with a peak that may be the first of one.
     bool likely() const { return found || steadyLooks > 0; }
     // Where the last look's peak was: the echo's delay once found (in samples at Rate).
     int candidate() const { return std::max(0, lastAt); }
+    // The echo may have moved from now on: whether its delay is found again by looks of after it alone. The first
+    // LooksToFind looks from now on do not count: their average still weighs mostly what came before (after an underrun
+    // the peak stayed at the echo's old delay for 3 to 4 looks, and moved on the next).
+    void mark() { steadySince = -LooksToFind; }
+    bool foundSinceMark() const { return found && steadySince >= LooksToFind; }
 
     Detector(int rate, int tailMs) : tail(Rate * tailMs / 1000) {
         captureRate.setRates(rate, Rate);
@@ -223,6 +229,7 @@ struct EchoCanceller::Detector {
             steadyLooks = 0;
             quietLooks = 0;
         }
+        steadySince = std::min(steadySince + 1, steadyLooks);
         lastAt = at;
     }
 };
@@ -299,6 +306,7 @@ struct EchoCanceller::Remains {
     std::vector<Complex> shifts, scores;
     SpectrumTransform halfTransform{1};
     bool held = false;           // speex reset its filter: the way's estimate stands for it until it fits again
+    bool unsure = false;         // where the echo comes against the frames is not known: the way is not learnt
     int widely = 0;              // the frames for which the echo's moves are followed up to half a frame
     int fitting = 0;             // the frames in a row since in which it fits
     double playedThen = 0;       // the power of what was played in the last frame, all frequencies together
@@ -333,6 +341,7 @@ struct EchoCanceller::Remains {
         pending.assign(f, 0);
         playedThen = 0;
         held = false;
+        unsure = false;
         fitting = 0;
         widely = 0;
         followed = 0;
@@ -359,9 +368,16 @@ struct EchoCanceller::Remains {
     // delay anew, a second later): the way's estimate is held as after a reset, and for a second the echo's moves are
     // followed up to half a frame (10 ms; followed a tenth of a frame, the far tone came back over -40 dBFS in 0 to 4
     // blocks of 100 ms in 8 underruns beside a busy process on each processor, where it did in none).
+    // Until the detector finds the echo's delay again, the way is not learnt: the echo may have moved further than
+    // the following reaches, and speex's filter, given the reference where the echo no longer comes, learns it anew
+    // there within a second or two (it had not after one underrun, it had after the next); the way, learnt where the
+    // filter takes most of what was captured out, went half over to the echo as it came against frames set where it
+    // did not, and once the frames were set where it comes, neither the way nor the filter fitted (the far tone back
+    // at -30 dBFS for 300 ms after an echo 12 ms later at each of two underruns).
     void ranDry() {
         filterReset();
         widely = WidelyFrames;
+        unsure = true;
     }
 
     // What was learnt of the way goes (it was learnt against what was played at another time than the echo's).
@@ -549,7 +565,7 @@ struct EchoCanceller::Remains {
             const auto [l, p] = halves(a, k);
             const auto [c, t] = halves(b, k);
             playedNow += std::norm(p);
-            const bool explained = std::norm(l) < Explained * std::norm(c);
+            const bool explained = !unsure && std::norm(l) < Explained * std::norm(c);
             // From the first frames on, the average of all so far, and of the last 2 s or so from then on.
             const double learning = explained ? std::max(Learning, 1.0 / ++learnt[k]) : 0.0;
             if (explained) {
@@ -874,9 +890,10 @@ void EchoCanceller::process(int16_t *captured, const int16_t *reference, bool mu
     // remains stage holds the echo out until the filter learnt the way again.
     const bool ranDry = mRanDryIn == 0;
     if (mRanDryIn >= 0) --mRanDryIn;
-    if (ranDry && mFiltering)
+    if (ranDry && mFiltering) {
         mRemains->ranDry();
-    else if (speexReset)
+        mDetector->mark();
+    } else if (speexReset)
         mRemains->filterReset();
     mDetector->add(captured, reference, mFrame);
     const float target = mDetector->found ? 1.0f : 0.0f;
@@ -927,6 +944,9 @@ void EchoCanceller::process(int16_t *captured, const int16_t *reference, bool mu
         mLagFollowed = 0;
         mRemainsDelay = mDetectedDelay;
     }
+    // The echo's delay is found again after the loudspeaker ran dry (and the frames set where it comes, if it moved):
+    // the way is learnt again.
+    if (mRemains->unsure && mDetector->foundSinceMark()) mRemains->unsure = false;
     const long before = std::min(static_cast<long>(mReferences.size()) - 2 * mFrame, static_cast<long>(mRemainsDelay));
     std::vector<int16_t> &late = mLateFrame;
     late.assign(captured, captured + mFrame);
