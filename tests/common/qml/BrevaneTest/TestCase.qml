@@ -96,39 +96,67 @@ QtTest.TestCase {
     // the looks of the last 50 ms at least saw it at, with no item above it about to place it again (a layout places
     // its items as the window next draws, not as their sizes or visibility change: an entry that shows in an open
     // menu leaves the others where they were until then), no stack view above it in a transition (which takes no
-    // click until its page has come), and inside its window. look keeps what the looks so far saw.
+    // click until its page has come), and inside its window. look keeps what the looks so far saw, and in look.why
+    // what the last one found wanting.
     function brevaneSettled(item, look) {
         var place = item ? item.mapToItem(null, 0, 0) : null
         if (!item || item !== look.item || place.x !== look.place.x || place.y !== look.place.y) {
+            look.why = !item ? "not found" : item !== look.item ? "replaced" : "moving, now at " + place.x + "," + place.y
             look.item = item
             look.place = place
             look.since = Date.now()
             return false
         }
+        look.why = !item.visible ? "not visible" : item.width <= 0 ? "of no width" : "in place for less than 50 ms"
         if (!item.visible || item.width <= 0 || Date.now() - look.since < 50)
             return false
         // Where the click lands lies inside the window: the window's items lie where they lie past its edges too,
         // and take a click sent there, which no user can give.
         var window = item.Window.window
         var centre = item.mapToItem(null, item.width / 2, item.height / 2)
-        if (!window || centre.x < 0 || centre.y < 0 || centre.x >= window.width || centre.y >= window.height)
+        if (!window || centre.x < 0 || centre.y < 0 || centre.x >= window.width || centre.y >= window.height) {
+            look.why = !window ? "in no window"
+                               : "its centre at " + centre.x + "," + centre.y + " outside its window of "
+                                 + window.width + "x" + window.height
             return false
-        for (var above = item; above; above = above.parent)
-            if (isPolishScheduled(above) || (above.busy === true && above.depth !== undefined))
+        }
+        for (var above = item; above; above = above.parent) {
+            if (isPolishScheduled(above) || (above.busy === true && above.depth !== undefined)) {
+                look.why = (isPolishScheduled(above) ? "a layout to do in " : "a transition running in ") + String(above)
                 return false
+            }
+        }
+        look.why = ""
         return true
+    }
+    // Waits until the item the finder returns at each look is settled, and returns it; fails at the line of the test
+    // that asked for the click, with the item's name and what kept it from settling.
+    function brevaneWaitSettled(finder, what) {
+        var look = {}
+        var item = null
+        var settled = function () {
+            item = finder()
+            return brevaneSettled(item, look)
+        }
+        if (!settled())
+            wait(0)
+        for (var i = 0; i < defaultWaitCeiling && !settled(); i += 50)
+            wait(50)
+        if (!settled()) {
+            var name = what || (item ? item.objectName || String(item) : "the item")
+            qtest_results.fail(name + " to click never settled: " + look.why, brevaneTestUtil.callerFile(1),
+                               brevaneTestUtil.callerLine(1))
+            throw new Error("QtQuickTest::fail")
+        }
+        return item
     }
     // Clicks an item with the mouse once it shows and stays in place: a view lays itself out after it shows (a
     // layout's polish, a panel sliding in), and a click on the place it had before lands elsewhere. Given a function
     // instead, the item is the one it returns at each look (a list that makes its rows anew).
     function clickWhenSettled(itemOrFinder) {
-        var look = {}
-        var item = null
-        tryVerify(function () {
-            item = typeof itemOrFinder === "function" ? itemOrFinder() : itemOrFinder
-            return brevaneSettled(item, look)
-        }, defaultWaitCeiling, "the item to click settled")
-        mouseClick(item)
+        mouseClick(brevaneWaitSettled(function () {
+            return typeof itemOrFinder === "function" ? itemOrFinder() : itemOrFinder
+        }))
     }
     // Clicks the item of that name under the window's content once the same item stays in place: found again at
     // each look, so that an item replaced meanwhile (the call's surface made again) is never the one clicked. A
@@ -141,12 +169,7 @@ QtTest.TestCase {
         var count = function () { ++clicks }
         var done = function () { return taken ? taken() : clicks > 0 }
         for (var attempt = 0; attempt < 5 && !done(); ++attempt) {
-            var look = {}
-            var seen = null
-            tryVerify(function () {
-                seen = findChild(window.contentItem, name)
-                return brevaneSettled(seen, look)
-            }, defaultWaitCeiling, name + " settled")
+            var seen = brevaneWaitSettled(function () { return findChild(window.contentItem, name) }, name)
             seen.clicked.connect(count)
             mouseClick(seen)
             if (seen)
