@@ -164,6 +164,8 @@ private slots:
     void echoStaysOutWhenTheFilterResetsItself();
     void echoStaysOutAfterTheLoudspeakerRanDry_data();
     void echoStaysOutAfterTheLoudspeakerRanDry();
+    void echoStaysOutAfterTheLoudspeakerRanDryWhileTheUserSpeaks_data();
+    void echoStaysOutAfterTheLoudspeakerRanDryWhileTheUserSpeaks();
     void echoTakenOutWhateverTheMicrophonesBlocks_data();
     void echoTakenOutWhateverTheMicrophonesBlocks();
     void echoTakenOutOfALoudspeakerOfItsOwnClock_data();
@@ -1332,6 +1334,128 @@ void TalvioRtpTest::echoStaysOutAfterTheLoudspeakerRanDry() {
              qPrintable(QStringLiteral("the far tone back over -40 dBFS in %1 blocks: %2").arg(over).arg(marks)));
     QVERIFY2(least > NearAmplitude * 0.63,
              qPrintable(QStringLiteral("the user's tone down to %1 of %2").arg(least).arg(NearAmplitude)));
+}
+
+void TalvioRtpTest::echoStaysOutAfterTheLoudspeakerRanDryWhileTheUserSpeaks_data() {
+    // The far end's voice said at this rate (8 kHz: a narrowband call's, nothing of it over 4 kHz), the user's voice
+    // this strong against the echo, and how much later the echo comes from each of the two underruns on (samples at
+    // 16 kHz; less than 0: earlier).
+    QTest::addColumn<int>("farRate");
+    QTest::addColumn<double>("nearGain");
+    QTest::addColumn<QList<int>>("later");
+    QTest::newRow("wideband, 3 dB under the echo, 6 ms earlier and 9 ms later") << 16000 << 0.7 << QList<int>{-96, 144};
+    QTest::newRow("narrowband, 3 dB under the echo, 6 ms later and 6 ms later") << 8000 << 0.7 << QList<int>{96, 96};
+    QTest::newRow("narrowband, 3 dB under the echo, 6 ms later and 9 ms earlier")
+            << 8000 << 0.7 << QList<int>{96, -144};
+    QTest::newRow("narrowband, 6 dB under the echo, 6 ms earlier and 9 ms later")
+            << 8000 << 0.5 << QList<int>{-96, 144};
+    QTest::newRow("narrowband, 9 dB under the echo, 6 ms later and 9 ms earlier")
+            << 8000 << 0.35 << QList<int>{96, -144};
+}
+
+void TalvioRtpTest::echoStaysOutAfterTheLoudspeakerRanDryWhileTheUserSpeaks() {
+    // As above, the far end says a voice with a tone in it (1300 Hz), which comes back 45 ms later and 15 dB down, and
+    // the loudspeaker runs dry for 100 ms twice, 2.5 s apart, once the echo is learnt (10 s); its echo comes some
+    // milliseconds later or earlier from each underrun on. Here the user speaks all along and without a pause, among
+    // the far voice's frequencies and a little under the echo (tones every 35 Hz from 200 to 3400 Hz, of random
+    // phases, none within 60 Hz of the far tone): what the filter leaves is mostly the user's voice, even where it
+    // takes the echo out. From the first underrun on, the far tone stays under -40 dBFS in every block of 100 ms, and
+    // the user's voice goes out within 6 dB of what was said (what of each block goes with it) from a second after
+    // each underrun ended on. (Where the remains stage ended its hold after an underrun by what the filter left going
+    // little with what was played, the user's voice went out as it does here, but the far tone came back over
+    // -40 dBFS in 1 to 5 blocks some 2 s after an underrun, once the echo's delay was found anew: the filter, judged
+    // by what it left of all that was captured, had not learnt it, and its reference was moved again.)
+    QFETCH(int, farRate);
+    QFETCH(double, nearGain);
+    QFETCH(QList<int>, later);
+    constexpr int Rate = 16000, Frame = Rate / 50, Delay = Rate * 45 / 1000, Dry = Rate / 10;
+    constexpr double EchoGain = 0.178, FarTone = 1300;
+    const size_t total = static_cast<size_t>(Rate) * 16, first = static_cast<size_t>(Rate) * 10,
+                 block = static_cast<size_t>(Rate) / 10;
+    const std::vector<size_t> dry{first, first + static_cast<size_t>(Rate) * 5 / 2};
+    std::vector<int16_t> played = talvio_test::voiceLike(total * static_cast<size_t>(farRate) / Rate, 5, farRate);
+    if (farRate != Rate) played = resampled(played, farRate, Rate);
+    played.resize(total);
+    for (size_t i = 0; i < total; ++i)
+        played[i] = static_cast<int16_t>(
+                std::clamp(played[i] + 0.25 * 32767 * std::sin(2 * M_PI * FarTone * static_cast<double>(i) / Rate),
+                           -32767.0, 32767.0));
+    for (const size_t at : dry)
+        std::fill(played.begin() + static_cast<long>(at), played.begin() + static_cast<long>(at + Dry), int16_t{0});
+    std::vector<double> echo(total, 0);
+    long off = 0;
+    size_t next = 0;
+    for (size_t p = 0; p < total; ++p) {
+        if (next < dry.size() && p == dry[next]) off += later[static_cast<qsizetype>(next++)];
+        if (const auto at = static_cast<long>(p) + Delay + off; at < static_cast<long>(total))
+            echo[static_cast<size_t>(at)] = EchoGain * played[p];
+    }
+    std::vector<double> said(total, 0);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> phase(0, 2 * M_PI);
+    for (double f = 200; f <= 3400; f += 35) {
+        if (std::abs(f - FarTone) < 60) continue;
+        const double at = phase(random);
+        for (size_t i = 0; i < total; ++i)
+            said[i] += std::sin(2 * M_PI * f * static_cast<double>(i) / Rate + at);
+    }
+    double echoPower = 0, saidPower = 0;
+    for (size_t i = 0; i < first; ++i) {
+        echoPower += echo[i] * echo[i];
+        saidPower += said[i] * said[i];
+    }
+    for (double &v : said)
+        v *= nearGain * std::sqrt(echoPower / saidPower);
+    std::vector<int16_t> out(total);
+    for (size_t i = 0; i < total; ++i)
+        out[i] = static_cast<int16_t>(std::lround(std::clamp(echo[i] + said[i], -32768.0, 32767.0)));
+    EchoCanceller canceller(Rate, Frame);
+    next = 0;
+    for (size_t at = 0; at + Frame <= total; at += Frame) {
+        if (next < dry.size() && dry[next] < at + Frame)
+            canceller.loudspeakerRanDry(static_cast<int>(dry[next++]) - static_cast<int>(at));
+        canceller.process(out.data() + at, played.data() + at);
+        if (at + Frame == first) QVERIFY2(canceller.echoFound(), "no echo found");
+    }
+    const size_t late = 2 * Frame; // what goes out while an echo is taken out is two frames late
+    const auto settled = [&](size_t from) {
+        for (const size_t d : dry)
+            if (from + block > d && from < d + Dry + static_cast<size_t>(Rate)) return false;
+        return true;
+    };
+    int over = 0, down = 0;
+    double loudest = 0, least = 10;
+    QString marks, nearMarks;
+    for (size_t at = first; at + late + block <= total; at += block) {
+        const double far =
+                2 * std::sqrt(std::max(0.0, talvio_test::powerAt(out.data() + at + late, block, Rate, FarTone))) /
+                static_cast<double>(block);
+        loudest = std::max(loudest, far);
+        over += far > 0.01 ? 1 : 0;
+        marks += far > 0.01 ? QLatin1Char('x') : QLatin1Char('.');
+        if (!settled(at + late)) {
+            nearMarks += QLatin1Char(' ');
+            continue;
+        }
+        double with = 0, own = 0;
+        for (size_t i = at; i < at + block; ++i) {
+            with += static_cast<double>(out[i + late]) * said[i];
+            own += said[i] * said[i];
+        }
+        const double level = with / own;
+        least = std::min(least, level);
+        down += level < 0.5 ? 1 : 0;
+        nearMarks += level < 0.5 ? QLatin1Char('v') : QLatin1Char('.');
+    }
+    qInfo("the far tone over -40 dBFS in %d blocks, at %.1f dBFS at most: %s; the user's voice at least %.1f dB: %s",
+          over, 20 * std::log10(std::max(loudest, 1e-6)), qPrintable(marks), 20 * std::log10(std::max(least, 1e-3)),
+          qPrintable(nearMarks));
+    QVERIFY2(over == 0,
+             qPrintable(QStringLiteral("the far tone back over -40 dBFS in %1 blocks: %2").arg(over).arg(marks)));
+    QVERIFY2(down == 0, qPrintable(QStringLiteral("the user's voice 6 dB down in %1 blocks: %2 (at least %3 dB)")
+                                           .arg(down)
+                                           .arg(nearMarks)
+                                           .arg(20 * std::log10(std::max(least, 1e-3)))));
 }
 
 void TalvioRtpTest::echoTakenOutWhateverTheMicrophonesBlocks_data() {
