@@ -1222,6 +1222,32 @@ void TalvioRtpTest::echoStaysOutWhenTheFilterResetsItself() {
                                     .arg(among)));
 }
 
+namespace {
+// The far end's sound with a tone in it (of a quarter of full scale), silent from each underrun on for `dryLength`,
+// and its echo at the microphone: each sample played comes back `delay` later, and from each underrun on that much
+// later again (`later`, samples).
+std::vector<double> echoThroughUnderruns(std::vector<int16_t> &played, double tone, int rate, long delay, double gain,
+                                         const std::vector<size_t> &dry, size_t dryLength, const QList<int> &later) {
+    const size_t total = played.size();
+    for (size_t i = 0; i < total; ++i)
+        played[i] = static_cast<int16_t>(
+                std::clamp(played[i] + 0.25 * 32767 * std::sin(2 * M_PI * tone * static_cast<double>(i) / rate),
+                           -32767.0, 32767.0));
+    for (const size_t at : dry)
+        std::fill(played.begin() + static_cast<long>(at), played.begin() + static_cast<long>(at + dryLength),
+                  int16_t{0});
+    std::vector<double> echo(total, 0);
+    long off = 0;
+    size_t next = 0;
+    for (size_t p = 0; p < total; ++p) {
+        if (next < dry.size() && p == dry[next]) off += later[static_cast<qsizetype>(next++)];
+        if (const auto at = static_cast<long>(p) + delay + off; at < static_cast<long>(total))
+            echo[static_cast<size_t>(at)] = gain * played[p];
+    }
+    return echo;
+}
+} // namespace
+
 void TalvioRtpTest::echoStaysOutAfterTheLoudspeakerRanDry_data() {
     // When the loudspeaker runs dry (this long after the first time) and how much later than before its echo comes
     // from then on against the reference (in samples at 16 kHz: 16 a millisecond; less than 0: earlier).
@@ -1261,21 +1287,7 @@ void TalvioRtpTest::echoStaysOutAfterTheLoudspeakerRanDry() {
     for (const int ms : afterMs)
         dry.push_back(first + static_cast<size_t>(Rate * ms / 1000));
     std::vector<int16_t> played = talvio_test::voiceLike(total, 5, Rate);
-    for (size_t i = 0; i < total; ++i)
-        played[i] = static_cast<int16_t>(
-                std::clamp(played[i] + 0.25 * 32767 * std::sin(2 * M_PI * FarTone * static_cast<double>(i) / Rate),
-                           -32767.0, 32767.0));
-    for (const size_t at : dry)
-        std::fill(played.begin() + static_cast<long>(at), played.begin() + static_cast<long>(at + Dry), int16_t{0});
-    // Each sample played comes back the path's delay later, and from each underrun on that much later again.
-    std::vector<double> echo(total, 0);
-    long off = 0;
-    size_t next = 0;
-    for (size_t p = 0; p < total; ++p) {
-        if (next < dry.size() && p == dry[next]) off += later[static_cast<qsizetype>(next++)];
-        if (const auto at = static_cast<long>(p) + Delay + off; at < static_cast<long>(total))
-            echo[static_cast<size_t>(at)] = EchoGain * played[p];
-    }
+    const std::vector<double> echo = echoThroughUnderruns(played, FarTone, Rate, Delay, EchoGain, dry, Dry, later);
     std::vector<int16_t> out(total);
     for (size_t i = 0; i < total; ++i)
         out[i] = static_cast<int16_t>(std::lround(
@@ -1288,7 +1300,7 @@ void TalvioRtpTest::echoStaysOutAfterTheLoudspeakerRanDry() {
         return static_cast<int>(std::lround(1000.0 * static_cast<double>(Delay + off) / Rate));
     };
     EchoCanceller canceller(Rate, Frame);
-    next = 0;
+    size_t next = 0;
     for (size_t at = 0; at + Frame <= total; at += Frame) {
         if (next < dry.size() && dry[next] < at + Frame) {
             // Each move is followed and found from where the echo was found last.
@@ -1376,20 +1388,7 @@ void TalvioRtpTest::echoStaysOutAfterTheLoudspeakerRanDryWhileTheUserSpeaks() {
     std::vector<int16_t> played = talvio_test::voiceLike(total * static_cast<size_t>(farRate) / Rate, 5, farRate);
     if (farRate != Rate) played = resampled(played, farRate, Rate);
     played.resize(total);
-    for (size_t i = 0; i < total; ++i)
-        played[i] = static_cast<int16_t>(
-                std::clamp(played[i] + 0.25 * 32767 * std::sin(2 * M_PI * FarTone * static_cast<double>(i) / Rate),
-                           -32767.0, 32767.0));
-    for (const size_t at : dry)
-        std::fill(played.begin() + static_cast<long>(at), played.begin() + static_cast<long>(at + Dry), int16_t{0});
-    std::vector<double> echo(total, 0);
-    long off = 0;
-    size_t next = 0;
-    for (size_t p = 0; p < total; ++p) {
-        if (next < dry.size() && p == dry[next]) off += later[static_cast<qsizetype>(next++)];
-        if (const auto at = static_cast<long>(p) + Delay + off; at < static_cast<long>(total))
-            echo[static_cast<size_t>(at)] = EchoGain * played[p];
-    }
+    const std::vector<double> echo = echoThroughUnderruns(played, FarTone, Rate, Delay, EchoGain, dry, Dry, later);
     std::vector<double> said(total, 0);
     std::mt19937 random(7);
     std::uniform_real_distribution<double> phase(0, 2 * M_PI);
@@ -1410,7 +1409,7 @@ void TalvioRtpTest::echoStaysOutAfterTheLoudspeakerRanDryWhileTheUserSpeaks() {
     for (size_t i = 0; i < total; ++i)
         out[i] = static_cast<int16_t>(std::lround(std::clamp(echo[i] + said[i], -32768.0, 32767.0)));
     EchoCanceller canceller(Rate, Frame);
-    next = 0;
+    size_t next = 0;
     for (size_t at = 0; at + Frame <= total; at += Frame) {
         if (next < dry.size() && dry[next] < at + Frame)
             canceller.loudspeakerRanDry(static_cast<int>(dry[next++]) - static_cast<int>(at));
